@@ -1,0 +1,112 @@
+#include "engine/data/resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/world.h"
+#include "engine/data/content.h"
+#include "engine/platform/log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+std::unordered_map<std::string, Ref<GameObject>>& Templates() {
+    static std::unordered_map<std::string, Ref<GameObject>> t;
+    return t;
+}
+} // namespace
+
+STALLORA_STATIC_RESET({ Resources::Clear(); });
+
+GameObject* Resources::Load(std::string_view path) {
+    std::string key(path);
+    auto& cache = Templates();
+    auto it = cache.find(key);
+    if (it != cache.end() && it->second) return it->second.get();
+    World* w = World::current();
+    if (!w) {
+        Log::Errorf("resource \"{}\" cannot be loaded without a world", key);
+        return nullptr;
+    }
+    GameObject* g = Content::BuildTemplate(*w, key);
+    if (!g) {
+        Log::Errorf("resource \"{}\" not found", key);
+        return nullptr;
+    }
+    cache[key] = g;
+    return g;
+}
+
+std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
+    std::vector<GameObject*> out;
+    fs::path dir = Content::root() / "resources" / std::string(folder);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        Log::Warningf("resource folder \"{}\" does not exist", std::string(folder));
+        return out;
+    }
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    std::string prefix(folder);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    for (auto& n : names)
+        if (GameObject* g = Load(prefix + n)) out.push_back(g);
+    return out;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    fs::path base = Content::root() / "resources" / std::string(path);
+    for (const char* ext : {"", ".xml", ".txt", ".json"}) {
+        fs::path p = base;
+        if (*ext) p += ext;
+        std::error_code ec;
+        if (!fs::is_regular_file(p, ec)) continue;
+        std::ifstream in(p, std::ios::binary);
+        if (!in) continue;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    Log::Warningf("text resource \"{}\" not found", std::string(path));
+    return std::nullopt;
+}
+
+bool Resources::Exists(std::string_view path) {
+    std::error_code ec;
+    return fs::is_regular_file(Content::ResourcePath(std::string(path)), ec);
+}
+
+void Resources::UnloadUnusedAssets() {
+    World* w = World::current();
+    if (!w) return;
+    auto& cache = Templates();
+    for (auto it = cache.begin(); it != cache.end();) {
+        GameObject* g = it->second.get();
+        bool used = false;
+        if (g)
+            g->VisitTree(true, [&](const GameObject& x) {
+                // The cache's own handle is one use of the root.
+                if (x.anchor().use_count() > (&x == g ? 2 : 1)) used = true;
+                for (auto& c : x.components())
+                    if (c->anchor().use_count() > 1) used = true;
+                return !used;
+            });
+        if (g && used) {
+            ++it;
+            continue;
+        }
+        if (g) w->DestroyImmediate(g);
+        it = cache.erase(it);
+    }
+}
+
+void Resources::Clear() { Templates().clear(); }
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+// Templates and other assets by name, from content/resources/. Templates are built once and kept
+// as inactive object trees; Instantiate copies them.
+class Resources {
+public:
+    // The template at content/resources/<path>.json, or none (logged).
+    static GameObject* Load(std::string_view path);
+    template <class T>
+    static T* Load(std::string_view path) {
+        GameObject* g = Load(path);
+        return g ? g->GetComponent<T>() : nullptr;
+    }
+    // Every template directly in the folder, in file-name order.
+    static std::vector<GameObject*> LoadAll(std::string_view folder);
+    template <class T>
+    static std::vector<T*> LoadAll(std::string_view folder) {
+        std::vector<T*> out;
+        for (GameObject* g : LoadAll(folder))
+            if (T* c = g->GetComponent<T>()) out.push_back(c);
+        return out;
+    }
+    // A text asset: content/resources/<path> with the extension given or one of .xml, .txt, .json.
+    static std::optional<std::string> LoadText(std::string_view path);
+    // Whether a template exists (no log when it does not).
+    static bool Exists(std::string_view path);
+    // Forgets templates that nothing refers to any more.
+    static void UnloadUnusedAssets();
+    static void Clear();
+};
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+// What the program learns from and asks of the machine. Headless defaults everywhere; the window
+// layer fills in the screen and the way addresses are opened.
+class Device {
+public:
+    // Language and country joined by "_" ("de_DE"), from --locale or LC_ALL / LC_MESSAGES / LANG;
+    // "en_US" when nothing usable is set.
+    static std::string Locale();
+    static void SetLocaleOverride(std::string locale);
+    // Turns "de_DE.UTF-8@euro" into "de_DE"; empty for "C" and "POSIX".
+    static std::string NormalizeLocale(std::string_view raw);
+
+    // Installed memory in megabytes.
+    static int SystemMemoryMB();
+
+    // Screen (window) size in pixels; 1280 x 720 until a window says otherwise.
+    static int screenWidth();
+    static int screenHeight();
+    static void SetScreenSize(int width, int height);
+    static float dpi();
+    static void SetDpi(float dpi);
+
+    // Whether a network interface other than loopback is up with an address. Tests override it.
+    static bool IsNetworkReachable();
+    static void SetReachabilityOverride(std::optional<bool> reachable);
+
+    // Opens an http, https or mailto address outside the game (xdg-open, no shell); any other
+    // scheme is refused with a warning. False when refused or when it could not be started.
+    static bool OpenURL(std::string_view url);
+    // Replaces how allowed addresses are opened (the window layer, tests). The scheme check stays.
+    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+    static bool IsAllowedUrl(std::string_view url);
+
+    // Asks the program to end after the current frame.
+    static void Quit();
+    static bool quitRequested();
+
+    static void Reset();
+};
+
+} // namespace engine

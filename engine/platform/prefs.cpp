@@ -1,0 +1,129 @@
+#include "engine/platform/prefs.h"
+
+#include <map>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+#include "engine/platform/storage.h"
+
+using nlohmann::json;
+
+namespace engine {
+
+namespace {
+using Value = std::variant<int, float, std::string>;
+struct PrefsState {
+    bool loaded = false;
+    bool dirty = false;
+    std::map<std::string, Value, std::less<>> values;
+};
+PrefsState& S() {
+    static PrefsState s;
+    return s;
+}
+
+std::filesystem::path File() { return Storage::DataDir() / "prefs.json"; }
+
+void EnsureLoaded() {
+    PrefsState& s = S();
+    if (s.loaded) return;
+    s.loaded = true;
+    s.values.clear();
+    auto text = Storage::ReadFile(File());
+    if (!text) return;
+    try {
+        json doc = json::parse(*text);
+        for (auto& [section, fn] : {std::pair<const char*, int>{"int", 0}, {"float", 1}, {"string", 2}}) {
+            if (!doc.contains(section) || !doc[section].is_object()) continue;
+            for (auto it = doc[section].begin(); it != doc[section].end(); ++it) {
+                const json& v = it.value();
+                if (fn == 0 && v.is_number_integer()) s.values[it.key()] = v.get<int>();
+                else if (fn == 1 && v.is_number()) s.values[it.key()] = v.get<float>();
+                else if (fn == 2 && v.is_string()) s.values[it.key()] = v.get<std::string>();
+            }
+        }
+    } catch (const std::exception& e) {
+        // Keep the damaged file for inspection and start from defaults.
+        Log::Errorf("preferences file {} is damaged ({}); using defaults", File().string(), e.what());
+        std::error_code ec;
+        std::filesystem::rename(File(), File().string() + ".damaged", ec);
+    }
+}
+
+template <class T>
+T Get(std::string_view key, T def) {
+    EnsureLoaded();
+    auto it = S().values.find(key);
+    if (it == S().values.end()) return def;
+    if (auto* v = std::get_if<T>(&it->second)) return *v;
+    return def;
+}
+
+void Set(std::string_view key, Value v) {
+    EnsureLoaded();
+    auto it = S().values.find(key);
+    if (it != S().values.end() && it->second == v) return;
+    S().values[std::string(key)] = std::move(v);
+    S().dirty = true;
+}
+
+} // namespace
+
+STALLORA_STATIC_RESET({ Prefs::Unload(); });
+
+int Prefs::GetInt(std::string_view key, int def) { return Get<int>(key, def); }
+float Prefs::GetFloat(std::string_view key, float def) { return Get<float>(key, def); }
+std::string Prefs::GetString(std::string_view key, std::string_view def) {
+    return Get<std::string>(key, std::string(def));
+}
+void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) { Set(key, value); }
+void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+bool Prefs::HasKey(std::string_view key) {
+    EnsureLoaded();
+    return S().values.find(key) != S().values.end();
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+    EnsureLoaded();
+    auto it = S().values.find(key);
+    if (it == S().values.end()) return;
+    S().values.erase(it);
+    S().dirty = true;
+}
+
+void Prefs::DeleteAll() {
+    EnsureLoaded();
+    if (S().values.empty()) return;
+    S().values.clear();
+    S().dirty = true;
+}
+
+bool Prefs::Save() {
+    EnsureLoaded();
+    json doc = {{"int", json::object()}, {"float", json::object()}, {"string", json::object()}};
+    for (auto& [k, v] : S().values) {
+        if (auto* i = std::get_if<int>(&v)) doc["int"][k] = *i;
+        else if (auto* f = std::get_if<float>(&v)) doc["float"][k] = *f;
+        else doc["string"][k] = std::get<std::string>(v);
+    }
+    if (!Storage::EnsureDataDir()) return false;
+    if (!Storage::WriteFileAtomic(File(), doc.dump(1, '\t') + "\n")) return false;
+    S().dirty = false;
+    return true;
+}
+
+void Prefs::FlushIfDirty() {
+    if (S().loaded && S().dirty) Save();
+}
+
+void Prefs::Unload() {
+    FlushIfDirty();
+    S() = PrefsState{};
+}
+
+} // namespace engine

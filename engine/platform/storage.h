@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The data folder and safe file replacement.
+class Storage {
+public:
+    // $XDG_DATA_HOME/stallora, else ~/.local/share/stallora, unless set with SetDataDir.
+    static std::filesystem::path DataDir();
+    // Overrides the data folder (--data-dir, tests); an empty path goes back to the default.
+    static void SetDataDir(std::filesystem::path dir);
+    // Creates the data folder when missing; false (logged) when it cannot be made.
+    static bool EnsureDataDir();
+
+    // Replaces `file` with `contents`: a temporary file in the same folder is written, flushed to
+    // disk, renamed over the old file and the folder flushed. On failure the old file is untouched
+    // and the reason is logged. With `keepBackup`, the previous file is first kept as file + ".bak".
+    static bool WriteFileAtomic(const std::filesystem::path& file, std::string_view contents,
+                                bool keepBackup = false);
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+};
+
+} // namespace engine
