@@ -53,8 +53,15 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
+    // Life-cycle events of the program: focus lost (true) / regained (false), and leaving.
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
 
     // Runs a named operation of this component (from the type's table); false when it has none.
+    // Execution order of the type (lower runs first) and creation sequence (breaks ties).
+    int executionOrder() const { return m_order; }
+    uint64_t sequence() const { return m_seq; }
+
     bool Invoke(std::string_view operation, const std::any& arg = {});
 
     // Starts a routine owned by this component and runs it up to its first wait. Refused (with a
@@ -67,6 +74,7 @@ private:
     friend class GameObject;
     friend class World;
     friend class TypeInfo;
+    friend class RoutineScheduler;
 
     GameObject* m_gameObject = nullptr;
     const TypeInfo* m_type = nullptr;

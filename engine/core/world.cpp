@@ -16,7 +16,8 @@ std::vector<std::function<void()>>& StaticResets() {
 }
 
 bool RunsBefore(const Component* a, const Component* b) {
-    return a->m_order != b->m_order ? a->m_order < b->m_order : a->m_seq < b->m_seq;
+    return a->executionOrder() != b->executionOrder() ? a->executionOrder() < b->executionOrder()
+                                                     : a->sequence() < b->sequence();
 }
 } // namespace
 
@@ -352,6 +353,27 @@ void World::Step(float unscaledDelta) {
         name.swap(m_pendingScene);
         DoLoadScene(name);
     }
+}
+
+void World::SendApplicationPause(bool paused) {
+    // Collect first: a receiver may create or destroy objects.
+    std::vector<Ref<Component>> targets;
+    for (auto& g : m_objects)
+        if (g && !g->isTemplate() && g->activeInHierarchy())
+            for (Component* c : g->GetComponents<Component>())
+                if (c->m_live) targets.emplace_back(c);
+    for (auto& r : targets)
+        if (Component* c = r.get()) c->OnApplicationPause(paused);
+}
+
+void World::SendApplicationQuit() {
+    std::vector<Ref<Component>> targets;
+    for (auto& g : m_objects)
+        if (g && !g->isTemplate() && g->activeInHierarchy())
+            for (Component* c : g->GetComponents<Component>())
+                if (c->m_live) targets.emplace_back(c);
+    for (auto& r : targets)
+        if (Component* c = r.get()) c->OnApplicationQuit();
 }
 
 // ---------------------------------------------------------------- scenes

@@ -80,6 +80,9 @@ public:
     // Runs one frame that lasted `unscaledDelta` seconds.
     void Step(float unscaledDelta);
     RoutineScheduler& routines() { return m_routines; }
+    // Tells every live component that the program was paused or resumed, or is quitting.
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
 
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tuple>
+
 // Registration of component and record types for content files: fields by name, operations by
 // name, enumerations by member name. Include this in the .cpp that registers a type.
 
@@ -212,7 +214,7 @@ public:
                 (void)arg;
                 (obj->*fn)();
             } else {
-                using Arg = std::decay_t<A...>;
+                using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
                 if (!arg.has_value()) (obj->*fn)(Arg{});
                 else (obj->*fn)(std::any_cast<Arg>(arg));
             }

@@ -1,0 +1,91 @@
+// The stallora program: reads the command line, starts the engine and runs the frame loop.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/script_driver.h"
+
+namespace {
+
+std::filesystem::path FindContent(const std::filesystem::path& exe) {
+    // Installed next to the program, else the source tree it was built from.
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (std::filesystem::exists(dir / "content" / "scenes" / "build.json")) return dir / "content";
+    return STALLORA_DEFAULT_CONTENT;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Stallora 3D - care for and ride your horses"};
+    bool headless = false;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir;
+    int frames = -1;
+    cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
+    cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
+    cli.add_option("--scene", scene, "Scene to start in (default: the first scene of the build list)");
+    cli.add_option("--frames", frames, "Run this many frames of 1/60 s, then quit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--script", script, "Play a scripted session; exits 1 when an expectation fails")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--locale", locale, "Language and country, for example de_DE");
+    cli.add_option("--log-level", logLevel, "info, warning, error or off")
+        ->check(CLI::IsMember({"info", "warning", "error", "off"}));
+    cli.add_option("--content", contentDir, "Content folder (default: found beside the program)");
+    CLI11_PARSE(cli, argc, argv);
+
+    engine::LogLevel level{};
+    engine::Log::ParseLevel(logLevel, level);
+    engine::Log::SetLevel(level);
+    if (!locale.empty()) engine::Device::SetLocaleOverride(locale);
+
+    engine::RuntimeOptions options;
+    options.contentDir = contentDir.empty() ? FindContent(std::filesystem::absolute(argv[0]))
+                                            : std::filesystem::path(contentDir);
+    options.dataDir = dataDir;
+    // No window yet: every run is headless until the presentation layer exists.
+    options.headless = true;
+    (void)headless;
+
+    engine::Runtime runtime(options);
+    if (scene.empty()) {
+        const auto& build = runtime.world().buildScenes();
+        if (build.empty()) {
+            engine::Log::Error("no scenes in the build list (content/scenes/build.json)");
+            return 2;
+        }
+        scene = build.front();
+    }
+    if (!runtime.Start(scene)) return 2;
+
+    engine::ScriptDriver driver(runtime);
+    int status = 0;
+    if (!script.empty()) {
+        if (!driver.RunFile(script)) {
+            engine::Log::Errorf("expectation failed: {}", driver.failure());
+            status = 1;
+        }
+    } else if (frames >= 0) {
+        driver.Frames(frames);
+    } else {
+        // Real-time loop at about 60 frames per second until something asks to quit.
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        while (!engine::Device::quitRequested()) {
+            auto now = clock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            runtime.Step(dt);
+            std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+        }
+    }
+    engine::Log::Infof("ran {} frames", driver.framesRun() ? driver.framesRun()
+                                                            : static_cast<int>(engine::Time::frameCount));
+    return status;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+
+struct RuntimeOptions {
+    std::filesystem::path contentDir;  // the content/ folder
+    std::filesystem::path dataDir;     // empty: the default data folder
+    bool headless = true;
+};
+
+// Finds where a named object shows on screen (a widget's centre, a 3D object's projection).
+// Layers that know how register one; the first that answers wins.
+using ScreenLocator = std::function<std::optional<Vector2>(GameObject&)>;
+int AddScreenLocator(ScreenLocator locator);
+void RemoveScreenLocator(int id);
+std::optional<Vector2> LocateOnScreen(GameObject& object);
+
+// One running engine: the world with its systems, content and storage set up. The window, the
+// headless driver and the tests all start the game through this.
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    World& world() { return *m_world; }
+    const RuntimeOptions& options() const { return m_options; }
+    // Loads a scene by name now; false (logged) when it cannot be loaded.
+    bool Start(const std::string& scene);
+    // Runs one frame of `seconds`.
+    void Step(float seconds);
+    // Saves the last drawn frame as a PNG; false when nothing draws (headless) or on failure.
+    bool Screenshot(const std::string& file);
+    // How a screenshot is taken; the renderer installs it.
+    void SetScreenshotter(std::function<bool(const std::string&)> fn) { m_screenshotter = std::move(fn); }
+
+private:
+    RuntimeOptions m_options;
+    std::unique_ptr<World> m_world;
+    std::function<bool(const std::string&)> m_screenshotter;
+};
+
+} // namespace engine

@@ -1,0 +1,272 @@
+#include "engine/runtime/script_driver.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/input/gestures.h"
+#include "engine/input/input.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/runtime/runtime.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+bool ToFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+// The rest of the line after the first `skip` words, as typed.
+std::string RestOfLine(const std::string& line, size_t skip) {
+    size_t pos = 0;
+    for (size_t i = 0; i < skip; ++i) {
+        pos = line.find_first_not_of(" \t", pos);
+        pos = line.find_first_of(" \t", pos);
+        if (pos == std::string::npos) return "";
+    }
+    pos = line.find_first_not_of(" \t", pos);
+    return pos == std::string::npos ? "" : line.substr(pos);
+}
+
+GameObject* FindByName(World& world, const std::string& name) {
+    auto slash = name.find('/');
+    GameObject* root = world.FindObject(name.substr(0, slash));
+    if (!root || slash == std::string::npos) return root;
+    Transform* t = root->transform().Find(name.substr(slash + 1));
+    return t ? t->gameObject() : nullptr;
+}
+
+} // namespace
+
+ScriptDriver::ScriptDriver(Runtime& runtime) : m_runtime(runtime) {
+    m_listener = Log::AddListener([this](LogLevel, std::string_view line) { m_lines.emplace_back(line); });
+}
+
+ScriptDriver::~ScriptDriver() { Log::RemoveListener(m_listener); }
+
+void ScriptDriver::Frames(int n) {
+    for (int i = 0; i < n && !Device::quitRequested(); ++i) {
+        m_runtime.Step(kFrame);
+        ++m_frames;
+    }
+}
+
+void ScriptDriver::Seconds(float s) { Frames(std::max(1, static_cast<int>(std::lround(s / kFrame)))); }
+
+void ScriptDriver::Tap(float x, float y) {
+    Input::FeedMouseMove({x, y});
+    Input::FeedMouseButton(0, true);
+    Frames(1);
+    Input::FeedMouseButton(0, false);
+    Frames(1);
+}
+
+bool ScriptDriver::TapObject(const std::string& name) {
+    GameObject* g = FindByName(m_runtime.world(), name);
+    if (!g || !g->activeInHierarchy()) return false;
+    auto p = LocateOnScreen(*g);
+    if (!p) return false;
+    Tap(p->x, p->y);
+    return true;
+}
+
+void ScriptDriver::Drag(float x1, float y1, float x2, float y2, int frames) {
+    frames = std::max(1, frames);
+    Input::FeedMouseMove({x1, y1});
+    Input::FeedMouseButton(0, true);
+    Frames(1);
+    for (int i = 1; i <= frames; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(frames);
+        Input::FeedMouseMove({x1 + (x2 - x1) * t, y1 + (y2 - y1) * t});
+        Frames(1);
+    }
+    Input::FeedMouseButton(0, false);
+    Frames(1);
+}
+
+void ScriptDriver::Swipe(float x, float y, int direction) {
+    // 200 px in 6 frames: well above the swipe speed and length thresholds.
+    Vector2 d(0);
+    if (direction == SwipeRight) d = {200, 0};
+    if (direction == SwipeLeft) d = {-200, 0};
+    if (direction == SwipeUp) d = {0, 200};
+    if (direction == SwipeDown) d = {0, -200};
+    Drag(x, y, x + d.x, y + d.y, 6);
+}
+
+void ScriptDriver::Key(const std::string& name) {
+    KeyCode k = KeyFromName(name);
+    Input::FeedKey(k, true);
+    Frames(1);
+    Input::FeedKey(k, false);
+    Frames(1);
+}
+
+bool ScriptDriver::Expect(const std::string& pattern, float within, std::string& error) {
+    std::regex re;
+    try {
+        re = std::regex(pattern, std::regex::ECMAScript);
+    } catch (const std::regex_error& e) {
+        error = "bad regular expression '" + pattern + "': " + e.what();
+        return false;
+    }
+    const int maxFrames = static_cast<int>(std::lround(within / kFrame));
+    for (int waited = 0;; ++waited) {
+        for (size_t i = 0; i < m_lines.size(); ++i)
+            if (std::regex_search(m_lines[i], re)) {
+                m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<long>(i) + 1);
+                return true;
+            }
+        if (waited >= maxFrames || Device::quitRequested()) break;
+        Frames(1);
+    }
+    error = "no log line matched '" + pattern + "'";
+    return false;
+}
+
+bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string& line, std::string& error) {
+    const std::string& cmd = w[0];
+    float a = 0, b = 0, c = 0, d = 0;
+    auto usage = [&](const char* text) {
+        error = std::string("usage: ") + text;
+        return false;
+    };
+    if (cmd == "wait") {
+        if (w.size() == 3 && w[1] == "frames" && ToFloat(w[2], a) && a >= 0) return Frames(static_cast<int>(a)), true;
+        if (w.size() == 3 && w[1] == "seconds" && ToFloat(w[2], a) && a >= 0) return Seconds(a), true;
+        return usage("wait frames N | wait seconds S");
+    }
+    if (cmd == "tap") {
+        if (w.size() == 3 && ToFloat(w[1], a) && ToFloat(w[2], b)) return Tap(a, b), true;
+        if (w.size() == 2) {
+            if (TapObject(w[1])) return true;
+            error = "no active object '" + w[1] + "' with a screen position";
+            return false;
+        }
+        return usage("tap X Y | tap NAME");
+    }
+    if (cmd == "drag") {
+        if ((w.size() == 5 || w.size() == 6) && ToFloat(w[1], a) && ToFloat(w[2], b) && ToFloat(w[3], c) &&
+            ToFloat(w[4], d)) {
+            float frames = 10;
+            if (w.size() == 6 && !ToFloat(w[5], frames)) return usage("drag X1 Y1 X2 Y2 [FRAMES]");
+            Drag(a, b, c, d, static_cast<int>(frames));
+            return true;
+        }
+        return usage("drag X1 Y1 X2 Y2 [FRAMES]");
+    }
+    if (cmd == "swipe") {
+        static const std::pair<const char*, int> dirs[] = {
+            {"right", SwipeRight}, {"left", SwipeLeft}, {"up", SwipeUp}, {"down", SwipeDown}};
+        int dir = 0;
+        for (auto& [n, v] : dirs)
+            if (w.size() >= 2 && w[1] == n) dir = v;
+        a = static_cast<float>(Device::screenWidth()) / 2;
+        b = static_cast<float>(Device::screenHeight()) / 2;
+        if (dir == 0 || (w.size() != 2 && w.size() != 4) || (w.size() == 4 && !(ToFloat(w[2], a) && ToFloat(w[3], b))))
+            return usage("swipe left|right|up|down [X Y]");
+        Swipe(a, b, dir);
+        return true;
+    }
+    if (cmd == "pinch") {
+        if (w.size() != 2 || !ToFloat(w[1], a)) return usage("pinch NOTCHES");
+        Input::FeedScroll(a);
+        Frames(1);
+        return true;
+    }
+    if (cmd == "key") {
+        if (w.size() != 2 || KeyFromName(w[1]) == KeyCode::None) return usage("key NAME (Escape, Return, A ...)");
+        Key(w[1]);
+        return true;
+    }
+    if (cmd == "text") {
+        Input::FeedText(RestOfLine(line, 1));
+        Frames(1);
+        return true;
+    }
+    if (cmd == "scene") {
+        if (w.size() != 2) return usage("scene NAME");
+        m_runtime.world().LoadScene(w[1]);
+        Frames(1);
+        return true;
+    }
+    if (cmd == "expect") {
+        std::string pattern = RestOfLine(line, 1);
+        float within = 0;
+        // A trailing "within S" waits up to S seconds for the line.
+        auto words = SplitWords(pattern);
+        if (words.size() >= 3 && words[words.size() - 2] == "within" && ToFloat(words.back(), within)) {
+            pattern = pattern.substr(0, pattern.rfind("within"));
+            while (!pattern.empty() && (pattern.back() == ' ' || pattern.back() == '\t')) pattern.pop_back();
+        }
+        if (pattern.empty()) return usage("expect REGEX [within SECONDS]");
+        return Expect(pattern, within, error);
+    }
+    if (cmd == "screenshot") {
+        if (w.size() != 2) return usage("screenshot FILE");
+        if (!m_runtime.Screenshot(w[1])) {
+            error = "no screenshot could be taken (headless without a renderer?)";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "quit") {
+        m_quit = true;
+        return true;
+    }
+    error = "unknown command '" + cmd + "'";
+    return false;
+}
+
+bool ScriptDriver::Run(const std::string& script, const std::string& fileName) {
+    std::istringstream in(script);
+    std::string line;
+    int number = 0;
+    while (!m_quit && std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto hash = line.find_first_not_of(" \t");
+        if (hash == std::string::npos || line[hash] == '#') continue;
+        auto words = SplitWords(line);
+        std::string error;
+        if (!Command(words, line, error)) {
+            m_failure = fileName + ":" + std::to_string(number) + ": " + line + " -- " + error;
+            Log::Errorf("script failed at {}", m_failure);
+            return false;
+        }
+        if (Device::quitRequested()) break;
+    }
+    return true;
+}
+
+bool ScriptDriver::RunFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        m_failure = path + ": cannot be read";
+        Log::Errorf("script {} cannot be read", path);
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Run(ss.str(), path);
+}
+
+} // namespace engine
