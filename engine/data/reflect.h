@@ -107,6 +107,13 @@ void ReadReference(const nlohmann::json& j, const TypeInfo* component, std::func
                    LoadContext& c);
 void RemapRecord(const TypeInfo& type, void* self, const RemapContext& r);
 
+// Value types read by ReadValue rather than as nested records.
+template <class T>
+inline constexpr bool kIsPlainValue =
+    std::is_same_v<T, std::string> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+    std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion> || std::is_same_v<T, Color> ||
+    std::is_same_v<T, Rect>;
+
 // How a field's type is read and re-pointed. Specialise for new asset types.
 template <class T, class Enable = void>
 struct Codec {
@@ -115,16 +122,14 @@ struct Codec {
             int64_t i = static_cast<int64_t>(v);
             ReadEnum(j, typeid(T), i, c);
             v = static_cast<T>(i);
-        } else if constexpr (std::is_class_v<T>) {
+        } else if constexpr (std::is_class_v<T> && !kIsPlainValue<T>) {
             ReadRecord(TypeOf<T>(), &v, j, c);
         } else {
             ReadValue(j, v, c);
         }
     }
     static void Remap(T& v, const RemapContext& r) {
-        if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string> && !std::is_same_v<T, Vector2> &&
-                      !std::is_same_v<T, Vector3> && !std::is_same_v<T, Vector4> &&
-                      !std::is_same_v<T, Quaternion> && !std::is_same_v<T, Color> && !std::is_same_v<T, Rect>)
+        if constexpr (std::is_class_v<T> && !kIsPlainValue<T>)
             RemapRecord(TypeOf<T>(), &v, r);
         else
             (void)v, (void)r;

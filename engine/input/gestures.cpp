@@ -21,6 +21,7 @@ struct Finger {
     double downAt = 0;
     bool dragging = false;
     bool dragged = false;
+    bool pinched = false;  // took part in a pinch: no longer drags or swipes
 };
 
 struct State {
@@ -74,13 +75,12 @@ std::pair<Vector2, Vector2> FirstTwo(const std::map<int, Finger>& fingers) {
 }
 
 void FingerLifted(int index, Finger& f) {
-    State& s = S();
     if (f.dragging) Emit(&GestureHandlers::dragEnd, MakeEvent(index, f, f.last - f.lastReported));
     Emit(&GestureHandlers::fingerUp, MakeEvent(index, f, Vector2(0)));
     const float held = static_cast<float>(Time::unscaledTime - f.downAt);
     const Vector2 stroke = f.last - f.start;
     const float length = glm::length(stroke);
-    if (f.dragged && !s.pinching && held <= Gestures::kSwipeMaxTime && length >= Gestures::kSwipeMinDistance &&
+    if (f.dragged && !f.pinched && held <= Gestures::kSwipeMaxTime && length >= Gestures::kSwipeMinDistance &&
         length / std::max(held, 1e-3f) >= Gestures::kSwipeMinSpeed) {
         SwipeEvent e;
         e.startPosition = f.start;
@@ -137,7 +137,7 @@ void Gestures::Process() {
         Finger& f = it->second;
         f.last = pos;
         if (!f.dragged && glm::length(pos - f.start) > kTapSlop) f.dragged = true;
-        if (s.pinching) continue;  // two fingers pinch; they do not drag
+        if (s.pinching || f.pinched) continue;  // pinching fingers do not drag
         if (f.dragged && !f.dragging) {
             f.dragging = true;
             Emit(&GestureHandlers::dragBegin, MakeEvent(index, f, pos - f.start));
@@ -154,11 +154,13 @@ void Gestures::Process() {
         float dist = glm::length(a - b);
         if (!s.pinching) {
             // Drags in progress end: the gesture is a pinch now.
-            for (auto& [index, f] : s.fingers)
+            for (auto& [index, f] : s.fingers) {
+                f.pinched = true;
                 if (f.dragging) {
                     f.dragging = false;
                     Emit(&GestureHandlers::dragEnd, MakeEvent(index, f, f.last - f.lastReported));
                 }
+            }
             s.pinching = true;
             s.pinchDistance = dist;
             Emit(&GestureHandlers::pinchBegin, PinchEvent{a, b, 0});

@@ -1,0 +1,30 @@
+// The stallora program itself, run headless as a player's machine would.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "support/test_world.h"
+
+namespace {
+
+int RunStallora(const std::string& args, const std::filesystem::path& dataDir) {
+    std::string cmd = std::string(STALLORA_BINARY) + " --headless --log-level warning --data-dir '" +
+                      dataDir.string() + "' " + args + " 2>/dev/null";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(App, FramesAndScriptsExitCodes) {
+    stallora_test::TempDir dir;
+    EXPECT_EQ(RunStallora("--scene sample --frames 120", dir.path()), 0);
+
+    auto script = dir.path() / "s.txt";
+    std::ofstream(script) << "# a comment\nwait frames 3\nkey Escape\ntap 10 10\nexpect no-such-line\n";
+    EXPECT_EQ(RunStallora("--scene sample --script '" + script.string() + "'", dir.path()), 1);
+    std::ofstream(script) << "wait seconds 0.5\nswipe left\nquit\nexpect never-reached\n";
+    EXPECT_EQ(RunStallora("--scene sample --script '" + script.string() + "'", dir.path()), 0);
+    EXPECT_NE(RunStallora("--scene no_such_scene --frames 1", dir.path()), 0);
+}
+
+} // namespace

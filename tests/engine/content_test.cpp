@@ -1,0 +1,164 @@
+// Content files: scenes, templates with derivation, instantiation and errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/world.h"
+#include "engine/data/content.h"
+#include "engine/data/instantiate.h"
+#include "engine/data/reflect.h"
+#include "engine/data/resources.h"
+#include "support/test_world.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Mood { Calm, Lively };
+STALLORA_ENUM(Mood, {{"Calm", Mood::Calm}, {"Lively", Mood::Lively}});
+
+class Pointer : public Component {
+public:
+    Ref<GameObject> target;
+    Ref<Pointer> other;
+    int count = 0;
+    float speed = 1;
+    Mood mood = Mood::Calm;
+    std::vector<std::string> words;
+    Vector3 offset{0};
+    Color tint{1, 1, 1, 1};
+};
+STALLORA_REFLECT(Pointer) {
+    t.Field("target", &Pointer::target);
+    t.Field("other", &Pointer::other);
+    t.Field("count", &Pointer::count);
+    t.Field("speed", &Pointer::speed);
+    t.Field("mood", &Pointer::mood);
+    t.Field("words", &Pointer::words);
+    t.Field("offset", &Pointer::offset);
+    t.Field("tint", &Pointer::tint);
+}
+
+using ShippedContent = stallora_test::TestWorld;
+
+// Every scene and template the game ships loads without an error and can be instantiated.
+TEST_F(ShippedContent, EverySceneAndTemplateLoads) {
+    const fs::path root = STALLORA_CONTENT_DIR;
+    for (auto& e : fs::directory_iterator(root / "scenes")) {
+        if (e.path().extension() != ".json" || e.path().stem() == "build") continue;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(Content::CheckScene(world(), e.path().stem().string(), errors)) << e.path();
+        for (auto& err : errors) ADD_FAILURE() << err;
+    }
+    for (auto& e : fs::recursive_directory_iterator(root / "resources")) {
+        if (e.path().extension() != ".json") continue;
+        fs::path rel = fs::relative(e.path(), root / "resources");
+        std::string name = (rel.parent_path() / rel.stem()).generic_string();
+        GameObject* t = Resources::Load(name);
+        if (!t) continue;  // not every JSON file is a template (data files live here too)
+        EXPECT_NE(Instantiate(t), nullptr) << name;
+    }
+    for (auto& s : Content::BuildScenes()) EXPECT_TRUE(world().LoadSceneNow(s)) << s;
+    Frames(2);
+    for (auto& e : errorLines()) ADD_FAILURE() << e;
+}
+
+class ContentTest : public stallora_test::TestWorld {
+protected:
+    stallora_test::TempDir dir;
+    void Write(const std::string& rel, const std::string& text) {
+        fs::create_directories((dir.path() / rel).parent_path());
+        std::ofstream(dir.path() / rel) << text;
+    }
+    void SetUp() override {
+        TestWorld::SetUp();
+        Content::SetRoot(dir.path());
+        Write("resources/t/Base.json", R"({ // comments are allowed
+            "name": "Base",
+            "components": [{"type": "Pointer", "target": "Body/Head", "count": 1, "mood": "Lively",
+                            "words": ["a", "b"], "offset": [1, 2, 3], "tint": "#ff000080"}],
+            "children": [{"name": "Body", "children": [{"name": "Head", "position": [0, 2, 0]}]}]
+        })");
+        Write("resources/t/Derived.json", R"({
+            "template": "t/Base", "name": "Derived",
+            "components": [{"type": "Pointer", "count": 7}],
+            "children": [{"name": "Body", "scale": [2, 2, 2]}, {"name": "Tail"}]
+        })");
+    }
+};
+
+TEST_F(ContentTest, DerivedTemplateOverridesAndInstantiateRepointsReferences) {
+    GameObject* tmpl = Resources::Load("t/Derived");
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_FALSE(tmpl->activeInHierarchy());
+    auto* p = tmpl->GetComponent<Pointer>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 7);                  // overridden
+    EXPECT_EQ(p->mood, Mood::Lively);        // inherited
+    EXPECT_EQ(p->words, (std::vector<std::string>{"a", "b"}));
+    EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-3);
+    ASSERT_NE(tmpl->transform().Find("Tail"), nullptr);
+    EXPECT_FLOAT_EQ(tmpl->transform().Find("Body")->localScale().x, 2);
+
+    GameObject* a = Instantiate(tmpl);
+    GameObject* b = Instantiate(tmpl);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->activeInHierarchy());
+    auto* pa = a->GetComponent<Pointer>();
+    EXPECT_EQ(pa->target.get(), a->transform().Find("Body/Head")->gameObject());
+    EXPECT_NE(pa->target.get(), b->GetComponent<Pointer>()->target.get());
+    EXPECT_EQ(pa->offset, Vector3(1, 2, 3));
+    EXPECT_NEAR(pa->target->transform().position().y, 4, 1e-5);  // Body is scaled by 2
+
+    EXPECT_EQ(Resources::LoadAll("t").size(), 2u);
+    EXPECT_EQ(Resources::LoadAll("t")[0]->name, "Base");  // file-name order
+}
+
+TEST_F(ContentTest, ErrorsNameFilePathAndReason) {
+    struct Case {
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        {R"({"objects": [{"name": "x", "components": [{"type": "NoSuchType"}]}]})", "NoSuchType"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "colour": 1}]}]})", "unknown field \"colour\""},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "count": "many"}]}]})", "expected a whole number"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "mood": "Grumpy"}]}]})", "unknown member \"Grumpy\""},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "target": "Nowhere"}]}]})", "Nowhere"},
+    };
+    for (auto& c : cases) {
+        Write("scenes/bad.json", c.body);
+        Content::ClearCache();
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Content::CheckScene(world(), "bad", errors)) << c.body;
+        ASSERT_FALSE(errors.empty()) << c.body;
+        EXPECT_NE(errors[0].find("bad.json"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("/objects/0/components/0"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    }
+    // A scene that cannot be parsed leaves the running scene alone.
+    Write("scenes/good.json", R"({"objects": [{"name": "Keep"}]})");
+    Write("scenes/broken.json", R"({"objects": [ )");
+    ASSERT_TRUE(world().LoadSceneNow("good"));
+    EXPECT_FALSE(world().LoadSceneNow("broken"));
+    EXPECT_NE(world().FindObject("Keep"), nullptr);
+    EXPECT_EQ(Resources::Load("t/Missing"), nullptr);
+}
+
+TEST_F(ContentTest, SceneLoadAtEndOfFrameKeepsSurvivors) {
+    Write("scenes/one.json", R"({"objects": [{"name": "Old"}, {"name": "Keeper", "dontDestroyOnLoad": true,
+                                              "children": [{"name": "Kid"}]}]})");
+    Write("scenes/two.json", R"({"objects": [{"name": "New"}]})");
+    ASSERT_TRUE(world().LoadSceneNow("one"));
+    Ref<GameObject> keeper(world().FindObject("Keeper"));
+    world().LoadScene("two");
+    EXPECT_NE(world().FindObject("Old"), nullptr) << "the load waits for the end of the frame";
+    Frames(1);
+    EXPECT_EQ(world().FindObject("Old"), nullptr);
+    EXPECT_NE(world().FindObject("New"), nullptr);
+    EXPECT_TRUE(keeper);
+    EXPECT_NE(keeper->transform().Find("Kid"), nullptr);
+    EXPECT_EQ(world().activeScene(), "two");
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// Life cycle, frame order, destroying and handles.
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public Component {
+public:
+    std::string label;
+    std::string Who() const { return label.empty() ? name() : label; }
+    void Awake() override { g_events.push_back(Who() + ".Awake"); }
+    void OnEnable() override { g_events.push_back(Who() + ".OnEnable"); }
+    void Start() override { g_events.push_back(Who() + ".Start"); }
+    void Update() override { g_events.push_back(Who() + ".Update"); }
+    void LateUpdate() override { g_events.push_back(Who() + ".LateUpdate"); }
+    void OnDisable() override { g_events.push_back(Who() + ".OnDisable"); }
+    void OnDestroy() override { g_events.push_back(Who() + ".OnDestroy"); }
+    void Hello() { g_events.push_back(Who() + ".Hello"); }
+    void Count(int n) { g_events.push_back(Who() + ".Count" + std::to_string(n)); }
+};
+STALLORA_REFLECT(Recorder) {
+    t.Field("label", &Recorder::label);
+    t.Op("Hello", &Recorder::Hello);
+    t.Op("Count", &Recorder::Count);
+}
+
+// Runs late: after every other Update of the frame.
+class LateRunner : public Component {
+public:
+    void Update() override { g_events.push_back("late.Update"); }
+};
+STALLORA_REFLECT(LateRunner) { t.Order(1000); }
+
+// Creates an object from inside Update: it must not run Update in the same pass before Start.
+class Spawner : public Component {
+public:
+    void Update() override {
+        if (!spawned) {
+            spawned = true;
+            auto* g = GameObject::Create("child");
+            g->AddComponent<Recorder>();
+        }
+    }
+    bool spawned = false;
+};
+STALLORA_REFLECT(Spawner) {}
+
+class LifecycleTest : public stallora_test::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        g_events.clear();
+    }
+    Recorder* Make(const std::string& label, GameObject* parent = nullptr) {
+        auto* g = GameObject::Create(label);
+        if (parent) g->transform().SetParent(&parent->transform());
+        return g->AddComponent<Recorder>();
+    }
+};
+
+TEST_F(LifecycleTest, AwakeEnableOnAddStartBeforeFirstUpdate) {
+    Make("a");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    Frames(2);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
+                                                  "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ActivationChangesAcrossHierarchy) {
+    Recorder* parent = Make("p");
+    Recorder* child = Make("c", parent->gameObject());
+    child->gameObject()->SetActive(false);
+    Frames(1);
+    g_events.clear();
+
+    parent->gameObject()->SetActive(false);  // child already inactive: only the parent hears it
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p.OnDisable"}));
+    g_events.clear();
+    child->gameObject()->SetActive(true);    // still inactive in hierarchy
+    EXPECT_TRUE(g_events.empty());
+    parent->gameObject()->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
+    g_events.clear();
+    child->SetEnabled(false);
+    child->SetEnabled(false);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c.OnDisable"}));
+    Frames(1);
+    // A disabled behaviour gets no Start and no Update.
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "c.Start"), 0);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "c.Update"), 0);
+}
+
+TEST_F(LifecycleTest, ExecutionOrderAndObjectsCreatedDuringUpdate) {
+    GameObject::Create("late")->AddComponent<LateRunner>();
+    Make("a");
+    GameObject::Create("spawner")->AddComponent<Spawner>();
+    Frames(1);
+    g_events.clear();
+    Frames(1);
+    // The object created in the previous frame's Update starts this frame, before its Update.
+    std::vector<std::string> expected{"child.Start", "a.Update", "child.Update", "late.Update"};
+    std::vector<std::string> updates;
+    for (auto& e : g_events)
+        if (e.find("LateUpdate") == std::string::npos) updates.push_back(e);
+    EXPECT_EQ(updates, expected);
+}
+
+TEST_F(LifecycleTest, DestroyAtEndOfFrameImmediateAtOnceAndRefsTurnFalse) {
+    Recorder* a = Make("a");
+    Recorder* b = Make("b", a->gameObject());
+    Ref<Recorder> ra(a), rb(b);
+    Ref<GameObject> ga(a->gameObject());
+    Frames(1);
+    g_events.clear();
+
+    world().Destroy(a->gameObject());
+    EXPECT_TRUE(ra) << "destroy waits for the end of the frame";
+    Frames(1);
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rb) << "children go with their parent";
+    EXPECT_FALSE(ga);
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "b.OnDestroy"), g_events.end());
+    EXPECT_EQ(world().FindObject("a"), nullptr);
+
+    Recorder* c = Make("c");
+    Ref<Recorder> rc(c);
+    world().DestroyImmediate(c);
+    EXPECT_FALSE(rc);
+    EXPECT_NE(world().FindObject("c"), nullptr) << "destroying a component keeps its object";
+}
+
+TEST_F(LifecycleTest, DelayedDestroyUsesGameTime) {
+    Ref<GameObject> g(Make("a")->gameObject());
+    world().Destroy(g.get(), 0.5f);
+    Seconds(0.4f);
+    EXPECT_TRUE(g);
+    Seconds(0.2f);
+    EXPECT_FALSE(g);
+}
+
+TEST_F(LifecycleTest, MessagesReachEveryReceiverAndSkipInactive) {
+    Recorder* a = Make("a");
+    auto* second = a->gameObject()->AddComponent<Recorder>();
+    second->label = "a2";
+    Recorder* child = Make("c", a->gameObject());
+    g_events.clear();
+
+    EXPECT_TRUE(a->gameObject()->SendMessage("Hello"));
+    EXPECT_TRUE(a->gameObject()->SendMessage("Count", 3));
+    EXPECT_FALSE(a->gameObject()->SendMessage("NoSuchOperation"));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Hello", "a2.Hello", "a.Count3", "a2.Count3"}));
+    g_events.clear();
+    child->gameObject()->SetActive(false);
+    g_events.clear();
+    a->gameObject()->BroadcastMessage("Hello");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Hello", "a2.Hello"}));
+    g_events.clear();
+    EXPECT_FALSE(child->gameObject()->SendMessage("Hello"));
+    EXPECT_TRUE(g_events.empty());
+}
+
+TEST_F(LifecycleTest, TimeScaleScalesDeltaButNotUnscaledTime) {
+    Time::timeScale = 0;
+    Frames(60);
+    EXPECT_DOUBLE_EQ(Time::time, 0);
+    EXPECT_NEAR(Time::unscaledTime, 1.0, 1e-4);
+    Time::timeScale = 2;
+    Frames(30);
+    EXPECT_NEAR(Time::time, 1.0, 1e-4);
+}
+
+TEST_F(LifecycleTest, TeardownResetsClassLevelState) {
+    Time::timeScale = 0.5f;
+    Make("a");
+    Restart();
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(Time::frameCount, 0u);
+    EXPECT_EQ(world().FindObject("a"), nullptr);
+}
+
+} // namespace

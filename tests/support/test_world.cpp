@@ -1,0 +1,75 @@
+#include "support/test_world.h"
+
+#include <cstdlib>
+#include <regex>
+
+#include "engine/platform/clock.h"
+#include "engine/platform/log.h"
+#include "engine/platform/storage.h"
+
+namespace stallora_test {
+
+namespace {
+std::filesystem::path MakeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "stallora-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+} // namespace
+
+TempDir::TempDir() : m_path(MakeTempDir()) {}
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+void TestWorld::SetUp() {
+    m_dataDir = MakeTempDir();
+    m_listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view line) {
+        m_log.emplace_back(line);
+        if (level == engine::LogLevel::Error) m_errors.emplace_back(line);
+    });
+    StartRuntime();
+}
+
+void TestWorld::StartRuntime() {
+    engine::RuntimeOptions options;
+    options.contentDir = STALLORA_CONTENT_DIR;
+    options.dataDir = m_dataDir;
+    options.headless = true;
+    m_runtime = std::make_unique<engine::Runtime>(options);
+    // After the world exists: its creation resets the clock of a previous run.
+    engine::DateTime noon;
+    noon.year = 2026;
+    noon.month = 6;
+    noon.day = 15;
+    noon.hour = 12;
+    engine::Clock::SetFixedLocal(noon);
+    m_driver = std::make_unique<engine::ScriptDriver>(*m_runtime);
+}
+
+void TestWorld::TearDown() {
+    m_driver.reset();
+    m_runtime.reset();
+    engine::Log::RemoveListener(m_listener);
+    engine::Storage::SetDataDir({});
+    std::error_code ec;
+    std::filesystem::remove_all(m_dataDir, ec);
+}
+
+void TestWorld::Restart() {
+    m_driver.reset();
+    m_runtime.reset();
+    StartRuntime();
+}
+
+void TestWorld::LoadScene(const std::string& name) { ASSERT_TRUE(world().LoadSceneNow(name)) << name; }
+
+bool TestWorld::Logged(const std::string& pattern) const {
+    std::regex re(pattern);
+    for (auto& line : m_log)
+        if (std::regex_search(line, re)) return true;
+    return false;
+}
+
+} // namespace stallora_test
