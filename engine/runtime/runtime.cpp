@@ -1,5 +1,6 @@
 #include "engine/runtime/runtime.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -20,6 +21,11 @@ std::vector<std::pair<int, ScreenLocator>>& Locators() {
 }
 int g_nextLocator = 1;
 
+std::vector<std::pair<int, SystemFactory>>& Factories() {
+    static std::vector<std::pair<int, SystemFactory>> v;
+    return v;
+}
+
 // Applies the input fed since the last frame and turns it into gestures.
 class InputSystem final : public WorldSystem {
 public:
@@ -36,6 +42,11 @@ public:
 };
 
 } // namespace
+
+int RegisterSystemFactory(int order, SystemFactory factory) {
+    Factories().emplace_back(order, std::move(factory));
+    return static_cast<int>(Factories().size());
+}
 
 int AddScreenLocator(ScreenLocator locator) {
     int id = g_nextLocator++;
@@ -63,6 +74,9 @@ Runtime::Runtime(RuntimeOptions options) : m_options(std::move(options)) {
     m_world->SetBuildScenes(Content::BuildScenes());
     m_world->AddSystem(std::make_unique<InputSystem>());
     m_world->AddSystem(std::make_unique<PrefsSystem>());
+    auto factories = Factories();
+    std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [order, make] : factories) make(*this);
 }
 
 Runtime::~Runtime() {

@@ -26,6 +26,13 @@ int AddScreenLocator(ScreenLocator locator);
 void RemoveScreenLocator(int id);
 std::optional<Vector2> LocateOnScreen(GameObject& object);
 
+class Runtime;
+
+// Engine modules (rendering, audio, physics, animation) install their world systems through a
+// factory registered at start-up; the runtime calls them in `order` (lower first) when it starts.
+using SystemFactory = std::function<void(Runtime&)>;
+int RegisterSystemFactory(int order, SystemFactory factory);
+
 // One running engine: the world with its systems, content and storage set up. The window, the
 // headless driver and the tests all start the game through this.
 class Runtime {
@@ -53,3 +60,9 @@ private:
 };
 
 } // namespace engine
+
+// Registers a system factory at namespace scope in a .cpp: STALLORA_SYSTEMS(10, [](Runtime& r) {...});
+#define STALLORA_SYSTEMS_CAT2(a, b) a##b
+#define STALLORA_SYSTEMS_CAT(a, b) STALLORA_SYSTEMS_CAT2(a, b)
+#define STALLORA_SYSTEMS(order, ...)                                                                  \
+    static const int STALLORA_SYSTEMS_CAT(s_systems_, __LINE__) = ::engine::RegisterSystemFactory(order, __VA_ARGS__)
