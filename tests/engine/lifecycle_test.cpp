@@ -187,3 +187,36 @@ TEST_F(LifecycleTest, TeardownResetsClassLevelState) {
 }
 
 } // namespace
+
+namespace {
+
+class Counter : public Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+STALLORA_REFLECT(Counter) {}
+
+// Toggling behaviours on and off (and destroying them) keeps exactly one Update per frame each.
+TEST_F(LifecycleTest, ToggledBehavioursUpdateOncePerFrame) {
+    std::vector<Counter*> counters;
+    for (int i = 0; i < 100; ++i) counters.push_back(GameObject::Create("n")->AddComponent<Counter>());
+    Frames(1);
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < counters.size(); i += 2) {
+            counters[i]->SetEnabled(false);
+            counters[i]->SetEnabled(true);
+            counters[i]->gameObject()->SetActive(false);
+            counters[i]->gameObject()->SetActive(true);
+        }
+    for (auto* c : counters) c->updates = 0;
+    Frames(2);
+    for (auto* c : counters) EXPECT_EQ(c->updates, 2);
+    Ref<Counter> last(counters.back());
+    for (size_t i = 0; i + 1 < counters.size(); ++i) world().DestroyImmediate(counters[i]->gameObject());
+    Frames(1);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->updates, 3);
+}
+
+} // namespace
