@@ -1,0 +1,464 @@
+#!/usr/bin/env python3
+"""Writes the game's sound effects, music theme and ambience as WAV files.
+
+Everything is synthesised here from sines, plucked strings and filtered noise, so the sounds
+belong to the project and can be regenerated at will:
+
+    tools/gen_sounds.py [OUTPUT_DIR]      (default: content/sounds)
+
+Output is 16-bit mono at 22050 Hz. Every file is normalised below full scale (no clipping) and
+starts and ends softly; the loops (music, ambience) wrap their tails onto their heads so they
+repeat without a seam. The random generator is seeded, so a rerun writes identical files.
+"""
+
+import math
+import os
+import random
+import struct
+import sys
+import wave
+
+RATE = 22050
+TAU = 2.0 * math.pi
+PEAK = 0.8  # normalised peak, about -2 dBFS
+
+
+def silence(seconds):
+    return [0.0] * int(seconds * RATE)
+
+
+def mix(dst, src, start=0.0, gain=1.0, wrap=False):
+    """Adds src into dst from `start` seconds; with wrap the overhang continues at the start."""
+    o = int(start * RATE)
+    n = len(dst)
+    for i, v in enumerate(src):
+        j = o + i
+        if j >= n:
+            if not wrap:
+                break
+            j %= n
+        dst[j] += v * gain
+
+
+def envelope(n, attack, release, hold_curve=1.0):
+    a = max(1, int(attack * RATE))
+    r = max(1, int(release * RATE))
+    env = []
+    for i in range(n):
+        e = 1.0
+        if i < a:
+            e = i / a
+        tail = n - i
+        if tail < r:
+            e *= (tail / r) ** hold_curve
+        env.append(e)
+    return env
+
+
+def tone(freq, seconds, partials=((1, 1.0),), decay=3.0, attack=0.005, vibrato=0.0):
+    """A decaying additive tone; `partials` are (multiple, amplitude) pairs."""
+    n = int(seconds * RATE)
+    out = [0.0] * n
+    env = envelope(n, attack, min(0.05, seconds / 3))
+    for i in range(n):
+        t = i / RATE
+        f = freq * (1.0 + vibrato * math.sin(TAU * 5.0 * t))
+        s = 0.0
+        for mult, amp in partials:
+            s += amp * math.sin(TAU * f * mult * t) * math.exp(-decay * mult * 0.5 * t)
+        out[i] = s * env[i] * math.exp(-decay * t)
+    return out
+
+
+def bell(freq, seconds, decay=2.5):
+    return tone(freq, seconds, ((1, 1.0), (2.0, 0.35), (3.01, 0.18), (4.2, 0.08)), decay=decay)
+
+
+def pluck(freq, seconds, brightness=0.5, rng=None):
+    """Karplus-Strong plucked string: warm, guitar- or harp-like."""
+    rng = rng or random.Random(1)
+    period = max(2, int(RATE / freq))
+    buf = [rng.uniform(-1, 1) for _ in range(period)]
+    n = int(seconds * RATE)
+    out = [0.0] * n
+    idx = 0
+    # weighting the average toward the current sample keeps more overtones (a brighter string)
+    keep = 0.5 + 0.3 * brightness
+    for i in range(n):
+        v = buf[idx]
+        nxt = buf[(idx + 1) % period]
+        buf[idx] = 0.996 * (keep * v + (1 - keep) * nxt)
+        out[i] = v
+        idx = (idx + 1) % period
+    env = envelope(n, 0.002, 0.05)
+    return [v * e for v, e in zip(out, env)]
+
+
+def noise(seconds, rng, color="white"):
+    n = int(seconds * RATE)
+    out = [0.0] * n
+    last = 0.0
+    for i in range(n):
+        w = rng.uniform(-1, 1)
+        if color == "brown":
+            last = 0.98 * last + 0.02 * w * 6
+            out[i] = last
+        else:
+            out[i] = w
+    return out
+
+
+def lowpass(samples, cutoff):
+    """One-pole low pass; cutoff in Hz (a number or a per-sample function of the index)."""
+    out = [0.0] * len(samples)
+    y = 0.0
+    for i, x in enumerate(samples):
+        c = cutoff(i) if callable(cutoff) else cutoff
+        a = 1.0 - math.exp(-TAU * c / RATE)
+        y += a * (x - y)
+        out[i] = y
+    return out
+
+
+def highpass(samples, cutoff):
+    low = lowpass(samples, cutoff)
+    return [x - l for x, l in zip(samples, low)]
+
+
+def sweep(f0, f1, seconds, amp_decay=4.0):
+    n = int(seconds * RATE)
+    out = [0.0] * n
+    phase = 0.0
+    env = envelope(n, 0.01, 0.05)
+    for i in range(n):
+        t = i / n
+        f = f0 * (f1 / f0) ** t
+        phase += TAU * f / RATE
+        out[i] = math.sin(phase) * env[i] * math.exp(-amp_decay * t * seconds)
+    return out
+
+
+def normalise(samples, peak=PEAK):
+    m = max((abs(v) for v in samples), default=0.0)
+    if m <= 0:
+        return samples
+    g = peak / m
+    return [v * g for v in samples]
+
+
+def fade_edges(samples, fade_in=0.004, fade_out=0.02):
+    n = len(samples)
+    a = min(n // 2, int(fade_in * RATE))
+    r = min(n // 2, int(fade_out * RATE))
+    out = list(samples)
+    for i in range(a):
+        out[i] *= i / a
+    for i in range(r):
+        out[n - 1 - i] *= i / r
+    return out
+
+
+def loop_crossfade(samples, overlap):
+    """Folds the last `overlap` seconds onto the start so the loop joins without a click."""
+    k = int(overlap * RATE)
+    body = samples[:-k]
+    tail = samples[-k:]
+    for i in range(k):
+        w = i / k
+        body[i] = body[i] * w + tail[i] * (1 - w)
+    return body
+
+
+def write(path, samples, loop=False):
+    samples = normalise(samples)
+    if not loop:
+        samples = fade_edges(samples)
+    frames = bytearray()
+    for v in samples:
+        v = max(-1.0, min(1.0, v))
+        frames += struct.pack("<h", int(round(v * 32767)))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(bytes(frames))
+
+
+def note(name):
+    """Frequency of a note such as "A4" or "F#5"."""
+    names = {"C": -9, "C#": -8, "D": -7, "D#": -6, "E": -5, "F": -4, "F#": -3, "G": -2,
+             "G#": -1, "A": 0, "A#": 1, "B": 2}
+    pitch, octave = name[:-1], int(name[-1])
+    return 440.0 * 2 ** ((names[pitch] + 12 * (octave - 4)) / 12)
+
+
+# ---------------------------------------------------------------- effects
+
+
+def button_click(pitch):
+    out = silence(0.09)
+    body = tone(pitch, 0.08, ((1, 1.0), (2.7, 0.4)), decay=45)
+    mix(out, body)
+    rng = random.Random(int(pitch))
+    tick = lowpass([v * math.exp(-i / 40) for i, v in enumerate(noise(0.01, rng))], 4000)
+    mix(out, tick, gain=0.5)
+    return out
+
+
+def door_open():
+    rng = random.Random(11)
+    n = int(0.7 * RATE)
+    out = [0.0] * n
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        # a slow wooden creak: a low buzz whose pitch wanders upward
+        f = 150 + 90 * t + 12 * math.sin(TAU * 3.3 * t)
+        phase += TAU * f / RATE
+        buzz = sum(math.sin(k * phase) / k for k in range(1, 7))
+        out[i] = buzz * 0.25 * (0.6 + 0.4 * math.sin(TAU * 7 * t) ** 2)
+    out = lowpass(out, 1400)
+    env = envelope(n, 0.05, 0.25)
+    out = [v * e for v, e in zip(out, env)]
+    thump = lowpass(noise(0.12, rng, "brown"), 300)
+    mix(out, [v * math.exp(-i / 600) for i, v in enumerate(thump)], start=0.0, gain=0.6)
+    return out
+
+
+def door_close():
+    rng = random.Random(12)
+    out = silence(0.45)
+    thump = lowpass(noise(0.3, rng, "brown"), 220)
+    mix(out, [v * math.exp(-i / 900) for i, v in enumerate(thump)])
+    mix(out, tone(95, 0.3, ((1, 1.0), (2, 0.3)), decay=12), gain=0.8)
+    latch = highpass(noise(0.03, rng), 2500)
+    mix(out, [v * math.exp(-i / 80) for i, v in enumerate(latch)], start=0.12, gain=0.35)
+    return out
+
+
+def gate_passed():
+    out = silence(0.55)
+    mix(out, bell(note("E6"), 0.3, decay=6))
+    mix(out, bell(note("A6"), 0.4, decay=5), start=0.09)
+    return out
+
+
+def gate_failed():
+    out = silence(0.6)
+    soft = ((1, 1.0), (2, 0.2), (3, 0.05))
+    mix(out, tone(note("E4"), 0.3, soft, decay=6, vibrato=0.004))
+    mix(out, tone(note("C4"), 0.45, soft, decay=5, vibrato=0.004), start=0.16)
+    return out
+
+
+def start_challenge():
+    out = silence(1.1)
+    brass = ((1, 1.0), (2, 0.5), (3, 0.3), (4, 0.15))
+    for k, (n, t) in enumerate((("C5", 0.0), ("E5", 0.14), ("G5", 0.28))):
+        mix(out, tone(note(n), 0.25, brass, decay=5, attack=0.02), start=t)
+    mix(out, tone(note("C6"), 0.6, brass, decay=3, attack=0.02, vibrato=0.003), start=0.42)
+    return out
+
+
+def riding_jump():
+    rng = random.Random(13)
+    n = int(0.45 * RATE)
+    src = noise(0.45, rng)
+    out = lowpass(src, lambda i: 300 + 2500 * math.sin(math.pi * i / n))
+    env = envelope(n, 0.12, 0.25, hold_curve=2)
+    return [v * e for v, e in zip(out, env)]
+
+
+def got_star():
+    out = silence(0.75)
+    for k, n in enumerate(("E6", "G#6", "B6", "E7")):
+        mix(out, bell(note(n), 0.4, decay=6), start=k * 0.05, gain=1.0 - 0.12 * k)
+    return out
+
+
+def got_medal():
+    out = silence(1.3)
+    for n in ("C5", "E5", "G5", "C6"):
+        mix(out, bell(note(n), 1.2, decay=2.2), gain=0.6)
+    mix(out, bell(note("G6"), 0.8, decay=3), start=0.08, gain=0.3)
+    return out
+
+
+def gain_energy():
+    out = silence(0.6)
+    mix(out, sweep(note("C5"), note("C6"), 0.45, amp_decay=2))
+    mix(out, bell(note("E6"), 0.3, decay=7), start=0.25, gain=0.4)
+    return out
+
+
+def gain_xp():
+    out = silence(0.4)
+    mix(out, bell(note("A5"), 0.2, decay=9))
+    mix(out, bell(note("E6"), 0.3, decay=7), start=0.07)
+    return out
+
+
+def level_up():
+    out = silence(1.5)
+    for k, n in enumerate(("C5", "E5", "G5", "C6")):
+        mix(out, bell(note(n), 0.35, decay=6), start=k * 0.1)
+    for n in ("C5", "E5", "G5", "C6", "E6"):
+        mix(out, bell(note(n), 1.0, decay=2.5), start=0.45, gain=0.45)
+    return out
+
+
+# ---------------------------------------------------------------- music
+
+BPM = 92
+BEAT = 60.0 / BPM
+CHORDS = [  # one bar each: G D Em C | G C D G
+    ("G3", "B3", "D4"), ("D3", "F#3", "A3"), ("E3", "G3", "B3"), ("C3", "E3", "G3"),
+    ("G3", "B3", "D4"), ("C3", "E3", "G3"), ("D3", "F#3", "A3"), ("G3", "B3", "D4"),
+]
+# (note, beats) per bar; the tune keeps to the G major pentatonic and ends home on G.
+MELODY = [
+    [("D5", 1), ("B4", 1), ("D5", 1), ("E5", 1)],
+    [("D5", 1.5), ("A4", 0.5), ("B4", 1), ("A4", 1)],
+    [("G4", 1), ("B4", 1), ("E5", 1.5), ("D5", 0.5)],
+    [("E5", 2), ("G5", 1), ("E5", 1)],
+    [("D5", 1), ("B4", 1), ("G4", 1), ("B4", 1)],
+    [("C5", 1), ("E5", 1), ("D5", 1), ("B4", 1)],
+    [("A4", 1.5), ("B4", 0.5), ("A4", 1), ("F#4", 1)],
+    [("G4", 3), (None, 1)],
+]
+
+
+def music_theme():
+    bars = len(CHORDS)
+    total = bars * 4 * BEAT
+    out = silence(total)
+    rng = random.Random(21)
+    for b, chord in enumerate(CHORDS):
+        t0 = b * 4 * BEAT
+        # bass on beats 1 and 3, a soft strum of the chord on 2 and 4
+        mix(out, pluck(note(chord[0]) / 2, 2 * BEAT, brightness=0.2, rng=rng), t0, 0.55, wrap=True)
+        mix(out, pluck(note(chord[2]) / 2, 2 * BEAT, brightness=0.2, rng=rng), t0 + 2 * BEAT, 0.45,
+            wrap=True)
+        for beat in (1, 3):
+            for k, n in enumerate(chord):
+                mix(out, pluck(note(n), 1.5 * BEAT, brightness=0.4, rng=rng),
+                    t0 + beat * BEAT + k * 0.018, 0.22, wrap=True)
+        # a quiet sustained pad under the bar
+        for n in chord:
+            pad = tone(note(n), 4 * BEAT, ((1, 1.0), (2, 0.25)), decay=0.25, attack=0.4)
+            mix(out, pad, t0, 0.07, wrap=True)
+        t = t0
+        for name, beats in MELODY[b]:
+            if name:
+                mix(out, tone(note(name), beats * BEAT + 0.4, ((1, 1.0), (2, 0.3), (3, 0.12)),
+                              decay=1.6, attack=0.015, vibrato=0.003), t, 0.5, wrap=True)
+            t += beats * BEAT
+    return out
+
+
+# ---------------------------------------------------------------- ambience
+
+
+def wind_loop(seconds, rng, cutoff, lfo_rate, color="white"):
+    n = int((seconds + 1.0) * RATE)
+    src = noise(seconds + 1.0, rng, color)
+    out = lowpass(src, lambda i: cutoff * (0.7 + 0.3 * math.sin(TAU * lfo_rate * i / RATE)))
+    out = [v * (0.75 + 0.25 * math.sin(TAU * lfo_rate * 0.5 * i / RATE + 1.0)) for i, v in enumerate(out)]
+    return loop_crossfade(out[:n], 1.0)
+
+
+def atmo_meadow():
+    rng = random.Random(31)
+    out = wind_loop(10.0, rng, 600, 0.1)
+    # crickets far away: short high pulses, a few per second
+    for k in range(22):
+        t = rng.uniform(0, 9.8)
+        chirp = tone(rng.uniform(4200, 4800), 0.06, ((1, 1.0),), decay=20)
+        mix(out, chirp, t, 0.05, wrap=True)
+    return out
+
+
+def atmo_stable():
+    rng = random.Random(32)
+    out = wind_loop(10.0, rng, 350, 0.07, color="brown")
+    # hay rustles and a distant, calm horse breath
+    for k in range(6):
+        t = rng.uniform(0, 9.5)
+        rustle = highpass(noise(0.35, rng), 1500)
+        rustle = [v * math.sin(math.pi * i / len(rustle)) ** 2 for i, v in enumerate(rustle)]
+        mix(out, rustle, t, 0.15, wrap=True)
+    breath = lowpass(noise(1.2, rng), lambda i: 300 + 500 * math.sin(math.pi * i / (1.2 * RATE)))
+    breath = [v * math.sin(math.pi * i / len(breath)) for i, v in enumerate(breath)]
+    mix(out, breath, 4.0, 0.6, wrap=True)
+    return out
+
+
+def atmo_brook():
+    rng = random.Random(33)
+    out = wind_loop(10.0, rng, 1800, 0.23)
+    out = [v * 0.6 for v in out]
+    # water: many small upward-gliding bubbles
+    for k in range(90):
+        t = rng.uniform(0, 9.9)
+        f0 = rng.uniform(500, 1200)
+        mix(out, sweep(f0, f0 * rng.uniform(1.3, 1.8), rng.uniform(0.03, 0.07), amp_decay=30), t,
+            rng.uniform(0.05, 0.15), wrap=True)
+    return out
+
+
+def bird_chirp():
+    rng = random.Random(41)
+    out = silence(0.9)
+    t = 0.0
+    for k in range(4):
+        f0 = rng.uniform(2600, 3400)
+        mix(out, sweep(f0, f0 * rng.uniform(1.2, 1.5), 0.08, amp_decay=8), t)
+        t += rng.uniform(0.11, 0.18)
+    return out
+
+
+def horse_snort():
+    rng = random.Random(42)
+    n = int(0.7 * RATE)
+    out = lowpass(noise(0.7, rng), lambda i: 500 + 900 * math.exp(-3 * i / n))
+    flutter = [0.6 + 0.4 * math.sin(TAU * 28 * i / RATE) for i in range(n)]
+    env = envelope(n, 0.04, 0.4, hold_curve=1.5)
+    return [v * f * e for v, f, e in zip(out, flutter, env)]
+
+
+def main():
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "content", "sounds")
+    os.makedirs(out_dir, exist_ok=True)
+    effects = {
+        "button_click_a": button_click(880),
+        "button_click_b": button_click(990),
+        "door_open": door_open(),
+        "door_close": door_close(),
+        "riding_gate_passed": gate_passed(),
+        "riding_gate_failed": gate_failed(),
+        "riding_start_challenge": start_challenge(),
+        "riding_jump": riding_jump(),
+        "riding_got_star": got_star(),
+        "riding_got_medal": got_medal(),
+        "gain_energy": gain_energy(),
+        "gain_xp": gain_xp(),
+        "level_up": level_up(),
+        "atmo_bird": bird_chirp(),
+        "atmo_snort": horse_snort(),
+    }
+    loops = {
+        "music_theme": music_theme(),
+        "atmo_meadow": atmo_meadow(),
+        "atmo_stable": atmo_stable(),
+        "atmo_brook": atmo_brook(),
+    }
+    for name, samples in effects.items():
+        write(os.path.join(out_dir, name + ".wav"), samples)
+    for name, samples in loops.items():
+        write(os.path.join(out_dir, name + ".wav"), samples, loop=True)
+    print(f"wrote {len(effects) + len(loops)} files to {out_dir}")
+
+
+if __name__ == "__main__":
+    main()
