@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+
+// Which press of a button a listener answers.
+enum class CustomEvent { ButtonClick = 0, ButtonDown = 1, ButtonUp = 2 };
+
+// Data a button hands to its handler.
+struct EventData {
+    std::string stringData;
+    int intData = 0;
+};
+
+class EventListener;
+
+// What a handler learns about a press.
+struct EventInfo {
+    engine::Ref<EventListener> caller;
+    EventData userData;
+};
+
+// A relay on a button: when pressed it calls the operation `callback` of the target object with
+// an EventInfo describing the press.
+class EventListener : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> target;
+    // Name of the object to find when `target` is not set.
+    std::string targetByUniqueName;
+    CustomEvent eventType = CustomEvent::ButtonClick;
+    std::string callback;
+    EventData userData;
+
+    // Relays a press of the given kind when it is the kind this listener answers.
+    void HandleEvent(CustomEvent type);
+    // Relays a press whatever its kind.
+    void HandleEvent();
+
+    void Awake() override;
+
+private:
+    void Relay(bool typeMatches);
+};

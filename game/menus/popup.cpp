@@ -1,0 +1,14 @@
+#include "game/menus/popup.h"
+
+#include "engine/data/reflect.h"
+
+STALLORA_REFLECT(Popup) {
+    t.Field("type", &Popup::type);
+    t.Field("pauseOnOpen", &Popup::pauseOnOpen);
+    t.Field("pauseOnClose", &Popup::pauseOnClose);
+    t.Field("hideIngameMenuWhenOpen", &Popup::hideIngameMenuWhenOpen);
+    t.Field("closeLastPopup", &Popup::closeLastPopup);
+    t.Field("newUI", &Popup::newUI);
+}
+
+void Popup::Start() {}
