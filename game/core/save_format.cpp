@@ -32,7 +32,8 @@ public:
                 if (c < 32 && c != '\t' && c != '\n' && c != '\r') {
                     // Not allowed raw in XML 1.0; the reader turns the reference back.
                     out += "&#";
-                    out += std::to_string(c);
+                    out += static_cast<char>('0' + c / 10);
+                    out += static_cast<char>('0' + c % 10);
                     out += ';';
                 } else {
                     out += ch;
