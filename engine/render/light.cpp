@@ -7,7 +7,7 @@ namespace engine {
 STALLORA_ENUM(LightType, {{"Directional", LightType::Directional}, {"Point", LightType::Point}});
 
 STALLORA_REFLECT(Light) {
-    t.Field("type", &Light::lightType);
+    t.Field("lightType", &Light::lightType);
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);
