@@ -15,6 +15,11 @@
 #include "game/core/save_game_helper.h"
 #include "game/core/xp.h"
 #include "game/device/flurry_handler.h"
+#include "game/audio/music_theme.h"
+#include "game/audio/sound_options.h"
+#include "game/audio/sound_player.h"
+#include "game/menus/menu_controller.h"
+#include "game/ui/fullscreen_rect.h"
 
 namespace {
 bool s_ingame = false;
@@ -63,12 +68,16 @@ SaveData* Game::GetSaveData() { return SaveGameHelper::GetSaveData(); }
 
 void Game::Save() { SaveGameHelper::Save(); }
 
-bool Game::IsIngame() { return s_ingame; }
+bool Game::IsIngame() {
+    if (MenuController* menu = MenuController::instance.get()) return menu->isIngame;
+    return s_ingame;
+}
 
 void Game::LoadLevel(const std::string& levelName) {
     if (level) {
         FlurryHandler::LogEvent("load_level_" + levelName);
         level = nullptr;
+        MenuController::ClosePopup();
     }
     engine::Resources::UnloadUnusedAssets();
     if (auto* w = engine::World::current()) w->LoadScene(levelName);
@@ -98,6 +107,7 @@ void Game::StartPlaying() {
     save->SavegameMigration();
     pendingEnergyParticle = pendingXPParticle = pendingMoneyParticle = false;
     s_ingame = true;
+    if (MenuController* menu = MenuController::instance.get()) menu->HideMainMenu();
     LoadLevel(farmLevel);
 }
 
@@ -105,6 +115,8 @@ void Game::StopPlaying() {
     SaveGameHelper::UnloadSaveGame();
     s_ingame = false;
     LoadLevel(menuLevel);
+    if (MenuController* menu = MenuController::instance.get()) menu->HideIngameUi();
+    FullscreenRect::SetFadeAlpha(0);
 }
 
 void Game::OnNewGameStarted() {
@@ -157,8 +169,16 @@ int Game::GetGameProgress() {
 bool Game::isMusicMuted() { return engine::Prefs::GetInt(PLAYER_PREF_MUSIC_MUTED, 1) == 0; }
 bool Game::isSoundMuted() { return engine::Prefs::GetInt(PLAYER_PREF_SOUND_MUTED, 1) == 0; }
 
-void Game::MuteMusic(bool muted) { engine::Prefs::SetInt(PLAYER_PREF_MUSIC_MUTED, muted ? 0 : 1); }
-void Game::MuteSound(bool muted) { engine::Prefs::SetInt(PLAYER_PREF_SOUND_MUTED, muted ? 0 : 1); }
+void Game::MuteMusic(bool muted) {
+    engine::Prefs::SetInt(PLAYER_PREF_MUSIC_MUTED, muted ? 0 : 1);
+    if (MenuController* menu = MenuController::instance.get())
+        if (menu->musicTheme) menu->musicTheme->Mute(muted);
+}
+void Game::MuteSound(bool muted) {
+    engine::Prefs::SetInt(PLAYER_PREF_SOUND_MUTED, muted ? 0 : 1);
+    if (SoundPlayer* player = SoundPlayer::Instance()) player->Mute(muted);
+    SoundOptions::m_IsSoundMuted = muted;
+}
 
 std::array<float, 32> Game::GetRenderDistances() {
     std::array<float, 32> d{};

@@ -9,6 +9,8 @@
 #include "game/core/xp.h"
 #include "game/device/flurry_handler.h"
 #include "game/loca/loca_manager.h"
+#include "game/crosspromo/cross_promo_wrapper.h"
+#include "game/menus/menu_controller.h"
 
 STALLORA_REFLECT(SaveGameSlot) {
     t.Field("fileName", &SaveGameSlot::fileName);
@@ -71,6 +73,7 @@ void SaveGameList::OnSlotSelected(int index) {
     engine::Log::Infof("selected slot: {}", index);
     if (index < 0 || static_cast<size_t>(index) >= slots.size()) return;
     SaveGameSlot& slot = slots[static_cast<size_t>(index)];
+    CrossPromoWrapper::Show(false);
     if (slot.isEmpty) {
         StartNewGame(slot);
         return;
@@ -105,9 +108,7 @@ void SaveGameList::OnReallyDeleteSavegame() {
     FindEmptySlots();
 }
 
-void SaveGameList::ClosePopup() {
-    // The popup stack closes the slot screen once it exists.
-}
+void SaveGameList::ClosePopup() { MenuController::ClosePopup(); }
 
 void SaveGameList::StartNewGame(SaveGameSlot& slot) {
     engine::Log::Infof("create new game: {}", slot.fileName);

@@ -7,7 +7,9 @@
 #include "engine/data/resources.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "game/loca/font_manager.h"
 #include "game/loca/loca_table.h"
+#include "game/loca/system_locale_wrapper.h"
 
 MarbisTools::ILocaManager* LocaManager::locaMgr = nullptr;
 
@@ -33,7 +35,7 @@ void LocaManager::OnDestroy() {
 
 void LocaManager::Init() {
     locaMgr = &MarbisTools::ILocaManager::Instance();
-    std::string preferred = engine::Device::Locale();
+    std::string preferred = SystemLocaleWrapper::GetPreferredLocale().value_or("");
     if (preferred.empty()) {
         ApplyLocale(locale);
     } else {
@@ -43,7 +45,7 @@ void LocaManager::Init() {
         }
         ApplyLocale(preferred);
     }
-    // The font layer takes locaMgr->GetUsedCharacterSet() when it prepares its glyphs.
+    FontManager::SetLocaChars(locaMgr->GetUsedCharacterSet());
 }
 
 void LocaManager::InitForEditor() {

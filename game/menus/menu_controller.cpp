@@ -95,6 +95,8 @@ Popup* MenuController::OpenPopup(PopupType type) {
     engine::GameObject* copy = engine::Instantiate(templ, parent ? &parent->transform() : nullptr);
     Popup* popup = copy ? copy->GetComponent<Popup>() : nullptr;
     if (!popup) return nullptr;
+    // A template that leaves its type open is the type it was loaded for.
+    if (popup->type == PopupType::None) popup->type = type;
     popups.emplace_back(popup);
     if (popup->newUI) {
         copy->transform().SetLocalPosition({0, 0, 0});

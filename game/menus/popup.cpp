@@ -3,7 +3,8 @@
 #include "engine/data/reflect.h"
 
 STALLORA_REFLECT(Popup) {
-    t.Field("type", &Popup::type);
+    // "type" names the component itself in content files.
+    t.Field("popupType", &Popup::type);
     t.Field("pauseOnOpen", &Popup::pauseOnOpen);
     t.Field("pauseOnClose", &Popup::pauseOnClose);
     t.Field("hideIngameMenuWhenOpen", &Popup::hideIngameMenuWhenOpen);

@@ -1,0 +1,75 @@
+#include "game/loca/font_manager.h"
+
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/platform/log.h"
+#include "engine/ui/font.h"
+#include "game/loca/loca_manager.h"
+
+STALLORA_ENUM(FontType, {{"normal", FontType::normal},
+                         {"bold", FontType::bold},
+                         {"universal", FontType::universal},
+                         {"counter", FontType::counter},
+                         {"opensans", FontType::opensans},
+                         {"numFonts", FontType::numFonts},
+                         {"none", FontType::none}});
+STALLORA_ENUM(FontName, {{"CooperBlack", FontName::CooperBlack}, {"Georgia", FontName::Georgia}});
+
+STALLORA_REFLECT(FontManager) {
+    t.Field("fontStd", &FontManager::fontStd);
+    t.Field("fontStdBold", &FontManager::fontStdBold);
+    t.Field("fontUnicode", &FontManager::fontUnicode);
+    t.Field("fontUnicodeBold", &FontManager::fontUnicodeBold);
+    t.Field("fontOpensans", &FontManager::fontOpensans);
+    t.Field("fontCounter", &FontManager::fontCounter);
+}
+
+STALLORA_STATIC_RESET({
+    FontManager::instance = nullptr;
+    FontManager::fonts = {};
+    FontManager::locaChars.clear();
+});
+
+void FontManager::Awake() {
+    instance = this;
+    if (!locaChars.empty()) Init();
+}
+
+void FontManager::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void FontManager::SetLocaChars(const std::string& chars) {
+    locaChars = chars;
+    if (instance) instance->Init();
+}
+
+void FontManager::Init() {
+    const std::string locale = LocaManager::GetLocale();
+    fonts[static_cast<size_t>(FontType::universal)] = fontUnicode;
+    fonts[static_cast<size_t>(FontType::counter)] = fontCounter;
+    fonts[static_cast<size_t>(FontType::opensans)] = fontOpensans;
+    bool standard = false;
+    for (const std::string& l : stdLanguages) standard = standard || l == locale;
+    fonts[static_cast<size_t>(FontType::normal)] = standard ? fontStd : fontUnicode;
+    fonts[static_cast<size_t>(FontType::bold)] = standard ? fontStdBold : fontUnicodeBold;
+    for (const auto& font : fonts) {
+        if (!font || !font->dynamic()) continue;
+        for (char d = '0'; d <= '9'; ++d)
+            if (locaChars.find(d) == std::string::npos) locaChars += d;
+        font->RequestCharacters(locaChars);
+    }
+}
+
+std::shared_ptr<engine::Font> FontManager::GetFont(FontType type) {
+    auto index = static_cast<size_t>(type);
+    if (index >= fonts.size()) {
+        engine::Log::Warningf("no font of type {}", engine::EnumToString(type));
+        return nullptr;
+    }
+    return fonts[index];
+}
+
+std::shared_ptr<engine::Font> FontManager::GetBestFont(FontName fontName) {
+    return GetFont(fontName == FontName::CooperBlack ? FontType::bold : FontType::normal);
+}

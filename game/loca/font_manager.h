@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Font;
+}
+
+// Index into the font table.
+enum class FontType { normal = 0, bold = 1, universal = 2, counter = 3, opensans = 4, numFonts = 5, none = 6 };
+enum class FontName { CooperBlack = 0, Georgia = 1 };
+
+// Chooses the fonts for the language in use: the decorative standard fonts for the Western
+// European languages, the wide-coverage font for every other one, and prepares the glyphs of
+// every character the language uses.
+class FontManager : public engine::Behaviour {
+public:
+    std::shared_ptr<engine::Font> fontStd, fontStdBold;
+    std::shared_ptr<engine::Font> fontUnicode, fontUnicodeBold;
+    std::shared_ptr<engine::Font> fontOpensans;
+    std::shared_ptr<engine::Font> fontCounter;
+
+    static inline const std::vector<std::string> stdLanguages = {"en", "de", "fr", "it", "es", "pt"};
+    static inline std::array<std::shared_ptr<engine::Font>, 5> fonts;
+    static inline std::string locaChars;
+    static inline engine::Ref<FontManager> instance;
+
+    // Called by the localisation manager after it loaded a language.
+    static void SetLocaChars(const std::string& chars);
+    static std::shared_ptr<engine::Font> GetFont(FontType type);
+    static std::shared_ptr<engine::Font> GetBestFont(FontName fontName);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Init();
+};

@@ -1,0 +1,42 @@
+#include "game/ui/fullscreen_rect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+
+STALLORA_REFLECT(FullscreenRect) {}
+
+STALLORA_STATIC_RESET({ FullscreenRect::instance = nullptr; });
+
+uint8_t FullscreenRect::AlphaByte(float alpha) {
+    return static_cast<uint8_t>(std::floor(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+}
+
+void FullscreenRect::SetFadeAlpha(float alpha) {
+    if (instance) instance->color.a = AlphaByte(alpha);
+}
+
+void FullscreenRect::Awake() {
+    if (instance && instance.get() != this) {
+        engine::World::current()->Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    color = {0, 0, 0, 255};
+    Apply();
+}
+
+void FullscreenRect::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void FullscreenRect::LateUpdate() {
+    if (!(color == currentColor)) Apply();
+}
+
+void FullscreenRect::Apply() {
+    currentColor = color;
+    // The overlay picture follows once widgets draw.
+}
