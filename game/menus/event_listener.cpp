@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
+#include "engine/ui/button.h"
 
 STALLORA_ENUM(CustomEvent, {{"ButtonClick", CustomEvent::ButtonClick},
                             {"ButtonDown", CustomEvent::ButtonDown},
@@ -22,7 +23,15 @@ STALLORA_REFLECT(EventListener) {
     t.Op("HandleEvent", static_cast<void (EventListener::*)()>(&EventListener::HandleEvent));
 }
 
-void EventListener::Awake() {}
+void EventListener::Awake() {
+    // The button on the same object relays its clicks here.
+    if (auto* button = gameObject()->GetComponent<engine::Button>()) {
+        engine::Ref<EventListener> self(this);
+        button->AddListener([self] {
+            if (self) self->HandleEvent(CustomEvent::ButtonClick);
+        });
+    }
+}
 
 void EventListener::HandleEvent(CustomEvent type) { Relay(type == eventType); }
 

@@ -1,6 +1,7 @@
 #include "game/menus/popup.h"
 
 #include "engine/data/reflect.h"
+#include "engine/ui/rect_transform.h"
 
 STALLORA_REFLECT(Popup) {
     // "type" names the component itself in content files.
@@ -12,4 +13,6 @@ STALLORA_REFLECT(Popup) {
     t.Field("newUI", &Popup::newUI);
 }
 
-void Popup::Start() {}
+void Popup::Start() {
+    if (auto* rect = gameObject()->GetComponent<engine::RectTransform>()) rect->StretchToParent();
+}

@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
+#include "engine/ui/graphic.h"
 
 STALLORA_REFLECT(FullscreenRect) {}
 
@@ -38,5 +39,9 @@ void FullscreenRect::LateUpdate() {
 
 void FullscreenRect::Apply() {
     currentColor = color;
-    // The overlay picture follows once widgets draw.
+    if (auto* picture = gameObject()->GetComponent<engine::Graphic>()) {
+        picture->color = {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f};
+        // A clear overlay must not swallow the clicks meant for the menus under it.
+        picture->raycastTarget = color.a > 0;
+    }
 }

@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""Paints the menus' icons and the info popup's portraits as PNG files.
+
+Pictures are built from a few anti-aliased shapes (circles, ellipses, rounded boxes, strokes,
+polygons) in the game's warm farm palette, so they belong to the project and can be regenerated:
+
+    tools/gen_pictures.py [OUTPUT_DIR]      (default: content/textures/ui)
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+# The palette shared by every screen.
+CREAM = (255, 244, 222)
+WHEAT = (230, 182, 85)
+MEADOW = (111, 168, 92)
+MEADOW_DARK = (78, 130, 66)
+BARN = (200, 85, 61)
+BARN_DARK = (150, 58, 42)
+SKY = (140, 196, 230)
+CHOCOLATE = (74, 50, 34)
+WOOD = (139, 90, 43)
+STONE = (150, 140, 128)
+WHITE = (255, 255, 255)
+SKIN = (246, 204, 170)
+SKIN_DARK = (214, 160, 120)
+
+
+class Canvas:
+    def __init__(self, size):
+        self.w = self.h = size
+        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(size * size)]
+
+    def shape(self, sdf, color, alpha=1.0, bbox=None):
+        """Blends a shape given by its signed distance (pixels, negative inside)."""
+        x0, y0, x1, y1 = bbox or (0, 0, self.w, self.h)
+        x0, y0 = max(0, int(x0) - 2), max(0, int(y0) - 2)
+        x1, y1 = min(self.w, int(x1) + 3), min(self.h, int(y1) + 3)
+        r, g, b = (c / 255.0 for c in color)
+        for y in range(y0, y1):
+            row = y * self.w
+            for x in range(x0, x1):
+                d = sdf(x + 0.5, y + 0.5)
+                cov = min(1.0, max(0.0, 0.5 - d)) * alpha
+                if cov <= 0:
+                    continue
+                p = self.px[row + x]
+                a = p[3]
+                out_a = cov + a * (1 - cov)
+                for i, c in enumerate((r, g, b)):
+                    p[i] = (c * cov + p[i] * a * (1 - cov)) / out_a
+                p[3] = out_a
+
+    def circle(self, cx, cy, radius, color, alpha=1.0):
+        self.shape(lambda x, y: math.hypot(x - cx, y - cy) - radius, color, alpha,
+                   (cx - radius, cy - radius, cx + radius, cy + radius))
+
+    def ring(self, cx, cy, radius, width, color, start=0.0, end=360.0):
+        def sdf(x, y):
+            ang = math.degrees(math.atan2(y - cy, x - cx)) % 360
+            d = abs(math.hypot(x - cx, y - cy) - radius) - width / 2
+            if start <= end:
+                inside = start <= ang <= end
+            else:
+                inside = ang >= start or ang <= end
+            return d if inside else max(d, 2.0)
+        self.shape(sdf, color, 1.0, (cx - radius - width, cy - radius - width, cx + radius + width,
+                                     cy + radius + width))
+
+    def ellipse(self, cx, cy, rx, ry, color, alpha=1.0):
+        def sdf(x, y):
+            nx, ny = (x - cx) / rx, (y - cy) / ry
+            k = math.hypot(nx, ny)
+            return (k - 1.0) * min(rx, ry)
+        self.shape(sdf, color, alpha, (cx - rx, cy - ry, cx + rx, cy + ry))
+
+    def box(self, x0, y0, x1, y1, color, radius=0.0, alpha=1.0):
+        cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+        hx, hy = (x1 - x0) / 2 - radius, (y1 - y0) / 2 - radius
+        def sdf(x, y):
+            qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
+            return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - radius
+        self.shape(sdf, color, alpha, (x0, y0, x1, y1))
+
+    def stroke(self, ax, ay, bx, by, width, color, alpha=1.0):
+        def sdf(x, y):
+            px, py, vx, vy = x - ax, y - ay, bx - ax, by - ay
+            t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
+            return math.hypot(px - vx * t, py - vy * t) - width / 2
+        self.shape(sdf, color, alpha, (min(ax, bx) - width, min(ay, by) - width, max(ax, bx) + width,
+                                       max(ay, by) + width))
+
+    def polygon(self, pts, color, alpha=1.0):
+        def sdf(x, y):
+            d = float("inf")
+            inside = False
+            n = len(pts)
+            for i in range(n):
+                (ax, ay), (bx, by) = pts[i], pts[(i + 1) % n]
+                vx, vy, px, py = bx - ax, by - ay, x - ax, y - ay
+                t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
+                d = min(d, math.hypot(px - vx * t, py - vy * t))
+                if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                    inside = not inside
+            return -d if inside else d
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        self.shape(sdf, color, alpha, (min(xs), min(ys), max(xs), max(ys)))
+
+    def write(self, path):
+        raw = bytearray()
+        for y in range(self.h):
+            raw.append(0)
+            for x in range(self.w):
+                r, g, b, a = self.px[y * self.w + x]
+                raw += bytes((round(r * 255), round(g * 255), round(b * 255), round(a * 255)))
+        def chunk(tag, data):
+            c = struct.pack(">I", len(data)) + tag + data
+            return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+def darker(c, k=0.8):
+    return tuple(int(v * k) for v in c)
+
+
+# ---------------------------------------------------------------- icons (128 x 128)
+
+
+def round_button(on):
+    c = Canvas(128)
+    base = MEADOW if on else STONE
+    c.circle(64, 67, 58, darker(base, 0.75))
+    c.circle(64, 62, 58, base)
+    c.circle(64, 58, 50, darker(base, 1.08) if on else base, 0.35)
+    return c
+
+
+def note_glyph(c, color):
+    c.ellipse(50, 84, 14, 10, color)
+    c.box(58, 32, 66, 84, color, 2)
+    c.polygon([(62, 30), (88, 42), (88, 56), (62, 46)], color)
+
+
+def speaker_glyph(c, color):
+    c.box(34, 50, 52, 74, color, 3)
+    c.polygon([(48, 50), (70, 32), (70, 92), (48, 74)], color)
+
+
+def slash(c):
+    c.stroke(34, 30, 94, 94, 12, BARN)
+    c.stroke(34, 30, 94, 94, 5, WHITE, 0.35)
+
+
+def icon_music(on):
+    c = round_button(on)
+    note_glyph(c, WHITE)
+    if not on:
+        slash(c)
+    return c
+
+
+def icon_sound(on):
+    c = round_button(on)
+    speaker_glyph(c, WHITE)
+    if on:
+        c.ring(70, 62, 14, 6, WHITE, 300, 60)
+        c.ring(70, 62, 26, 6, WHITE, 305, 55)
+    else:
+        slash(c)
+    return c
+
+
+def icon_contact():
+    c = Canvas(128)
+    c.circle(64, 67, 58, darker(WHEAT, 0.75))
+    c.circle(64, 62, 58, WHEAT)
+    c.box(30, 40, 98, 86, WHITE, 6)
+    c.stroke(34, 44, 64, 66, 6, WHEAT)
+    c.stroke(94, 44, 64, 66, 6, WHEAT)
+    return c
+
+
+def icon_star():
+    c = Canvas(128)
+    pts = []
+    for i in range(10):
+        ang = -math.pi / 2 + i * math.pi / 5
+        r = 58 if i % 2 == 0 else 26
+        pts.append((64 + r * math.cos(ang), 68 + r * math.sin(ang)))
+    c.polygon([(x, y + 4) for x, y in pts], darker(WHEAT, 0.7))
+    c.polygon(pts, (246, 196, 70))
+    return c
+
+
+def icon_horseshoe():
+    c = Canvas(128)
+    c.ring(64, 58, 36, 20, WOOD, 150, 30)
+    c.stroke(33, 76, 36, 104, 20, WOOD)
+    c.stroke(95, 76, 92, 104, 20, WOOD)
+    for ang in (165, 215, 270, 325, 15):
+        a = math.radians(ang)
+        c.circle(64 + 36 * math.cos(a), 58 + 36 * math.sin(a), 3.5, CREAM)
+    return c
+
+
+# ---------------------------------------------------------------- portraits (192 x 192)
+
+
+def face(c, skin, hair, smile=True):
+    c.ellipse(96, 176, 70, 40, hair)  # shoulders
+    c.ellipse(96, 104, 44, 50, skin)
+    c.ellipse(52, 106, 9, 13, darker(skin, 0.92))
+    c.ellipse(140, 106, 9, 13, darker(skin, 0.92))
+    c.circle(80, 100, 6, CHOCOLATE)
+    c.circle(112, 100, 6, CHOCOLATE)
+    c.circle(82, 98, 2, WHITE)
+    c.circle(114, 98, 2, WHITE)
+    c.circle(70, 120, 8, (240, 150, 140), 0.45)
+    c.circle(122, 120, 8, (240, 150, 140), 0.45)
+    if smile:
+        c.ring(96, 114, 16, 5, BARN_DARK, 25, 155)
+
+
+def portrait(bg, body, skin, hair, hat):
+    c = Canvas(192)
+    c.circle(96, 96, 94, darker(bg, 0.8))
+    c.circle(96, 96, 90, bg)
+    c.ellipse(96, 190, 80, 46, body)
+    face(c, skin, body)
+    hat(c, hair)
+    return c
+
+
+def hat_straw(c, hair):
+    c.ellipse(96, 64, 78, 16, WHEAT)
+    c.box(58, 26, 134, 66, WHEAT, 18)
+    c.box(58, 52, 134, 62, BARN)
+
+
+def hat_helmet(c, hair):
+    c.ellipse(96, 66, 48, 40, CHOCOLATE)
+    c.box(46, 62, 146, 74, CHOCOLATE, 6)
+    c.box(90, 30, 102, 66, darker(CHOCOLATE, 1.4), 4)
+    c.ellipse(142, 76, 26, 7, CHOCOLATE)
+
+
+def hat_cap(c, hair):
+    c.ellipse(96, 64, 46, 30, MEADOW)
+    c.box(50, 60, 142, 72, MEADOW_DARK, 6)
+    c.ellipse(60, 72, 30, 8, MEADOW_DARK)
+
+
+def hair_bun(c, hair):
+    c.ellipse(96, 62, 46, 26, hair)
+    c.circle(96, 36, 18, hair)
+    c.ellipse(54, 90, 10, 26, hair)
+    c.ellipse(138, 90, 10, 26, hair)
+
+
+def hair_band(c, hair):
+    c.ellipse(96, 64, 48, 28, hair)
+    c.box(50, 62, 142, 72, SKY, 4)
+    c.ellipse(56, 94, 12, 30, hair)
+    c.ellipse(136, 94, 12, 30, hair)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "content", "textures", "ui")
+    os.makedirs(out, exist_ok=True)
+    pictures = {
+        "music_on": icon_music(True),
+        "music_off": icon_music(False),
+        "sound_on": icon_sound(True),
+        "sound_off": icon_sound(False),
+        "contact": icon_contact(),
+        "star": icon_star(),
+        "horseshoe": icon_horseshoe(),
+        "portrait_farm": portrait(SKY, BARN, SKIN, (120, 78, 40), hat_straw),
+        "portrait_riding": portrait((180, 210, 150), CHOCOLATE, SKIN, (60, 40, 30), hat_helmet),
+        "portrait_stable": portrait(WHEAT, MEADOW_DARK, SKIN_DARK, (40, 30, 25), hat_cap),
+        "portrait_saddlehouse": portrait((226, 160, 120), WOOD, SKIN, (170, 80, 40), hair_bun),
+        "portrait_paddock": portrait((170, 215, 170), SKY, SKIN, (230, 190, 90), hair_band),
+    }
+    for name, canvas in pictures.items():
+        canvas.write(os.path.join(out, name + ".png"))
+    print(f"wrote {len(pictures)} pictures to {out}")
+
+
+if __name__ == "__main__":
+    main()
