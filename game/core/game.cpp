@@ -115,7 +115,11 @@ void Game::StopPlaying() {
     SaveGameHelper::UnloadSaveGame();
     s_ingame = false;
     LoadLevel(menuLevel);
-    if (MenuController* menu = MenuController::instance.get()) menu->HideIngameUi();
+    if (MenuController* menu = MenuController::instance.get()) {
+        menu->HideIngameUi();
+        // Nothing is played any more, even before the menu scene's start says so.
+        menu->isIngame = false;
+    }
     FullscreenRect::SetFadeAlpha(0);
 }
 

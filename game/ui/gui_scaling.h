@@ -13,18 +13,16 @@ public:
     // Computes every value for a screen of this size (either orientation).
     static void Compute(int screenWidth, int screenHeight);
 
-    static float realWidth() { return s.realWidth; }
-    static float realHeight() { return s.realHeight; }
-    static engine::Rect realScreenRect() { return {0, 0, s.realWidth, s.realHeight}; }
-    static float realDiagonal() { return s.realDiagonal; }
-    static float factor() { return s.factor; }
-    static float scaledWidth() { return s.scaledWidth; }
-    static float scaledHeight() { return s.scaledHeight; }
-    static float scaledDiagonal() { return s.scaledDiagonal; }
-    static engine::Rect scaledScreenRect() { return {0, 0, s.scaledWidth, s.scaledHeight}; }
-    static engine::Rect scaledScreenSquare() {
-        return {(s.scaledWidth - s.scaledHeight) / 2, 0, s.scaledHeight, s.scaledHeight};
-    }
+    static float realWidth();
+    static float realHeight();
+    static engine::Rect realScreenRect();
+    static float realDiagonal();
+    static float factor();
+    static float scaledWidth();
+    static float scaledHeight();
+    static float scaledDiagonal();
+    static engine::Rect scaledScreenRect();
+    static engine::Rect scaledScreenSquare();
     // Scaling by factor in x and y, 1 in z.
     static engine::Matrix4 matrix();
 
@@ -40,12 +38,4 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-
-private:
-    struct Values {
-        float realWidth = 1024, realHeight = 768, realDiagonal = 1280;
-        float factor = 1, scaledWidth = 1024, scaledHeight = 768, scaledDiagonal = 1280;
-    };
-    static inline Values s;
-    friend struct GuiScalingReset;
 };

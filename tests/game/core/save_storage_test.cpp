@@ -39,7 +39,8 @@ protected:
     SaveGameList* OpenSlotScreen() {
         engine::GameObject* t = engine::Resources::Load("popups/PopupLoadAndSave");
         EXPECT_NE(t, nullptr);
-        engine::GameObject* screen = engine::Instantiate(t);
+        // A handle: starting a new game at once loads the farm, which takes the screen away.
+        engine::Ref<engine::GameObject> screen = engine::Instantiate(t);
         Frames(1);
         return screen ? screen->GetComponent<SaveGameList>() : nullptr;
     }

@@ -1,0 +1,100 @@
+#include "game/audio/sound_player.h"
+
+#include <random>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
+
+namespace {
+engine::Ref<SoundPlayer> s_instance;
+std::mt19937& Random() {
+    static std::mt19937 rng(20260615);
+    return rng;
+}
+} // namespace
+
+STALLORA_REFLECT_NAMED(SoundPlayer::Sound, "SoundPlayer.Sound") {
+    t.Field("name", &SoundPlayer::Sound::name);
+    t.Field("clip", &SoundPlayer::Sound::clip);
+    t.Field("volume", &SoundPlayer::Sound::volume);
+}
+
+STALLORA_REFLECT(SoundPlayer) { t.Field("sounds", &SoundPlayer::sounds); }
+
+STALLORA_STATIC_RESET({
+    s_instance = nullptr;
+    Random().seed(20260615);
+});
+
+SoundPlayer* SoundPlayer::Instance() {
+    if (!s_instance)
+        if (auto* w = engine::World::current()) s_instance = w->FindObjectOfType<SoundPlayer>();
+    return s_instance.get();
+}
+
+void SoundPlayer::Awake() {
+    if (!s_instance) s_instance = this;
+}
+
+void SoundPlayer::OnDestroy() {
+    if (s_instance.get() == this) s_instance = nullptr;
+}
+
+void SoundPlayer::Start() { BuildLists(); }
+
+void SoundPlayer::BuildLists() {
+    for (auto& list : clips) list.clear();
+    for (const Sound& s : sounds) {
+        auto index = static_cast<size_t>(s.name);
+        if (index < clips.size()) clips[index].push_back({s.clip, s.volume});
+    }
+    m_built = true;
+}
+
+void SoundPlayer::Mute(bool muted) { m_Muted = muted; }
+
+size_t SoundPlayer::PickVariant(size_t count) {
+    if (count <= 1) return 0;
+    return std::uniform_int_distribution<size_t>(0, count - 1)(Random());
+}
+
+void SoundPlayer::Play(ESound sound) {
+    SoundPlayer* player = Instance();
+    if (!player || !player->m_built) {
+        engine::Log::Warningf("SoundPlayer not initialized when play {}", ESoundName(sound));
+        return;
+    }
+    player->PlayNow(sound);
+}
+
+void SoundPlayer::Play(ESound sound, const engine::Vector3&) { Play(sound); }
+
+void SoundPlayer::PlayNow(ESound sound) {
+    if (m_Muted) return;
+    auto index = static_cast<size_t>(sound);
+    if (index >= clips.size() || clips[index].empty()) {
+        engine::Log::Error("cannot play sound (list is null or empty?)");
+        return;
+    }
+    const AudioClipEx& pick = clips[index][PickVariant(clips[index].size())];
+    if (!pick.clip) return;
+    // A paused game still clicks its buttons.
+    float scale = engine::Time::timeScale;
+    engine::Time::timeScale = 1;
+    if (engine::AudioSource* source = ListenerSource()) source->PlayOneShot(pick.clip, pick.volume);
+    engine::Time::timeScale = scale;
+    m_last = &pick;
+}
+
+engine::AudioSource* SoundPlayer::ListenerSource() {
+    engine::GameObject* host = gameObject();
+    if (engine::Camera* cam = engine::Camera::main()) host = cam->gameObject();
+    auto* source = host->GetComponent<engine::AudioSource>();
+    if (!source) source = host->AddComponent<engine::AudioSource>();
+    return source;
+}
