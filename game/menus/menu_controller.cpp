@@ -105,6 +105,7 @@ Popup* MenuController::OpenPopup(PopupType type) {
     if (popup->hideIngameMenuWhenOpen) SetIngameUiActive(false);
     if (popup->pauseOnOpen) engine::Time::timeScale = 0;
     SetFloatingLabelsVisible(false);
+    engine::Log::Infof("open popup: {}", copy->name);
     return popup;
 }
 
