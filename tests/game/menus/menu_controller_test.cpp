@@ -1,0 +1,224 @@
+// The popup stack, the menu buttons, the back key and the button relay, on the real main scene.
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/data/resources.h"
+#include "engine/platform/device.h"
+#include "engine/platform/prefs.h"
+#include "engine/ui/text.h"
+#include "game/core/game.h"
+#include "game/core/level.h"
+#include "game/crosspromo/cross_promo_wrapper.h"
+#include "game/menus/event_listener.h"
+#include "game/menus/floating_label.h"
+#include "game/menus/menu_controller.h"
+#include "game/ui/info_text_popup.h"
+#include "support/test_world.h"
+
+namespace {
+
+// A label that remembers what the menu controller told it.
+class TestLabel : public engine::Behaviour, public IFloatingLabel {
+public:
+    int shown = -1;
+    void SetFloatingLabelVisible(bool visible) override { shown = visible ? 1 : 0; }
+};
+STALLORA_REFLECT(TestLabel) {}
+
+// A receiver of relayed button presses.
+class TestReceiver : public engine::Behaviour {
+public:
+    int presses = 0;
+    EventData last;
+    void OnPressed(const EventInfo& info) {
+        ++presses;
+        last = info.userData;
+    }
+};
+STALLORA_REFLECT(TestReceiver) { t.Op("OnPressed", &TestReceiver::OnPressed); }
+
+class Menus : public stallora_test::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        LoadScene("_main");
+        Frames(3); // the main menu scene loads and opens the main menu
+        menu = MenuController::instance.get();
+        ASSERT_NE(menu, nullptr);
+    }
+    Popup* Template(PopupType type) { return engine::Resources::Load<Popup>(PopupResourceName(type)); }
+    // Presses a menu button of the given name, as its EventListener would.
+    void PressMenuButton(const std::string& name) {
+        engine::GameObject* button = engine::GameObject::Create(name);
+        auto* l = button->AddComponent<EventListener>();
+        l->target = menu->gameObject();
+        l->callback = "OnUpdateMenu";
+        l->HandleEvent();
+    }
+    MenuController* menu = nullptr;
+};
+
+TEST_F(Menus, MainMenuSceneOpensTheMainMenuInTheMenuState) {
+    ASSERT_NE(menu->GetPopup(), nullptr);
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+    EXPECT_FALSE(menu->isIngame);
+    EXPECT_TRUE(CrossPromoWrapper::isButtonVisible());
+}
+
+TEST_F(Menus, BehavioursActOnlyOnTheTopOfTheStack) {
+    ASSERT_NE(menu->ShowPopup(PopupType::Options), nullptr);
+    EXPECT_EQ(menu->ShowPopup(PopupType::Options), nullptr);
+    EXPECT_TRUE(Logged("skipping popup request, popup is already active"));
+    EXPECT_EQ(menu->popupCount(), 2);
+
+    EXPECT_EQ(menu->ShowPopup(PopupType::Options, PopupBehavior::ClosePrevious), nullptr);
+    EXPECT_EQ(menu->popupCount(), 2);
+
+    engine::Ref<Popup> first = menu->ShowPopup(PopupType::InfoText);
+    Popup* second = menu->ShowPopup(PopupType::InfoText, PopupBehavior::ReopenIfAlreadyPresent);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.get());
+    EXPECT_EQ(menu->GetPopup(), second);
+    EXPECT_EQ(menu->popupCount(), 3);
+    Frames(1);
+    EXPECT_FALSE(first);
+
+    // The main menu further down does not count as "already present".
+    EXPECT_NE(menu->ShowPopup(PopupType::MainMenu, PopupBehavior::CloseIfAlreadyPresent), nullptr);
+    EXPECT_EQ(menu->ShowPopup(PopupType::MainMenu, PopupBehavior::CloseIfAlreadyPresent), nullptr);
+    EXPECT_TRUE(Logged("popup already there, closing it"));
+    EXPECT_EQ(menu->GetPopup(), second);
+}
+
+TEST_F(Menus, FlagsReplaceThePopupOnTopAndPauseAndResumeTime) {
+    Template(PopupType::Confirm)->closeLastPopup = true;
+    menu->ShowPopup(PopupType::Notify);
+    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    menu->ShowPopup(PopupType::Confirm);
+    EXPECT_EQ(menu->popupCount(), 2); // the Notify was replaced, the main menu stays
+    menu->ShowPopup(PopupType::Notify);
+    // Closing a paused popup above another paused one resumes time all the same.
+    MenuController::ClosePopup();
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+
+    Template(PopupType::Notify)->pauseOnClose = true;
+    menu->ShowPopup(PopupType::Notify);
+    MenuController::ClosePopup();
+    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+}
+
+TEST_F(Menus, MissingTemplatesAndEmptyStacksOnlyLog) {
+    EXPECT_EQ(menu->ShowPopup(PopupType::Event), nullptr);
+    EXPECT_TRUE(Logged("popup prefab file not found: Event"));
+    EXPECT_TRUE(Logged("popup not found: Event"));
+    MenuController::ClosePopup();
+    MenuController::ClosePopup();
+    EXPECT_TRUE(Logged("no popup to close"));
+    EXPECT_EQ(menu->GetPopup(), nullptr);
+}
+
+TEST_F(Menus, NotifyFillsTheFirstTextAndCloseButtonsWaitAFrame) {
+    Popup* p = menu->Notify("Hello farm");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->gameObject()->GetComponentInChildren<engine::Text>(true)->text, "Hello farm");
+    EXPECT_EQ(menu->Notify("again"), nullptr);
+    engine::GameObject* caller = engine::GameObject::Create("CloseButton");
+    menu->OnClosePopup(EventInfo{caller->AddComponent<EventListener>(), {}});
+    EXPECT_EQ(menu->GetPopup(), p);
+    Frames(1);
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+}
+
+TEST_F(Menus, PlayButtonMarksTheFirstPressAndNeedsTheStartButton) {
+    PressMenuButton("PlayButton");
+    EXPECT_EQ(engine::Prefs::GetInt(MenuController::PLAYER_PREF_FIRST_PLAY_BUTTON), 1);
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::LoadAndSave);
+    MenuController::ClosePopup();
+    ClearLog();
+    PressMenuButton("PlayButton");
+    EXPECT_FALSE(Logged("adjust io first play button click"));
+    MenuController::ClosePopup();
+
+    CrossPromoWrapper::Show(false);
+    PressMenuButton("PlayButton");
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+    PressMenuButton("NoSuchButton");
+    EXPECT_TRUE(Logged("unknown menu button clicked"));
+}
+
+TEST_F(Menus, BackKeyInTheMenu) {
+    menu->ShowPopup(PopupType::Options);
+    Key("Escape");
+    EXPECT_TRUE(Logged("Android back key \\(escape\\)"));
+    EXPECT_TRUE(Logged("close popup in menu and open the mainmenu popup again"));
+    ASSERT_NE(menu->GetPopup(), nullptr);
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+    EXPECT_EQ(menu->popupCount(), 1);
+
+    CrossPromoWrapper::SetListOpen(true);
+    Key("Escape");
+    EXPECT_TRUE(Logged("Crosspromo should close"));
+    EXPECT_FALSE(engine::Device::quitRequested());
+    CrossPromoWrapper::SetListOpen(false);
+    Key("Escape");
+    EXPECT_TRUE(Logged("quit app by back button"));
+    EXPECT_TRUE(engine::Device::quitRequested());
+}
+
+TEST_F(Menus, BackKeyInGameClosesPopupsAndLetsInfoTextsContinue) {
+    menu->HideMainMenu();
+    menu->ShowPopup(PopupType::Options);
+    Key("Escape");
+    EXPECT_TRUE(Logged("close popup by back button"));
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+
+    InfoTextPopup* info = InfoTextPopup::ShowPopup();
+    ASSERT_NE(info, nullptr);
+    int continued = 0;
+    info->callback = [&] { ++continued; };
+    Key("Escape");
+    EXPECT_TRUE(Logged("continue button on infotext popup"));
+    EXPECT_EQ(continued, 1);
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::InfoText); // the callback decides when it closes
+}
+
+TEST_F(Menus, FloatingLabelsHideWhileAPopupIsOpen) {
+    ASSERT_TRUE(Game::level);
+    engine::GameObject* holder = engine::GameObject::Create("Sign");
+    holder->transform().SetParent(&Game::level->transform());
+    holder->SetActive(false); // inactive labels follow too
+    auto* label = holder->AddComponent<TestLabel>();
+    menu->ShowPopup(PopupType::Options);
+    EXPECT_EQ(label->shown, 0);
+    MenuController::ClosePopup();
+    EXPECT_EQ(label->shown, 1);
+}
+
+TEST_F(Menus, EventListenerFindsItsTargetByNameAndChecksTheKind) {
+    engine::GameObject* receiverObject = engine::GameObject::Create("Receiver");
+    auto* receiver = receiverObject->AddComponent<TestReceiver>();
+    engine::GameObject* button = engine::GameObject::Create("Button");
+    auto* l = button->AddComponent<EventListener>();
+    l->targetByUniqueName = "Receiver";
+    l->callback = "OnPressed";
+    l->eventType = CustomEvent::ButtonUp;
+    l->userData = {"slot", 2};
+
+    l->HandleEvent(CustomEvent::ButtonDown);
+    EXPECT_EQ(receiver->presses, 0);
+    EXPECT_TRUE(Logged("^cannot handle event$"));
+    l->HandleEvent(CustomEvent::ButtonUp);
+    EXPECT_EQ(receiver->presses, 1);
+    EXPECT_EQ(receiver->last.intData, 2);
+    EXPECT_EQ(receiver->last.stringData, "slot");
+    EXPECT_EQ(l->target.get(), receiverObject);
+
+    l->callback = "NoSuchOperation";
+    ClearLog();
+    l->HandleEvent();
+    EXPECT_TRUE(Logged("cannot handle event"));
+}
+
+} // namespace
