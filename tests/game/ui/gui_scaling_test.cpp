@@ -1,0 +1,66 @@
+// The virtual 1024 x 768 canvas of the immediate-mode screens, and the options' button layout.
+#include <gtest/gtest.h>
+
+#include "game/menus/options.h"
+#include "game/ui/fullscreen_rect.h"
+#include "game/ui/gui_scaling.h"
+#include "support/test_world.h"
+
+namespace {
+
+class Scaling : public stallora_test::TestWorld {};
+
+TEST_F(Scaling, ValuesFollowTheShorterFitOfTheScreen) {
+    struct Case {
+        int w, h;
+        float factor, scaledWidth, scaledHeight;
+    };
+    const Case cases[] = {
+        {2048, 1536, 2.0f, 1024, 768},
+        {1920, 1080, 1.40625f, 1365.333f, 768},
+        {1080, 1920, 1.40625f, 1365.333f, 768}, // held upright: the longer side is the width
+        {1024, 768, 1.0f, 1024, 768},
+    };
+    for (const Case& c : cases) {
+        GuiScaling::Compute(c.w, c.h);
+        EXPECT_FLOAT_EQ(GuiScaling::factor(), c.factor) << c.w << "x" << c.h;
+        EXPECT_NEAR(GuiScaling::scaledWidth(), c.scaledWidth, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(GuiScaling::scaledHeight(), c.scaledHeight, 0.01f) << c.w << "x" << c.h;
+    }
+    GuiScaling::Compute(1920, 1080);
+    engine::Rect square = GuiScaling::scaledScreenSquare();
+    EXPECT_NEAR(square.x, 298.67f, 0.01f);
+    EXPECT_FLOAT_EQ(square.width, 768);
+    EXPECT_FLOAT_EQ(GuiScaling::matrix()[0][0], 1.40625f);
+    EXPECT_FLOAT_EQ(GuiScaling::matrix()[2][2], 1.0f);
+}
+
+TEST_F(Scaling, RectanglesAndTouchesOnTheVirtualCanvas) {
+    GuiScaling::Compute(1024, 768);
+    EXPECT_EQ(GuiScaling::CreateRectScaled(0, 0, 200, 100), (engine::Rect{412, 334, 200, 100}));
+    EXPECT_EQ(GuiScaling::CreateRectScaled(10, 20, 0, -1), (engine::Rect{10, 20, 1024, 768}));
+
+    GuiScaling::Compute(2048, 1536);
+    const engine::Rect r{100, 50, 200, 100};
+    // Touches come with y up from the bottom; the canvas has y down from the top.
+    EXPECT_TRUE(GuiScaling::IsFingerInScaledRect({200, 1536 - 100}, r));   // the top-left corner
+    EXPECT_TRUE(GuiScaling::IsFingerInScaledRect({600, 1536 - 300}, r, true)); // the far corner
+    EXPECT_FALSE(GuiScaling::IsFingerInScaledRect({199, 1536 - 100}, r));
+    EXPECT_FALSE(GuiScaling::IsFingerInScaledRect({300, 1536 - 302}, r));
+    EXPECT_TRUE(Logged("Finger in Rect: 100 50 "));
+}
+
+TEST(OptionsLayout, ThreeButtonsSpreadOverThePanel) {
+    // 820 wide, 60 border: cells of 233.33 centred on -233.33, 0 and 233.33.
+    EXPECT_NEAR(Options::SpreadPosition(820, 60, 3, 0), -233.333f, 0.01f);
+    EXPECT_NEAR(Options::SpreadPosition(820, 60, 3, 1), 0.0f, 0.01f);
+    EXPECT_NEAR(Options::SpreadPosition(820, 60, 3, 2), 233.333f, 0.01f);
+}
+
+TEST(FadeOverlay, AlphaIsClampedAndFloored) {
+    EXPECT_EQ(FullscreenRect::AlphaByte(1.5f), 255);
+    EXPECT_EQ(FullscreenRect::AlphaByte(-1), 0);
+    EXPECT_EQ(FullscreenRect::AlphaByte(0.5f), 127);
+}
+
+} // namespace
