@@ -37,6 +37,19 @@ bool SameFamily(std::string a, std::string b) {
 
 constexpr int kAtlasWidth = 512;
 
+// At exit: fonts close before the libraries that made them, and fontconfig frees its
+// configuration (otherwise leak checkers report it).
+struct LibraryGuard {
+    ~LibraryGuard() {
+        if (TTF_WasInit()) TTF_Quit();
+        FcFini();
+    }
+};
+LibraryGuard& Guard() {
+    static LibraryGuard g;
+    return g;
+}
+
 } // namespace
 
 std::u32string DecodeUtf8(std::string_view s) {
@@ -110,6 +123,7 @@ struct Font::Size {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Get(const std::string& family, const std::string& style) {
+    Guard();
     auto& slot = Cache()[{family, style}];
     if (slot) return slot;
     std::shared_ptr<Font> f(new Font());
