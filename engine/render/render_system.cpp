@@ -188,7 +188,7 @@ STALLORA_SYSTEMS(50, [](Runtime& r) {
     std::unique_ptr<RenderBackend> backend;
     std::unique_ptr<Window> window;
     if (!r.options().headless) {
-        window = Window::Open("Stallora 3D", 1280, 720);
+        window = Window::Open("Stallora 3D", Window::initialWidth(), Window::initialHeight());
         if (window) backend = CreateGlBackend();
         if (!backend) {
             Log::Warning("no OpenGL 3.3 window: running without pictures");

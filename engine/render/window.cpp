@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "engine/core/world.h"
@@ -49,7 +50,23 @@ int MouseButton(uint8_t b) {
     }
 }
 
+int g_initialWidth = 1280, g_initialHeight = 720;
+
 } // namespace
+
+bool Window::SetInitialSize(const std::string& size) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 160 ||
+        h < 120 || w > 16384 || h > 16384)
+        return false;
+    g_initialWidth = w;
+    g_initialHeight = h;
+    return true;
+}
+
+int Window::initialWidth() { return g_initialWidth; }
+int Window::initialHeight() { return g_initialHeight; }
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
