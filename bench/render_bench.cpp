@@ -46,7 +46,8 @@ void BuildScene() {
                                     PrimitiveType::Cylinder, PrimitiveType::Cone};
     for (int i = 0; i < 2000; ++i) {
         GameObject* g = GameObject::Create("m");
-        g->transform().SetPosition({static_cast<float>(i % 50) * 2 - 50, 0.5f, static_cast<float>(i / 50) * 2});
+        g->transform().SetPosition(
+            {static_cast<float>(i % 50) * 2 - 50, 0.5f, static_cast<float>(i / 50) * 2});
         auto* mr = g->AddComponent<MeshRenderer>();
         mr->mesh = Mesh::Primitive(shapes[i % 5]);
         mr->material = Material::Load(mats[i % 8]);
@@ -89,7 +90,8 @@ void Frames(benchmark::State& state, bool drawn) {
             state.SkipWithError("no OpenGL context");
             return;
         }
-        for (int i = 0; i < 3; ++i) runtime.Step(1.0f / 60);
+        for (int i = 0; i < 3; ++i)
+            runtime.Step(1.0f / 60);
         rs->backend().TakeGpuSeconds();
         double total = 0, gl = 0;
         for (auto _ : state) {
@@ -108,10 +110,17 @@ void Frames(benchmark::State& state, bool drawn) {
     std::filesystem::remove_all(dir);
 }
 
-void BM_Frame2000Meshes500Widgets_Headless(benchmark::State& state) { Frames(state, false); }
-void BM_Frame2000Meshes500Widgets_SoftwareGl(benchmark::State& state) { Frames(state, true); }
+void BM_Frame2000Meshes500Widgets_Headless(benchmark::State& state) {
+    Frames(state, false);
+}
+void BM_Frame2000Meshes500Widgets_SoftwareGl(benchmark::State& state) {
+    Frames(state, true);
+}
 // The argument is the quality level: 0 low, 1 medium, 2 high.
 BENCHMARK(BM_Frame2000Meshes500Widgets_Headless)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame2000Meshes500Widgets_SoftwareGl)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame2000Meshes500Widgets_SoftwareGl)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -29,8 +29,7 @@ struct Hit {
 };
 
 // Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle.
-template <class Fn>
-void VisitWidgets(GameObject* g, float scale, Fn&& fn) {
+template <class Fn> void VisitWidgets(GameObject* g, float scale, Fn&& fn) {
     if (!g->activeInHierarchy()) return;
     auto* rt = g->GetComponent<RectTransform>();
     Rect r = rt ? rt->screenRect() : Rect{};
@@ -40,14 +39,16 @@ void VisitWidgets(GameObject* g, float scale, Fn&& fn) {
     auto* scroll = g->GetComponent<ScrollRect>();
     bool clip = rt && scroll && scroll->enabled() && scroll->clip;
     if (clip) Draw2D::Get().PushClip(r);
-    for (Transform* c : g->transform().children()) VisitWidgets(c->gameObject(), scale, fn);
+    for (Transform* c : g->transform().children())
+        VisitWidgets(c->gameObject(), scale, fn);
     if (clip) Draw2D::Get().PopClip();
 }
 
 void LayoutTree(GameObject* g) {
     if (!g->activeInHierarchy()) return;
     // Children first: a parent's list needs its children's final sizes.
-    for (Transform* c : g->transform().children()) LayoutTree(c->gameObject());
+    for (Transform* c : g->transform().children())
+        LayoutTree(c->gameObject());
     for (VerticalLayoutGroup* l : g->GetComponents<VerticalLayoutGroup>())
         if (l->enabled()) l->Apply();
 }
@@ -80,8 +81,7 @@ GameObject* FindHandler(GameObject* from, bool drag) {
     return nullptr;
 }
 
-template <class Fn>
-void Send(GameObject* g, bool dragOnly, Fn&& fn) {
+template <class Fn> void Send(GameObject* g, bool dragOnly, Fn&& fn) {
     if (!g || !g->activeInHierarchy()) return;
     for (PointerHandler* h : HandlersOn(g))
         if (!dragOnly || h->HandlesDrag()) fn(*h);
@@ -105,18 +105,25 @@ GameObject* EventSystem::RaycastWidget(Vector2 p) {
     return nullptr;
 }
 
-bool EventSystem::IsPointerOverWidget(Vector2 screen) { return RaycastWidget(screen) != nullptr; }
+bool EventSystem::IsPointerOverWidget(Vector2 screen) {
+    return RaycastWidget(screen) != nullptr;
+}
 
 bool EventSystem::IsPointerCaptured(int pointerId) {
     return std::find(g_captured.begin(), g_captured.end(), pointerId) != g_captured.end();
 }
 
-GameObject* EventSystem::focused() { return g_focus.get(); }
+GameObject* EventSystem::focused() {
+    return g_focus.get();
+}
 
-void EventSystem::SetFocus(GameObject* g) { g_focus = g; }
+void EventSystem::SetFocus(GameObject* g) {
+    g_focus = g;
+}
 
 void EventSystem::UpdateLayout() {
-    for (Canvas* c : Canvas::Sorted()) LayoutTree(c->gameObject());
+    for (Canvas* c : Canvas::Sorted())
+        LayoutTree(c->gameObject());
 }
 
 void EventSystem::Press(Pointer& p, Vector2 pos) {
@@ -190,20 +197,27 @@ void EventSystem::BeginFrame() {
     // The mouse.
     Pointer& mouse = find(-1);
     Vector2 mp = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) Press(mouse, mp);
-    else if (mp != mouse.position) Move(mouse, mp);
+    if (Input::GetMouseButtonDown(0))
+        Press(mouse, mp);
+    else if (mp != mouse.position)
+        Move(mouse, mp);
     if (Input::GetMouseButtonUp(0) && mouse.down) Release(mouse, mp);
     // Fingers.
     for (const Touch& t : Input::touches()) {
         Pointer& p = find(t.fingerId);
         switch (t.phase) {
-        case TouchPhase::Began: Press(p, t.position); break;
-        case TouchPhase::Moved: Move(p, t.position); break;
+        case TouchPhase::Began:
+            Press(p, t.position);
+            break;
+        case TouchPhase::Moved:
+            Move(p, t.position);
+            break;
         case TouchPhase::Ended:
         case TouchPhase::Canceled:
             if (p.down) Release(p, t.position);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     std::erase_if(m_pointers, [](const Pointer& p) { return p.id != -1 && !p.down; });

@@ -82,7 +82,8 @@ TEST_F(RenderTest, DrawListsCullAndSort) {
     auto* rs = world().GetSystem<RenderSystem>();
     ASSERT_NE(rs, nullptr);
     CameraView v = rs->Prepare(*cam);
-    ASSERT_EQ(v.opaque.size(), 1u) << "only Near: Far is beyond its layer's distance, Hidden's layer is masked";
+    ASSERT_EQ(v.opaque.size(), 1u)
+        << "only Near: Far is beyond its layer's distance, Hidden's layer is masked";
     ASSERT_EQ(v.transparent.size(), 2u);
     EXPECT_GT(v.transparent[0].distance, v.transparent[1].distance) << "back to front";
     distances[9] = 0; // the far plane again
@@ -109,8 +110,10 @@ TEST_F(RenderTest, PrimitivesAreClosedAndUnitSized) {
         EXPECT_NEAR(glm::length(m->boundsCenter - c.centre), 0, 1e-4);
         EXPECT_NEAR(glm::length(m->boundsExtents - c.extents), 0, 1e-4);
         ASSERT_EQ(m->indices.size() % 3, 0u);
-        for (uint32_t i : m->indices) ASSERT_LT(i, m->vertices.size());
-        for (auto& v : m->vertices) ASSERT_NEAR(glm::length(v.normal), 1, 1e-3);
+        for (uint32_t i : m->indices)
+            ASSERT_LT(i, m->vertices.size());
+        for (auto& v : m->vertices)
+            ASSERT_NEAR(glm::length(v.normal), 1, 1e-3);
     }
     EXPECT_EQ(Mesh::Primitive(PrimitiveType::Sphere), Mesh::Primitive(PrimitiveType::Sphere)) << "shared";
 }
@@ -139,8 +142,10 @@ TEST_F(RenderTest, SceneSettingsMaterialsAndSharedValues) {
     ASSERT_TRUE(RenderSettings::skybox);
     EXPECT_EQ(RenderSettings::skybox->shader, ShaderKind::Sky);
     // Renderers naming the same material share it: one change reaches all of them.
-    auto* postL = GameObject::Find("Fence A")->transform().Find("Post L")->gameObject()->GetComponent<MeshRenderer>();
-    auto* postR = GameObject::Find("Fence B")->transform().Find("Post R")->gameObject()->GetComponent<MeshRenderer>();
+    auto* postL =
+        GameObject::Find("Fence A")->transform().Find("Post L")->gameObject()->GetComponent<MeshRenderer>();
+    auto* postR =
+        GameObject::Find("Fence B")->transform().Find("Post R")->gameObject()->GetComponent<MeshRenderer>();
     ASSERT_EQ(postL->sharedMaterial(), postR->sharedMaterial());
     postL->sharedMaterial()->SetFloat("_GlobalLight", 0.25f);
     EXPECT_FLOAT_EQ(postR->sharedMaterial()->GetFloat("_GlobalLight", 1), 0.25f);

@@ -217,8 +217,11 @@ TEST_F(WidgetsTest, ScrollListLaysOutDragsGlidesAndSpringsBack) {
     list->paddingTop = list->paddingBottom = 5;
     list->fitHeight = true;
     int clicks = 0;
-    for (int i = 0; i < 10; ++i) MakeButton("Row" + std::to_string(i), content, 0, 0, &clicks)->gameObject()
-        ->GetComponent<RectTransform>()->sizeDelta.y = 50;
+    for (int i = 0; i < 10; ++i)
+        MakeButton("Row" + std::to_string(i), content, 0, 0, &clicks)
+            ->gameObject()
+            ->GetComponent<RectTransform>()
+            ->sizeDelta.y = 50;
     scroll->content = crt;
     Frames(1);
     // 10 rows of 50, 9 gaps of 10, padding 5 + 5.
