@@ -28,20 +28,35 @@ struct Hit {
     Rect clip;
 };
 
-// Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle.
-template <class Fn> void VisitWidgets(GameObject* g, float scale, Fn&& fn) {
+// Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle
+// and the clip rectangle of the scroll views around it (none when unclipped). With `draw` the
+// clips are also pushed onto the frame's flat drawing.
+template <class Fn>
+void VisitWidgets(GameObject* g, bool draw, std::vector<Rect>& clips, Fn&& fn) {
     if (!g->activeInHierarchy()) return;
     auto* rt = g->GetComponent<RectTransform>();
     Rect r = rt ? rt->screenRect() : Rect{};
     if (rt)
         for (Graphic* gr : g->GetComponents<Graphic>())
-            if (gr->enabled()) fn(gr, r);
+            if (gr->enabled()) fn(gr, r, clips.empty() ? nullptr : &clips.back());
     auto* scroll = g->GetComponent<ScrollRect>();
     bool clip = rt && scroll && scroll->enabled() && scroll->clip;
-    if (clip) Draw2D::Get().PushClip(r);
-    for (Transform* c : g->transform().children())
-        VisitWidgets(c->gameObject(), scale, fn);
-    if (clip) Draw2D::Get().PopClip();
+    if (clip) {
+        Rect c = r;
+        if (!clips.empty()) {
+            const Rect& o = clips.back();
+            float x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
+            float x1 = std::min(c.x + c.width, o.x + o.width), y1 = std::min(c.y + c.height, o.y + o.height);
+            c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        }
+        clips.push_back(c);
+        if (draw) Draw2D::Get().PushClip(r);
+    }
+    for (Transform* c : g->transform().children()) VisitWidgets(c->gameObject(), draw, clips, fn);
+    if (clip) {
+        clips.pop_back();
+        if (draw) Draw2D::Get().PopClip();
+    }
 }
 
 void LayoutTree(GameObject* g) {
@@ -55,11 +70,10 @@ void LayoutTree(GameObject* g) {
 
 std::vector<Hit> CollectHits() {
     std::vector<Hit> hits;
-    Draw2D& d = Draw2D::Get();
-    // The clip stack of Draw2D is borrowed for the walk; it is empty outside drawing.
+    std::vector<Rect> clips;
     for (Canvas* c : Canvas::Sorted()) {
-        VisitWidgets(c->gameObject(), c->scaleFactor(), [&](Graphic* gr, const Rect& r) {
-            if (gr->raycastTarget) hits.push_back({gr->gameObject(), r, d.clipped(), d.currentClip()});
+        VisitWidgets(c->gameObject(), false, clips, [&](Graphic* gr, const Rect& r, const Rect* clip) {
+            if (gr->raycastTarget) hits.push_back({gr->gameObject(), r, clip != nullptr, clip ? *clip : Rect{}});
         });
     }
     return hits;
@@ -228,7 +242,8 @@ void EventSystem::Render() {
     Draw2D& d = Draw2D::Get();
     for (Canvas* c : Canvas::Sorted()) {
         float s = c->scaleFactor();
-        VisitWidgets(c->gameObject(), s, [&](Graphic* g, const Rect& r) { g->Draw(d, r, s); });
+        std::vector<Rect> clips;
+        VisitWidgets(c->gameObject(), true, clips, [&](Graphic* g, const Rect& r, const Rect*) { g->Draw(d, r, s); });
     }
 }
 
