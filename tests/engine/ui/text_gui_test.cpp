@@ -35,7 +35,9 @@ TEST_F(TextTest, FontsComeFromFontconfigWithFallback) {
 
 TEST_F(TextTest, Utf8DecodingSurvivesBrokenBytes) {
     EXPECT_EQ(DecodeUtf8("aé€😀"), (std::u32string{U'a', U'é', U'€', U'😀'}));
-    EXPECT_EQ(DecodeUtf8("a\xff" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
+    EXPECT_EQ(DecodeUtf8("a\xff"
+                         "b"),
+              (std::u32string{U'a', 0xFFFD, U'b'}));
     EXPECT_EQ(DecodeUtf8("\xe2\x82"), (std::u32string{0xFFFD, 0xFFFD}));
     EXPECT_EQ(EncodeUtf8(DecodeUtf8("Grüße ✓")), "Grüße ✓");
     EXPECT_EQ(Utf8Length("Grüße"), 5u);
@@ -48,7 +50,8 @@ TEST_F(TextTest, LayoutBreaksWrapsAndAligns) {
     Rect box{100, 100, 400, 200};
     auto lines = [&](const std::vector<Font::Placed>& g) {
         std::set<float> tops;
-        for (auto& p : g) tops.insert(p.rect.y + p.rect.height);
+        for (auto& p : g)
+            tops.insert(p.rect.y + p.rect.height);
         return tops.size();
     };
     EXPECT_EQ(lines(f->Layout("one\ntwo\nthree", px, box, TextAnchor::UpperLeft, false)), 3u);
@@ -56,13 +59,14 @@ TEST_F(TextTest, LayoutBreaksWrapsAndAligns) {
     std::string longText = "the quick brown fox jumps over the lazy dog and runs across the meadow";
     auto wrapped = f->Layout(longText, px, {0, 0, 150, 400}, TextAnchor::UpperLeft, true);
     EXPECT_GE(lines(wrapped), 3u);
-    for (auto& g : wrapped) EXPECT_LE(g.rect.x, 150);
+    for (auto& g : wrapped)
+        EXPECT_LE(g.rect.x, 150);
     EXPECT_EQ(lines(f->Layout(longText, px, {0, 0, 150, 400}, TextAnchor::UpperLeft, false)), 1u);
 
     struct Case {
         TextAnchor a;
-        float expectLeft;   // where the text's left edge goes (width w)
-        float expectTop;    // top of the first line
+        float expectLeft; // where the text's left edge goes (width w)
+        float expectTop;  // top of the first line
     };
     Vector2 size = f->Measure("Hi", px);
     float w = size.x;
@@ -93,8 +97,10 @@ TEST_F(TextTest, RequestCharactersFillsTheAtlas) {
     int ink = 0;
     for (int y = 0; y < static_cast<int>(g.height); ++y)
         for (int x = 0; x < static_cast<int>(g.width); ++x)
-            if (atlas->GetPixel(static_cast<int>(g.uv.x * atlas->width()) + x,
-                                static_cast<int>(g.uv.y * atlas->height()) + y).a > 0.5f)
+            if (atlas
+                    ->GetPixel(static_cast<int>(g.uv.x * atlas->width()) + x,
+                               static_cast<int>(g.uv.y * atlas->height()) + y)
+                    .a > 0.5f)
                 ++ink;
     EXPECT_GT(ink, 20);
 }
