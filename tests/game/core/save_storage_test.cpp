@@ -39,9 +39,9 @@ protected:
     SaveGameList* OpenSlotScreen() {
         engine::GameObject* t = engine::Resources::Load("popups/PopupLoadAndSave");
         EXPECT_NE(t, nullptr);
-        engine::GameObject* screen = engine::Instantiate(t);
+        engine::Ref<engine::GameObject> screen = engine::Instantiate(t);
         Frames(1);
-        return screen ? screen->GetComponent<SaveGameList>() : nullptr;
+        return screen ? screen->GetComponent<SaveGameList>() : nullptr; // none once a scene load took it
     }
 };
 
