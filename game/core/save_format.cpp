@@ -194,15 +194,22 @@ float ReadFloat(const pugi::xml_node& n) {
 
 std::string ReadString(const pugi::xml_node& n) { return n.child_value(); }
 
+// An element name, compared without measuring it first (reading is dominated by such compares).
+struct Name {
+    const char* s;
+    bool operator==(const char* literal) const { return std::strcmp(s, literal) == 0; }
+    bool operator!=(const char* literal) const { return std::strcmp(s, literal) != 0; }
+};
+
 template <class Fn>
 void ForEach(const pugi::xml_node& parent, Fn&& fn) {
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) fn(c, std::string_view(c.name()));
+        if (c.type() == pugi::node_element) fn(c, Name{c.name()});
 }
 
 std::vector<int> ReadInts(const pugi::xml_node& n) {
     std::vector<int> v;
-    ForEach(n, [&](const pugi::xml_node& c, std::string_view name) {
+    ForEach(n, [&](const pugi::xml_node& c, Name name) {
         if (name == "int") v.push_back(ReadInt(c));
     });
     return v;
@@ -210,7 +217,7 @@ std::vector<int> ReadInts(const pugi::xml_node& n) {
 
 std::vector<bool> ReadBools(const pugi::xml_node& n) {
     std::vector<bool> v;
-    ForEach(n, [&](const pugi::xml_node& c, std::string_view name) {
+    ForEach(n, [&](const pugi::xml_node& c, Name name) {
         if (name == "boolean") v.push_back(ReadBool(c));
     });
     return v;
@@ -218,7 +225,7 @@ std::vector<bool> ReadBools(const pugi::xml_node& n) {
 
 RidingResult ReadResult(const pugi::xml_node& n) {
     RidingResult r;
-    ForEach(n, [&](const pugi::xml_node& c, std::string_view name) {
+    ForEach(n, [&](const pugi::xml_node& c, Name name) {
         if (name == "laptime") r.laptime = ReadFloat(c);
         else if (name == "gatesCompleted") r.gatesCompleted = ReadInt(c);
         else if (name == "gatesFailed") r.gatesFailed = ReadInt(c);
@@ -228,10 +235,10 @@ RidingResult ReadResult(const pugi::xml_node& n) {
 
 std::vector<RidingChallengeInfo> ReadChallenges(const pugi::xml_node& n) {
     std::vector<RidingChallengeInfo> v;
-    ForEach(n, [&](const pugi::xml_node& e, std::string_view entry) {
+    ForEach(n, [&](const pugi::xml_node& e, Name entry) {
         if (entry != "RidingChallengeInfo") return;
         RidingChallengeInfo info;
-        ForEach(e, [&](const pugi::xml_node& c, std::string_view name) {
+        ForEach(e, [&](const pugi::xml_node& c, Name name) {
             if (name == "id") info.id = ReadInt(c);
             else if (name == "numPlayed") info.numPlayed = ReadInt(c);
             else if (name == "best") info.best = ReadResult(c);
@@ -243,7 +250,7 @@ std::vector<RidingChallengeInfo> ReadChallenges(const pugi::xml_node& n) {
 }
 
 // The members shared by both achievement records; false when `name` is none of them.
-bool ReadBaseAchievement(BaseAchievementData& a, const pugi::xml_node& c, std::string_view name) {
+bool ReadBaseAchievement(BaseAchievementData& a, const pugi::xml_node& c, Name name) {
     if (name == "numCorrectGates") a.numCorrectGates = ReadInt(c);
     else if (name == "travelledDistance") a.travelledDistance = ReadFloat(c);
     else if (name == "travelledDistanceFreeride") a.travelledDistanceFreeride = ReadFloat(c);
@@ -254,10 +261,11 @@ bool ReadBaseAchievement(BaseAchievementData& a, const pugi::xml_node& c, std::s
 
 std::vector<MinigameInfo> ReadMinigames(const pugi::xml_node& n) {
     std::vector<MinigameInfo> v;
-    ForEach(n, [&](const pugi::xml_node& e, std::string_view entry) {
+    v.reserve(kMinigameTypeCount);
+    ForEach(n, [&](const pugi::xml_node& e, Name entry) {
         if (entry != "MinigameInfo") return;
         MinigameInfo m;
-        ForEach(e, [&](const pugi::xml_node& c, std::string_view name) {
+        ForEach(e, [&](const pugi::xml_node& c, Name name) {
             if (name == "minigameType") {
                 if (!ParseMinigameType(Trimmed(c), m.minigameType)) Bad(c, "care action");
             } else if (name == "numPlayed") {
@@ -273,7 +281,7 @@ std::vector<MinigameInfo> ReadMinigames(const pugi::xml_node& n) {
 
 Horse ReadHorse(const pugi::xml_node& e) {
     Horse h;
-    ForEach(e, [&](const pugi::xml_node& c, std::string_view name) {
+    ForEach(e, [&](const pugi::xml_node& c, Name name) {
         if (name == "slot") h.slot = ReadInt(c);
         else if (name == "horseType") {
             if (!ParseHorseType(Trimmed(c), h.horseType)) Bad(c, "breed");
@@ -287,13 +295,13 @@ Horse ReadHorse(const pugi::xml_node& e) {
     return h;
 }
 
-void ReadMember(SaveData& s, const pugi::xml_node& c, std::string_view name) {
+void ReadMember(SaveData& s, const pugi::xml_node& c, Name name) {
     if (name == "name") s.name = ReadString(c);
     else if (name == "m_xp") s.m_xp = ReadInt(c);
     else if (name == "m_money") s.m_money = ReadInt(c);
     else if (name == "horses") {
         std::vector<Horse> horses;
-        ForEach(c, [&](const pugi::xml_node& e, std::string_view entry) {
+        ForEach(c, [&](const pugi::xml_node& e, Name entry) {
             if (entry == "Horse") horses.push_back(ReadHorse(e));
         });
         s.horses = std::move(horses);
@@ -311,7 +319,7 @@ void ReadMember(SaveData& s, const pugi::xml_node& c, std::string_view name) {
     else if (name == "saddleHouseUnlocked") s.saddleHouseUnlocked = ReadBool(c);
     else if (name == "achievementData") {
         AchievementData a;
-        ForEach(c, [&](const pugi::xml_node& m, std::string_view member) {
+        ForEach(c, [&](const pugi::xml_node& m, Name member) {
             if (ReadBaseAchievement(a, m, member)) return;
             if (member == "numClickedAchievementButton") a.numClickedAchievementButton = ReadInt(m);
             else if (member == "numCollectedCoins") a.numCollectedCoins = ReadInt(m);
@@ -320,7 +328,7 @@ void ReadMember(SaveData& s, const pugi::xml_node& c, std::string_view name) {
         s.achievementData = std::move(a);
     } else if (name == "ponyAchievementData") {
         BaseAchievementData a;
-        ForEach(c, [&](const pugi::xml_node& m, std::string_view member) { ReadBaseAchievement(a, m, member); });
+        ForEach(c, [&](const pugi::xml_node& m, Name member) { ReadBaseAchievement(a, m, member); });
         s.ponyAchievementData = std::move(a);
     } else if (name == "purchasedDecoIds") s.purchasedDecoIds = ReadInts(c);
     else if (name == "highestKnownDecoId") s.highestKnownDecoId = ReadInt(c);
@@ -372,7 +380,7 @@ bool SaveFormat::ParseFloat(std::string_view s, float& out) {
 
 std::string SaveFormat::Write(const SaveData& s) {
     Emitter e;
-    e.out.reserve(32768);
+    e.out.reserve(96 * 1024);
     e.out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
     e.out += "<SaveData xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
              "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n";
@@ -440,7 +448,7 @@ std::unique_ptr<SaveData> SaveFormat::Read(std::string_view text, std::string* e
     }
     auto record = std::make_unique<SaveData>();
     try {
-        ForEach(root, [&](const pugi::xml_node& c, std::string_view name) { ReadMember(*record, c, name); });
+        ForEach(root, [&](const pugi::xml_node& c, Name name) { ReadMember(*record, c, name); });
     } catch (const ReadError& e) {
         if (error) *error = e.what();
         return nullptr;

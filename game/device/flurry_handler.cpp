@@ -1,5 +1,6 @@
 #include "game/device/flurry_handler.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -40,7 +41,12 @@ void FlurryHandler::LogEvent(const std::string& eventName, const std::map<std::s
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     engine::Log::Infof("analytics event: {}", text);
     if (!engine::Storage::EnsureDataDir()) return;
-    std::ofstream out(engine::Storage::DataDir() / fileName, std::ios::app | std::ios::binary);
+    std::filesystem::path file = engine::Storage::DataDir() / fileName;
+    // Nothing uploads the record, so it is kept from growing without end: one older file is kept.
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) > kMaxFileBytes && !ec)
+        std::filesystem::rename(file, file.string() + ".1", ec);
+    std::ofstream out(file, std::ios::app | std::ios::binary);
     out << text << '\n';
     if (!out) engine::Log::Warningf("cannot record analytics event {}", eventName);
 }
