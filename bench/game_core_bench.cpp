@@ -69,7 +69,9 @@ void BM_PugixmlParseAndPrint(benchmark::State& state) {
     const std::string& text = FullSaveText();
     struct StringWriter : pugi::xml_writer {
         std::string out;
-        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+        void write(const void* data, size_t size) override {
+            out.append(static_cast<const char*>(data), size);
+        }
     };
     for (auto _ : state) {
         pugi::xml_document doc;
@@ -85,13 +87,15 @@ BENCHMARK(BM_PugixmlParseAndPrint);
 
 void BM_SaveWrite(benchmark::State& state) {
     SaveData s = FullSave();
-    for (auto _ : state) benchmark::DoNotOptimize(SaveFormat::Write(s));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveFormat::Write(s));
 }
 BENCHMARK(BM_SaveWrite);
 
 void BM_SaveRead(benchmark::State& state) {
     const std::string& text = FullSaveText();
-    for (auto _ : state) benchmark::DoNotOptimize(SaveFormat::Read(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveFormat::Read(text));
 }
 BENCHMARK(BM_SaveRead);
 
@@ -125,7 +129,8 @@ void BM_GetString(benchmark::State& state) {
     MarbisTools::ILocaManager::Instance().LoadFromText(LocaText(2000));
     const std::string ids[] = {"TEXT_17", "Default.TEXT_400", "Menu.TEXT_3", "Riding.TEXT_499", "MISSING_ID"};
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(LocaManager::GetString(ids[i++ % 5]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LocaManager::GetString(ids[i++ % 5]));
 }
 BENCHMARK(BM_GetString);
 

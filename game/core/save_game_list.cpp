@@ -35,9 +35,12 @@ void SaveGameList::FindEmptySlots() {
         slot.isEmpty = !SaveGameManager::DoesFileExist(slot.fileName);
         any = any || !slot.isEmpty;
     }
-    if (any) BuildList();
-    else if (!slots.empty()) StartNewGame(slots.front());
-    else engine::Log::Error("the savegame list has no slots");
+    if (any)
+        BuildList();
+    else if (!slots.empty())
+        StartNewGame(slots.front());
+    else
+        engine::Log::Error("the savegame list has no slots");
 }
 
 void SaveGameList::BuildList() {
@@ -93,7 +96,9 @@ void SaveGameList::OnDeleteSavegame(int index) {
     confirmDeletePopupText = LocaManager::GetString("CONFIRM_DELETE");
 }
 
-void SaveGameList::CloseConfirmation() { confirmationVisible = false; }
+void SaveGameList::CloseConfirmation() {
+    confirmationVisible = false;
+}
 
 void SaveGameList::OnReallyDeleteSavegame() {
     CloseConfirmation();

@@ -7,9 +7,13 @@
 
 namespace fs = std::filesystem;
 
-STALLORA_REFLECT(SavegameFixer) { t.Field("savegames", &SavegameFixer::savegames); }
+STALLORA_REFLECT(SavegameFixer) {
+    t.Field("savegames", &SavegameFixer::savegames);
+}
 
-void SavegameFixer::Start() { Fix(savegames, engine::Storage::DataDir()); }
+void SavegameFixer::Start() {
+    Fix(savegames, engine::Storage::DataDir());
+}
 
 fs::path SavegameFixer::OldFolder(const std::string& dataPath) {
     size_t at = dataPath.find("/data/");
@@ -38,8 +42,11 @@ void SavegameFixer::Fix(const std::vector<std::string>& names, const fs::path& d
         if (ec) {
             // Another file system: copy, then remove the old file only once the copy is in place.
             auto bytes = FileWrapper::ReadAllBytes(oldPath.string());
-            if (bytes && FileWrapper::WriteAllBytes(newPath.string(), *bytes)) FileWrapper::Delete(oldPath.string());
-            else engine::Log::Errorf("SavegameFixer: cannot move {} to {}", oldPath.string(), newPath.string());
+            if (bytes && FileWrapper::WriteAllBytes(newPath.string(), *bytes))
+                FileWrapper::Delete(oldPath.string());
+            else
+                engine::Log::Errorf("SavegameFixer: cannot move {} to {}", oldPath.string(),
+                                    newPath.string());
         }
     }
 }

@@ -24,19 +24,23 @@ void FlurryHandler::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-void FlurryHandler::LogEvent(const std::string& eventName) { LogEvent(eventName, {}); }
+void FlurryHandler::LogEvent(const std::string& eventName) {
+    LogEvent(eventName, {});
+}
 
 void FlurryHandler::LogEvent(const std::string& eventName, const std::string& key, const std::string& value) {
     LogEvent(eventName, std::map<std::string, std::string>{{key, value}});
 }
 
-void FlurryHandler::LogEvent(const std::string& eventName, const std::map<std::string, std::string>& parameters) {
+void FlurryHandler::LogEvent(const std::string& eventName,
+                             const std::map<std::string, std::string>& parameters) {
     if (!instance || !instance->flurryActive) return;
     nlohmann::json line;
     line["time"] = engine::Clock::UtcNow().ToString();
     line["event"] = eventName;
     line["parameters"] = nlohmann::json::object();
-    for (auto& [k, v] : parameters) line["parameters"][k] = v;
+    for (auto& [k, v] : parameters)
+        line["parameters"][k] = v;
     // Invalid UTF-8 in a parameter is replaced rather than losing the event.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     engine::Log::Infof("analytics event: {}", text);

@@ -35,7 +35,9 @@ protected:
         return s;
     }
     fs::path PathOf(const std::string& file) { return dataDir() / file; }
-    void Write(const std::string& file, const std::string& text) { std::ofstream(PathOf(file), std::ios::binary) << text; }
+    void Write(const std::string& file, const std::string& text) {
+        std::ofstream(PathOf(file), std::ios::binary) << text;
+    }
     SaveGameList* OpenSlotScreen() {
         engine::GameObject* t = engine::Resources::Load("popups/PopupLoadAndSave");
         EXPECT_NE(t, nullptr);
@@ -146,8 +148,9 @@ TEST_F(SaveStorage, TheSlotListShowsUsedEmptyAndCorruptedSlots) {
     EXPECT_FALSE(Game::IsIngame());
     list->OnDeleteSavegame(2);
     EXPECT_TRUE(list->confirmationVisible);
-    EXPECT_EQ(list->confirmDeletePopupText,
-              "Do you really want to delete this farm?\nAll your horses, coins and progress in it will be lost.");
+    EXPECT_EQ(
+        list->confirmDeletePopupText,
+        "Do you really want to delete this farm?\nAll your horses, coins and progress in it will be lost.");
     list->OnReallyDeleteSavegame();
     EXPECT_FALSE(fs::exists(PathOf("savegame3.xml")));
     EXPECT_TRUE(list->slots[2].isEmpty);
