@@ -169,7 +169,11 @@ bool SaveData::IsChallengeUnlocked(int id, bool needsUnlock) const {
 }
 
 void SaveData::UnlockChallenge(int id) {
-    if (id < 0) return;
+    // Challenge ids are small; a wild one from broken content must not grow the save without end.
+    if (id < 0 || id > kMaxChallengeId) {
+        engine::Log::Warningf("UnlockChallenge: challenge id {} is out of range", id);
+        return;
+    }
     if (!unlockedChallenges) unlockedChallenges.emplace();
     if (unlockedChallenges->size() < static_cast<size_t>(id) + 1) unlockedChallenges->resize(id + 1, false);
     (*unlockedChallenges)[static_cast<size_t>(id)] = true;
