@@ -12,7 +12,9 @@ STALLORA_REFLECT(SavegameFixer) {
 }
 
 void SavegameFixer::Start() {
-    Fix(savegames, engine::Storage::DataDir());
+    fs::path dataDir = engine::Storage::DataDir();
+    fs::path oldDir = OldFolder(dataDir.string());
+    if (!oldDir.empty() && oldDir != dataDir) Fix(savegames, oldDir, dataDir);
 }
 
 fs::path SavegameFixer::OldFolder(const std::string& dataPath) {
@@ -21,9 +23,8 @@ fs::path SavegameFixer::OldFolder(const std::string& dataPath) {
     return "/data" + dataPath.substr(at);
 }
 
-void SavegameFixer::Fix(const std::vector<std::string>& names, const fs::path& dataDir) {
-    fs::path oldDir = OldFolder(dataDir.string());
-    if (oldDir.empty() || oldDir == dataDir) return;
+void SavegameFixer::Fix(const std::vector<std::string>& names, const fs::path& oldDir,
+                        const fs::path& dataDir) {
     for (const std::string& name : names) {
         // Names are plain file names; anything that could walk out of the folders is refused.
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {

@@ -179,6 +179,19 @@ TEST_F(SaveStorage, DeletingTheOnlySaveStartsANewGameInTheFirstSlot) {
     EXPECT_TRUE(fs::exists(PathOf("savegame1.xml")));
 }
 
+TEST(SavegameFixerMoves, FilesMoveInUnlessTheNewFolderHasThemAlready) {
+    stallora_test::TempDir oldDir, newDir;
+    std::ofstream(oldDir.path() / "savegame1.xml") << "old one";
+    std::ofstream(oldDir.path() / "savegame2.xml") << "old two";
+    std::ofstream(newDir.path() / "savegame2.xml") << "new two";
+    SavegameFixer::Fix({"savegame1.xml", "savegame2.xml", "savegame3.xml", "../escape"}, oldDir.path(),
+                       newDir.path());
+    EXPECT_EQ(engine::Storage::ReadFile(newDir.path() / "savegame1.xml"), "old one");
+    EXPECT_EQ(engine::Storage::ReadFile(newDir.path() / "savegame2.xml"), "new two");
+    EXPECT_FALSE(fs::exists(oldDir.path() / "savegame1.xml") || fs::exists(oldDir.path() / "savegame2.xml"));
+    EXPECT_FALSE(fs::exists(newDir.path() / "savegame3.xml"));
+}
+
 TEST(SavegameFixerPaths, OlderFolderIsDerivedFromTheDataPath) {
     EXPECT_EQ(SavegameFixer::OldFolder("/storage/emulated/0/Android/data/com.example.game/files"),
               fs::path("/data/data/com.example.game/files"));
