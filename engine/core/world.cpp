@@ -364,24 +364,23 @@ void World::Step(float unscaledDelta) {
     }
 }
 
-void World::SendApplicationPause(bool paused) {
-    // Collect first: a receiver may create or destroy objects.
-    std::vector<Ref<Component>> targets;
+std::vector<Ref<Component>> World::LiveComponents() const {
+    // Handles: a receiver may create or destroy objects while the others wait their turn.
+    std::vector<Ref<Component>> out;
     for (auto& g : m_objects)
         if (g && !g->isTemplate() && g->activeInHierarchy())
-            for (Component* c : g->GetComponents<Component>())
-                if (c->m_live) targets.emplace_back(c);
-    for (auto& r : targets)
+            for (auto& c : g->components())
+                if (c->m_live) out.emplace_back(c.get());
+    return out;
+}
+
+void World::SendApplicationPause(bool paused) {
+    for (auto& r : LiveComponents())
         if (Component* c = r.get()) c->OnApplicationPause(paused);
 }
 
 void World::SendApplicationQuit() {
-    std::vector<Ref<Component>> targets;
-    for (auto& g : m_objects)
-        if (g && !g->isTemplate() && g->activeInHierarchy())
-            for (Component* c : g->GetComponents<Component>())
-                if (c->m_live) targets.emplace_back(c);
-    for (auto& r : targets)
+    for (auto& r : LiveComponents())
         if (Component* c = r.get()) c->OnApplicationQuit();
 }
 

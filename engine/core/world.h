@@ -139,6 +139,7 @@ private:
         void Remove(Component* c);
         void Flush();
     };
+    std::vector<Ref<Component>> LiveComponents() const;
     void RunList(CallList& list, void (Component::*fn)());
     void RunPendingStarts();
     void FixedSteps();

@@ -64,9 +64,13 @@ void Game::Update() {
     UpdateCooldowns();
 }
 
-SaveData* Game::GetSaveData() { return SaveGameHelper::GetSaveData(); }
+SaveData* Game::GetSaveData() {
+    return SaveGameHelper::GetSaveData();
+}
 
-void Game::Save() { SaveGameHelper::Save(); }
+void Game::Save() {
+    SaveGameHelper::Save();
+}
 
 bool Game::IsIngame() {
     if (MenuController* menu = MenuController::instance.get()) return menu->isIngame;
@@ -83,10 +87,18 @@ void Game::LoadLevel(const std::string& levelName) {
     if (auto* w = engine::World::current()) w->LoadScene(levelName);
 }
 
-void Game::ShowFarmOverview() { LoadLevel(farmLevel); }
-void Game::ShowFreerideSelection() { LoadLevel(rideselectionLevel); }
-void Game::ShowOutdoorSelection() { LoadLevel(outdoorselectionLevel); }
-void Game::ShowRidinghallSelection() { LoadLevel(ridinghallselectionLevel); }
+void Game::ShowFarmOverview() {
+    LoadLevel(farmLevel);
+}
+void Game::ShowFreerideSelection() {
+    LoadLevel(rideselectionLevel);
+}
+void Game::ShowOutdoorSelection() {
+    LoadLevel(outdoorselectionLevel);
+}
+void Game::ShowRidinghallSelection() {
+    LoadLevel(ridinghallselectionLevel);
+}
 
 void Game::LoadSaveGame(const std::string& fileName) {
     SaveGameHelper::LoadSaveGame(fileName);
@@ -131,12 +143,15 @@ void Game::OnNewGameStarted() {
     }
     save->AddHorse(HorseType::BigBrownHorse);
     save->AddHorse(HorseType::BigWhiteHorse);
-    static const std::pair<HorseType, const char*> rest[] = {
-        {HorseType::PremiumPony, "pony"},   {HorseType::Appaloosa, "appaloosa"},
-        {HorseType::ShireHorse, "shirehorse"}, {HorseType::Quarterhorse, "quarterhorse"},
-        {HorseType::Clydesdale, "clydesdale"}, {HorseType::Mustang, "mustang"},
-        {HorseType::Knabstrupper, "knabstrupper"}, {HorseType::Unicorn, "unicorn"},
-        {HorseType::Tinker, "tinker"}};
+    static const std::pair<HorseType, const char*> rest[] = {{HorseType::PremiumPony, "pony"},
+                                                             {HorseType::Appaloosa, "appaloosa"},
+                                                             {HorseType::ShireHorse, "shirehorse"},
+                                                             {HorseType::Quarterhorse, "quarterhorse"},
+                                                             {HorseType::Clydesdale, "clydesdale"},
+                                                             {HorseType::Mustang, "mustang"},
+                                                             {HorseType::Knabstrupper, "knabstrupper"},
+                                                             {HorseType::Unicorn, "unicorn"},
+                                                             {HorseType::Tinker, "tinker"}};
     for (auto& [type, label] : rest) {
         engine::Log::Warningf("init savegame with {}", label);
         save->AddHorse(type);
@@ -162,16 +177,24 @@ bool Game::IsChristmas(const engine::DateTime& now) {
            static_cast<float>(now.day) <= christmasRange.second;
 }
 
-bool Game::IsEaster() { return IsEaster(engine::Clock::Now()); }
-bool Game::IsChristmas() { return IsChristmas(engine::Clock::Now()); }
+bool Game::IsEaster() {
+    return IsEaster(engine::Clock::Now());
+}
+bool Game::IsChristmas() {
+    return IsChristmas(engine::Clock::Now());
+}
 
 int Game::GetGameProgress() {
     SaveData* save = GetSaveData();
     return save ? XP::GetLevelFromXp(save->m_xp) : 0;
 }
 
-bool Game::isMusicMuted() { return engine::Prefs::GetInt(PLAYER_PREF_MUSIC_MUTED, 1) == 0; }
-bool Game::isSoundMuted() { return engine::Prefs::GetInt(PLAYER_PREF_SOUND_MUTED, 1) == 0; }
+bool Game::isMusicMuted() {
+    return engine::Prefs::GetInt(PLAYER_PREF_MUSIC_MUTED, 1) == 0;
+}
+bool Game::isSoundMuted() {
+    return engine::Prefs::GetInt(PLAYER_PREF_SOUND_MUTED, 1) == 0;
+}
 
 void Game::MuteMusic(bool muted) {
     engine::Prefs::SetInt(PLAYER_PREF_MUSIC_MUTED, muted ? 0 : 1);
@@ -204,5 +227,6 @@ void Game::UpdateCooldowns() {
     Horse* horse = save->GetActiveHorse();
     if (!horse) return;
     float step = engine::Time::deltaTime; // already scaled by the time scale
-    for (MinigameInfo& m : horse->minigames) m.cooldownSeconds = std::max(0.0f, m.cooldownSeconds - step);
+    for (MinigameInfo& m : horse->minigames)
+        m.cooldownSeconds = std::max(0.0f, m.cooldownSeconds - step);
 }

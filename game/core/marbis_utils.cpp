@@ -14,7 +14,8 @@ void MarbisUtils::SetActiveRecursively(engine::GameObject* object, bool on) {
     if (!object) return;
     // A copy: switching objects runs their handlers, which may change the tree.
     std::vector<engine::Transform*> children = object->transform().children();
-    for (engine::Transform* child : children) SetActiveRecursively(child->gameObject(), on);
+    for (engine::Transform* child : children)
+        SetActiveRecursively(child->gameObject(), on);
     object->SetActive(on);
 }
 
@@ -38,9 +39,13 @@ std::string Join(const std::vector<const std::string*>& items, const char* missi
 }
 } // namespace
 
-std::string MarbisUtils::ListToString(const std::vector<const std::string*>& list) { return Join(list, "null"); }
+std::string MarbisUtils::ListToString(const std::vector<const std::string*>& list) {
+    return Join(list, "null");
+}
 
-std::string MarbisUtils::ArrayToString(const std::vector<const std::string*>& array) { return Join(array, ""); }
+std::string MarbisUtils::ArrayToString(const std::vector<const std::string*>& array) {
+    return Join(array, "");
+}
 
 std::string MarbisUtils::IntArrayToString(const std::vector<int>& array) {
     std::string out = "int[";
@@ -54,7 +59,8 @@ std::string MarbisUtils::IntArrayToString(const std::vector<int>& array) {
 void MarbisUtils::SortArrayByNames(std::vector<engine::GameObject*>& objects) {
     auto lower = [](const std::string& s) {
         std::string l = s;
-        for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : l)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return l;
     };
     std::stable_sort(objects.begin(), objects.end(), [&](engine::GameObject* a, engine::GameObject* b) {
@@ -74,5 +80,6 @@ engine::GameObject* MarbisUtils::FindTransformInChildren(engine::GameObject* roo
 }
 
 void MarbisUtils::UpdateFingerPos() {
-    fingerPos = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : engine::Input::mousePosition();
+    fingerPos = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position
+                                                : engine::Input::mousePosition();
 }

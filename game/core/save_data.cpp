@@ -10,15 +10,26 @@
 #include "game/core/xp.h"
 
 namespace {
-constexpr std::array<std::string_view, 16> kHorseTypeNames = {
-    "None",      "BigBrownHorse", "UNUSED_PinkHorse_TEST", "UNUSED_BigBrownHorse_TEST",
-    "BigWhiteHorse", "PremiumPony", "Appaloosa",   "ShireHorse",
-    "Quarterhorse",  "Clydesdale",  "Mustang",     "Knabstrupper",
-    "Unicorn",       "Tinker",      "Halloween18", "Christmas18"};
+constexpr std::array<std::string_view, 16> kHorseTypeNames = {"None",
+                                                              "BigBrownHorse",
+                                                              "UNUSED_PinkHorse_TEST",
+                                                              "UNUSED_BigBrownHorse_TEST",
+                                                              "BigWhiteHorse",
+                                                              "PremiumPony",
+                                                              "Appaloosa",
+                                                              "ShireHorse",
+                                                              "Quarterhorse",
+                                                              "Clydesdale",
+                                                              "Mustang",
+                                                              "Knabstrupper",
+                                                              "Unicorn",
+                                                              "Tinker",
+                                                              "Halloween18",
+                                                              "Christmas18"};
 constexpr std::array<std::string_view, 21> kMinigameTypeNames = {
-    "Groom", "Card",  "Comb",   "Brush",        "Wash",         "Water",        "ScratchFeet",
-    "FatFeet", "Feed", "Drink", "Clean",        "Stroke",       "Clean2",       "ScratchFeet2",
-    "ScratchFeet3", "ScratchFeet4", "FatFeet2", "FatFeet3", "FatFeet4", "COUNT", "NONE"};
+    "Groom",        "Card",         "Comb",     "Brush",    "Wash",     "Water",  "ScratchFeet",
+    "FatFeet",      "Feed",         "Drink",    "Clean",    "Stroke",   "Clean2", "ScratchFeet2",
+    "ScratchFeet3", "ScratchFeet4", "FatFeet2", "FatFeet3", "FatFeet4", "COUNT",  "NONE"};
 } // namespace
 
 STALLORA_ENUM(HorseType, {{"None", HorseType::None},
@@ -97,7 +108,8 @@ bool ParseMinigameType(std::string_view name, MinigameType& out) {
 
 std::vector<MinigameInfo> MinigameInfo::InitDefaultArray() {
     std::vector<MinigameInfo> v(kMinigameTypeCount);
-    for (int i = 0; i < kMinigameTypeCount; ++i) v[i].minigameType = static_cast<MinigameType>(i);
+    for (int i = 0; i < kMinigameTypeCount; ++i)
+        v[i].minigameType = static_cast<MinigameType>(i);
     return v;
 }
 
@@ -146,7 +158,9 @@ std::vector<RidingChallengeInfo>* SaveData::GetChallengeInfoArrayForCurrentHorse
     return GetActiveHorse() ? &riding : nullptr;
 }
 
-std::vector<RidingChallengeInfo>& SaveData::GetChallengeInfoArray(bool) { return riding; }
+std::vector<RidingChallengeInfo>& SaveData::GetChallengeInfoArray(bool) {
+    return riding;
+}
 
 bool SaveData::IsChallengeUnlocked(int id, bool needsUnlock) const {
     if (!needsUnlock) return true;
@@ -155,14 +169,19 @@ bool SaveData::IsChallengeUnlocked(int id, bool needsUnlock) const {
 }
 
 void SaveData::UnlockChallenge(int id) {
-    if (id < 0) return;
+    // Challenge ids are small; a wild one from broken content must not grow the save without end.
+    if (id < 0 || id > kMaxChallengeId) {
+        engine::Log::Warningf("UnlockChallenge: challenge id {} is out of range", id);
+        return;
+    }
     if (!unlockedChallenges) unlockedChallenges.emplace();
     if (unlockedChallenges->size() < static_cast<size_t>(id) + 1) unlockedChallenges->resize(id + 1, false);
     (*unlockedChallenges)[static_cast<size_t>(id)] = true;
 }
 
 Horse* SaveData::GetActiveHorse() {
-    if (!horses || activeHorseSlot < 0 || static_cast<size_t>(activeHorseSlot) >= horses->size()) return nullptr;
+    if (!horses || activeHorseSlot < 0 || static_cast<size_t>(activeHorseSlot) >= horses->size())
+        return nullptr;
     return &(*horses)[static_cast<size_t>(activeHorseSlot)];
 }
 
@@ -185,7 +204,8 @@ void SaveData::SavegameMigration() {
     if (!unlockedChallenges && m_xp > 0) {
         engine::Log::Warning("savegame migration: updating unlockedChallengeIds");
         unlockedChallenges.emplace(XP::requiredXP.size(), false);
-        for (size_t i = 0; i < XP::requiredXP.size(); ++i) (*unlockedChallenges)[i] = m_xp >= XP::requiredXP[i];
+        for (size_t i = 0; i < XP::requiredXP.size(); ++i)
+            (*unlockedChallenges)[i] = m_xp >= XP::requiredXP[i];
     }
     if (!achievementData) {
         achievementData.emplace();

@@ -177,6 +177,7 @@ public:
 
     // Whether challenge `id` is unlocked when it needs unlocking at all.
     bool IsChallengeUnlocked(int id, bool needsUnlock = true) const;
+    static constexpr int kMaxChallengeId = 9999;
     void UnlockChallenge(int id);
 
     // The horse at activeHorseSlot, or none.

@@ -25,9 +25,15 @@ public:
         for (char ch : s) {
             auto c = static_cast<unsigned char>(ch);
             switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
             default:
                 if (c < 32 && c != '\t' && c != '\n' && c != '\r') {
                     // Not allowed raw in XML 1.0; the reader turns the reference back.
@@ -85,14 +91,14 @@ public:
     void Float(std::string_view name, float v) { Leaf(name, SaveFormat::FormatFloat(v)); }
     void String(std::string_view name, std::string_view v) { Leaf(name, v); }
 
-    template <class T, class Fn>
-    void Array(std::string_view name, const std::vector<T>& items, Fn&& each) {
+    template <class T, class Fn> void Array(std::string_view name, const std::vector<T>& items, Fn&& each) {
         if (items.empty()) {
             Empty(name);
             return;
         }
         Open(name);
-        for (const auto& item : items) each(item);
+        for (const auto& item : items)
+            each(item);
         Close(name);
     }
     void Ints(std::string_view name, const std::vector<int>& v) {
@@ -104,7 +110,8 @@ public:
             return;
         }
         Open(name);
-        for (bool b : v) Bool("boolean", b);
+        for (bool b : v)
+            Bool("boolean", b);
         Close(name);
     }
 
@@ -160,8 +167,10 @@ struct ReadError : std::runtime_error {
 std::string_view Trimmed(const pugi::xml_node& n) {
     std::string_view s = n.child_value();
     auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+    while (!s.empty() && ws(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && ws(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -192,17 +201,25 @@ float ReadFloat(const pugi::xml_node& n) {
     return v;
 }
 
-std::string ReadString(const pugi::xml_node& n) { return n.child_value(); }
+std::string ReadString(const pugi::xml_node& n) {
+    return n.child_value();
+}
 
-template <class Fn>
-void ForEach(const pugi::xml_node& parent, Fn&& fn) {
+// An element name, compared without measuring it first (reading is dominated by such compares).
+struct Name {
+    const char* s;
+    bool operator==(const char* literal) const { return std::strcmp(s, literal) == 0; }
+    bool operator!=(const char* literal) const { return std::strcmp(s, literal) != 0; }
+};
+
+template <class Fn> void ForEach(const pugi::xml_node& parent, Fn&& fn) {
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) fn(c, std::string_view(c.name()));
+        if (c.type() == pugi::node_element) fn(c, Name{c.name()});
 }
 
 std::vector<int> ReadInts(const pugi::xml_node& n) {
     std::vector<int> v;
-    ForEach(n, [&](const pugi::xml_node& c, std::string_view name) {
+    ForEach(n, [&](const pugi::xml_node& c, Name name) {
         if (name == "int") v.push_back(ReadInt(c));
     });
     return v;
@@ -210,7 +227,7 @@ std::vector<int> ReadInts(const pugi::xml_node& n) {
 
 std::vector<bool> ReadBools(const pugi::xml_node& n) {
     std::vector<bool> v;
-    ForEach(n, [&](const pugi::xml_node& c, std::string_view name) {
+    ForEach(n, [&](const pugi::xml_node& c, Name name) {
         if (name == "boolean") v.push_back(ReadBool(c));
     });
     return v;
@@ -218,24 +235,31 @@ std::vector<bool> ReadBools(const pugi::xml_node& n) {
 
 RidingResult ReadResult(const pugi::xml_node& n) {
     RidingResult r;
-    ForEach(n, [&](const pugi::xml_node& c, std::string_view name) {
-        if (name == "laptime") r.laptime = ReadFloat(c);
-        else if (name == "gatesCompleted") r.gatesCompleted = ReadInt(c);
-        else if (name == "gatesFailed") r.gatesFailed = ReadInt(c);
+    ForEach(n, [&](const pugi::xml_node& c, Name name) {
+        if (name == "laptime")
+            r.laptime = ReadFloat(c);
+        else if (name == "gatesCompleted")
+            r.gatesCompleted = ReadInt(c);
+        else if (name == "gatesFailed")
+            r.gatesFailed = ReadInt(c);
     });
     return r;
 }
 
 std::vector<RidingChallengeInfo> ReadChallenges(const pugi::xml_node& n) {
     std::vector<RidingChallengeInfo> v;
-    ForEach(n, [&](const pugi::xml_node& e, std::string_view entry) {
+    ForEach(n, [&](const pugi::xml_node& e, Name entry) {
         if (entry != "RidingChallengeInfo") return;
         RidingChallengeInfo info;
-        ForEach(e, [&](const pugi::xml_node& c, std::string_view name) {
-            if (name == "id") info.id = ReadInt(c);
-            else if (name == "numPlayed") info.numPlayed = ReadInt(c);
-            else if (name == "best") info.best = ReadResult(c);
-            else if (name == "last") info.last = ReadResult(c);
+        ForEach(e, [&](const pugi::xml_node& c, Name name) {
+            if (name == "id")
+                info.id = ReadInt(c);
+            else if (name == "numPlayed")
+                info.numPlayed = ReadInt(c);
+            else if (name == "best")
+                info.best = ReadResult(c);
+            else if (name == "last")
+                info.last = ReadResult(c);
         });
         v.push_back(info);
     });
@@ -243,21 +267,27 @@ std::vector<RidingChallengeInfo> ReadChallenges(const pugi::xml_node& n) {
 }
 
 // The members shared by both achievement records; false when `name` is none of them.
-bool ReadBaseAchievement(BaseAchievementData& a, const pugi::xml_node& c, std::string_view name) {
-    if (name == "numCorrectGates") a.numCorrectGates = ReadInt(c);
-    else if (name == "travelledDistance") a.travelledDistance = ReadFloat(c);
-    else if (name == "travelledDistanceFreeride") a.travelledDistanceFreeride = ReadFloat(c);
-    else if (name == "strokeGameCounts") a.strokeGameCounts = ReadInts(c);
-    else return false;
+bool ReadBaseAchievement(BaseAchievementData& a, const pugi::xml_node& c, Name name) {
+    if (name == "numCorrectGates")
+        a.numCorrectGates = ReadInt(c);
+    else if (name == "travelledDistance")
+        a.travelledDistance = ReadFloat(c);
+    else if (name == "travelledDistanceFreeride")
+        a.travelledDistanceFreeride = ReadFloat(c);
+    else if (name == "strokeGameCounts")
+        a.strokeGameCounts = ReadInts(c);
+    else
+        return false;
     return true;
 }
 
 std::vector<MinigameInfo> ReadMinigames(const pugi::xml_node& n) {
     std::vector<MinigameInfo> v;
-    ForEach(n, [&](const pugi::xml_node& e, std::string_view entry) {
+    v.reserve(kMinigameTypeCount);
+    ForEach(n, [&](const pugi::xml_node& e, Name entry) {
         if (entry != "MinigameInfo") return;
         MinigameInfo m;
-        ForEach(e, [&](const pugi::xml_node& c, std::string_view name) {
+        ForEach(e, [&](const pugi::xml_node& c, Name name) {
             if (name == "minigameType") {
                 if (!ParseMinigameType(Trimmed(c), m.minigameType)) Bad(c, "care action");
             } else if (name == "numPlayed") {
@@ -273,68 +303,106 @@ std::vector<MinigameInfo> ReadMinigames(const pugi::xml_node& n) {
 
 Horse ReadHorse(const pugi::xml_node& e) {
     Horse h;
-    ForEach(e, [&](const pugi::xml_node& c, std::string_view name) {
-        if (name == "slot") h.slot = ReadInt(c);
+    ForEach(e, [&](const pugi::xml_node& c, Name name) {
+        if (name == "slot")
+            h.slot = ReadInt(c);
         else if (name == "horseType") {
             if (!ParseHorseType(Trimmed(c), h.horseType)) Bad(c, "breed");
-        } else if (name == "horseName") h.horseName = ReadString(c);
-        else if (name == "minigames") h.minigames = ReadMinigames(c);
-        else if (name == "equippedItems") h.equippedItems = ReadInts(c);
-        else if (name == "m_IsOnPaddock") h.m_IsOnPaddock = ReadBool(c);
-        else if (name == "m_TimesRenamed") h.m_TimesRenamed = ReadInt(c);
-        else if (name == "energy") h.SetEnergyRaw(ReadFloat(c));
+        } else if (name == "horseName")
+            h.horseName = ReadString(c);
+        else if (name == "minigames")
+            h.minigames = ReadMinigames(c);
+        else if (name == "equippedItems")
+            h.equippedItems = ReadInts(c);
+        else if (name == "m_IsOnPaddock")
+            h.m_IsOnPaddock = ReadBool(c);
+        else if (name == "m_TimesRenamed")
+            h.m_TimesRenamed = ReadInt(c);
+        else if (name == "energy")
+            h.SetEnergyRaw(ReadFloat(c));
     });
     return h;
 }
 
-void ReadMember(SaveData& s, const pugi::xml_node& c, std::string_view name) {
-    if (name == "name") s.name = ReadString(c);
-    else if (name == "m_xp") s.m_xp = ReadInt(c);
-    else if (name == "m_money") s.m_money = ReadInt(c);
+void ReadMember(SaveData& s, const pugi::xml_node& c, Name name) {
+    if (name == "name")
+        s.name = ReadString(c);
+    else if (name == "m_xp")
+        s.m_xp = ReadInt(c);
+    else if (name == "m_money")
+        s.m_money = ReadInt(c);
     else if (name == "horses") {
         std::vector<Horse> horses;
-        ForEach(c, [&](const pugi::xml_node& e, std::string_view entry) {
+        ForEach(c, [&](const pugi::xml_node& e, Name entry) {
             if (entry == "Horse") horses.push_back(ReadHorse(e));
         });
         s.horses = std::move(horses);
-    } else if (name == "activeHorseSlot") s.activeHorseSlot = ReadInt(c);
-    else if (name == "riding") s.riding = ReadChallenges(c);
-    else if (name == "ponyRiding") s.ponyRiding = ReadChallenges(c);
-    else if (name == "unlockedChallenges") s.unlockedChallenges = ReadBools(c);
-    else if (name == "hasSeenStable") s.hasSeenStable = ReadBool(c);
-    else if (name == "hasSeenEnergyFullMessage") s.hasSeenEnergyFullMessage = ReadBool(c);
-    else if (name == "hasSeenWelcomeMessage") s.hasSeenWelcomeMessage = ReadBool(c);
-    else if (name == "hasSeenRiding") s.hasSeenRiding = ReadBools(c);
-    else if (name == "hasSeenShopMessage") s.hasSeenShopMessage = ReadBool(c);
-    else if (name == "hasPurchasedDecoItem") s.hasPurchasedDecoItem = ReadBool(c);
-    else if (name == "hasSeenSaddleHouseUnlockMessage") s.hasSeenSaddleHouseUnlockMessage = ReadBool(c);
-    else if (name == "saddleHouseUnlocked") s.saddleHouseUnlocked = ReadBool(c);
+    } else if (name == "activeHorseSlot")
+        s.activeHorseSlot = ReadInt(c);
+    else if (name == "riding")
+        s.riding = ReadChallenges(c);
+    else if (name == "ponyRiding")
+        s.ponyRiding = ReadChallenges(c);
+    else if (name == "unlockedChallenges")
+        s.unlockedChallenges = ReadBools(c);
+    else if (name == "hasSeenStable")
+        s.hasSeenStable = ReadBool(c);
+    else if (name == "hasSeenEnergyFullMessage")
+        s.hasSeenEnergyFullMessage = ReadBool(c);
+    else if (name == "hasSeenWelcomeMessage")
+        s.hasSeenWelcomeMessage = ReadBool(c);
+    else if (name == "hasSeenRiding")
+        s.hasSeenRiding = ReadBools(c);
+    else if (name == "hasSeenShopMessage")
+        s.hasSeenShopMessage = ReadBool(c);
+    else if (name == "hasPurchasedDecoItem")
+        s.hasPurchasedDecoItem = ReadBool(c);
+    else if (name == "hasSeenSaddleHouseUnlockMessage")
+        s.hasSeenSaddleHouseUnlockMessage = ReadBool(c);
+    else if (name == "saddleHouseUnlocked")
+        s.saddleHouseUnlocked = ReadBool(c);
     else if (name == "achievementData") {
         AchievementData a;
-        ForEach(c, [&](const pugi::xml_node& m, std::string_view member) {
+        ForEach(c, [&](const pugi::xml_node& m, Name member) {
             if (ReadBaseAchievement(a, m, member)) return;
-            if (member == "numClickedAchievementButton") a.numClickedAchievementButton = ReadInt(m);
-            else if (member == "numCollectedCoins") a.numCollectedCoins = ReadInt(m);
-            else if (member == "completedAchievements") a.completedAchievements = ReadInts(m);
+            if (member == "numClickedAchievementButton")
+                a.numClickedAchievementButton = ReadInt(m);
+            else if (member == "numCollectedCoins")
+                a.numCollectedCoins = ReadInt(m);
+            else if (member == "completedAchievements")
+                a.completedAchievements = ReadInts(m);
         });
         s.achievementData = std::move(a);
     } else if (name == "ponyAchievementData") {
         BaseAchievementData a;
-        ForEach(c, [&](const pugi::xml_node& m, std::string_view member) { ReadBaseAchievement(a, m, member); });
+        ForEach(c, [&](const pugi::xml_node& m, Name member) { ReadBaseAchievement(a, m, member); });
         s.ponyAchievementData = std::move(a);
-    } else if (name == "purchasedDecoIds") s.purchasedDecoIds = ReadInts(c);
-    else if (name == "highestKnownDecoId") s.highestKnownDecoId = ReadInt(c);
-    else if (name == "hasGotLevelMoney") s.hasGotLevelMoney = ReadBool(c);
-    else if (name == "hasSeenStablePaddockMessage") s.hasSeenStablePaddockMessage = ReadBool(c);
-    else if (name == "hasSeenStableNameTagMessage") s.hasSeenStableNameTagMessage = ReadBool(c);
-    else if (name == "hasSeenPaddockInteractMessage") s.hasSeenPaddockInteractMessage = ReadBool(c);
-    else if (name == "hasSeenPaddockReturnMessage") s.hasSeenPaddockReturnMessage = ReadBool(c);
-    else if (name == "giftIds") s.giftIds = ReadInts(c);
-    else if (name == "eventCollectedItems") s.eventCollectedItems = ReadInt(c);
-    else if (name == "eventLastCollect") s.eventLastCollect = ReadString(c);
-    else if (name == "eventName") s.eventName = ReadString(c);
-    else if (name == "eventDoubled") s.eventDoubled = ReadBool(c);
-    else if (name == "lastSaveVersion") s.lastSaveVersion = ReadString(c);
+    } else if (name == "purchasedDecoIds")
+        s.purchasedDecoIds = ReadInts(c);
+    else if (name == "highestKnownDecoId")
+        s.highestKnownDecoId = ReadInt(c);
+    else if (name == "hasGotLevelMoney")
+        s.hasGotLevelMoney = ReadBool(c);
+    else if (name == "hasSeenStablePaddockMessage")
+        s.hasSeenStablePaddockMessage = ReadBool(c);
+    else if (name == "hasSeenStableNameTagMessage")
+        s.hasSeenStableNameTagMessage = ReadBool(c);
+    else if (name == "hasSeenPaddockInteractMessage")
+        s.hasSeenPaddockInteractMessage = ReadBool(c);
+    else if (name == "hasSeenPaddockReturnMessage")
+        s.hasSeenPaddockReturnMessage = ReadBool(c);
+    else if (name == "giftIds")
+        s.giftIds = ReadInts(c);
+    else if (name == "eventCollectedItems")
+        s.eventCollectedItems = ReadInt(c);
+    else if (name == "eventLastCollect")
+        s.eventLastCollect = ReadString(c);
+    else if (name == "eventName")
+        s.eventName = ReadString(c);
+    else if (name == "eventDoubled")
+        s.eventDoubled = ReadBool(c);
+    else if (name == "lastSaveVersion")
+        s.lastSaveVersion = ReadString(c);
     // Anything else belongs to a newer version and is skipped.
 }
 
@@ -372,7 +440,7 @@ bool SaveFormat::ParseFloat(std::string_view s, float& out) {
 
 std::string SaveFormat::Write(const SaveData& s) {
     Emitter e;
-    e.out.reserve(32768);
+    e.out.reserve(96 * 1024);
     e.out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
     e.out += "<SaveData xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
              "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n";
@@ -426,21 +494,21 @@ std::string SaveFormat::Write(const SaveData& s) {
 
 std::unique_ptr<SaveData> SaveFormat::Read(std::string_view text, std::string* error) {
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
-                        pugi::encoding_auto);
+    pugi::xml_parse_result parsed = doc.load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
     if (!parsed) {
         if (error) *error = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
         return nullptr;
     }
     pugi::xml_node root = doc.document_element();
     if (!root || std::strcmp(root.name(), "SaveData") != 0) {
-        if (error) *error = std::string("the root element is <") + (root ? root.name() : "") + ">, not <SaveData>";
+        if (error)
+            *error = std::string("the root element is <") + (root ? root.name() : "") + ">, not <SaveData>";
         return nullptr;
     }
     auto record = std::make_unique<SaveData>();
     try {
-        ForEach(root, [&](const pugi::xml_node& c, std::string_view name) { ReadMember(*record, c, name); });
+        ForEach(root, [&](const pugi::xml_node& c, Name name) { ReadMember(*record, c, name); });
     } catch (const ReadError& e) {
         if (error) *error = e.what();
         return nullptr;

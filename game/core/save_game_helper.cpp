@@ -16,13 +16,17 @@ STALLORA_STATIC_RESET({ SaveGameHelper::instance = nullptr; });
 SaveGameHelper::SaveGameHelper() = default;
 SaveGameHelper::~SaveGameHelper() = default;
 
-void SaveGameHelper::Awake() { instance = this; }
+void SaveGameHelper::Awake() {
+    instance = this;
+}
 
 void SaveGameHelper::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-SaveData* SaveGameHelper::GetSaveData() { return instance ? instance->saveGame.get() : nullptr; }
+SaveData* SaveGameHelper::GetSaveData() {
+    return instance ? instance->saveGame.get() : nullptr;
+}
 
 void SaveGameHelper::CreateNewSaveGame(const SaveGameSlot& slot) {
     if (!instance) {

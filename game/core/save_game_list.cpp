@@ -37,9 +37,12 @@ void SaveGameList::FindEmptySlots() {
         slot.isEmpty = !SaveGameManager::DoesFileExist(slot.fileName);
         any = any || !slot.isEmpty;
     }
-    if (any) BuildList();
-    else if (!slots.empty()) StartNewGame(slots.front());
-    else engine::Log::Error("the savegame list has no slots");
+    if (any)
+        BuildList();
+    else if (!slots.empty())
+        StartNewGame(slots.front());
+    else
+        engine::Log::Error("the savegame list has no slots");
 }
 
 void SaveGameList::BuildList() {
@@ -96,7 +99,9 @@ void SaveGameList::OnDeleteSavegame(int index) {
     confirmDeletePopupText = LocaManager::GetString("CONFIRM_DELETE");
 }
 
-void SaveGameList::CloseConfirmation() { confirmationVisible = false; }
+void SaveGameList::CloseConfirmation() {
+    confirmationVisible = false;
+}
 
 void SaveGameList::OnReallyDeleteSavegame() {
     CloseConfirmation();

@@ -19,7 +19,8 @@ bool SaveGameManager::WriteSaveGame(const SaveData& record, const std::string& f
     std::string text = SaveFormat::Write(record);
     // Never delete first: a failed write must leave the last good file in place.
     if (!engine::Storage::WriteFileAtomic(path, text, true)) {
-        engine::Log::Warningf("savegame saving error: {} exception: the file could not be replaced", path.string());
+        engine::Log::Warningf("savegame saving error: {} exception: the file could not be replaced",
+                              path.string());
         return false;
     }
     return true;

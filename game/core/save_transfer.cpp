@@ -27,8 +27,9 @@ int SaveTransfer::ImportSave(const std::filesystem::path& file, std::optional<in
         for (size_t i = 0; i < slots.size() && !slot; ++i)
             if (!SaveGameManager::DoesFileExist(slots[i].fileName)) slot = static_cast<int>(i) + 1;
         if (!slot) {
-            engine::Log::Errorf("import-save: every slot holds a save; choose one with --slot 1..{} and --force",
-                                slots.size());
+            engine::Log::Errorf(
+                "import-save: every slot holds a save; choose one with --slot 1..{} and --force",
+                slots.size());
             return 1;
         }
     }

@@ -7,9 +7,15 @@
 
 namespace fs = std::filesystem;
 
-STALLORA_REFLECT(SavegameFixer) { t.Field("savegames", &SavegameFixer::savegames); }
+STALLORA_REFLECT(SavegameFixer) {
+    t.Field("savegames", &SavegameFixer::savegames);
+}
 
-void SavegameFixer::Start() { Fix(savegames, engine::Storage::DataDir()); }
+void SavegameFixer::Start() {
+    fs::path dataDir = engine::Storage::DataDir();
+    fs::path oldDir = OldFolder(dataDir.string());
+    if (!oldDir.empty() && oldDir != dataDir) Fix(savegames, oldDir, dataDir);
+}
 
 fs::path SavegameFixer::OldFolder(const std::string& dataPath) {
     size_t at = dataPath.find("/data/");
@@ -17,9 +23,8 @@ fs::path SavegameFixer::OldFolder(const std::string& dataPath) {
     return "/data" + dataPath.substr(at);
 }
 
-void SavegameFixer::Fix(const std::vector<std::string>& names, const fs::path& dataDir) {
-    fs::path oldDir = OldFolder(dataDir.string());
-    if (oldDir.empty() || oldDir == dataDir) return;
+void SavegameFixer::Fix(const std::vector<std::string>& names, const fs::path& oldDir,
+                        const fs::path& dataDir) {
     for (const std::string& name : names) {
         // Names are plain file names; anything that could walk out of the folders is refused.
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
@@ -38,8 +43,11 @@ void SavegameFixer::Fix(const std::vector<std::string>& names, const fs::path& d
         if (ec) {
             // Another file system: copy, then remove the old file only once the copy is in place.
             auto bytes = FileWrapper::ReadAllBytes(oldPath.string());
-            if (bytes && FileWrapper::WriteAllBytes(newPath.string(), *bytes)) FileWrapper::Delete(oldPath.string());
-            else engine::Log::Errorf("SavegameFixer: cannot move {} to {}", oldPath.string(), newPath.string());
+            if (bytes && FileWrapper::WriteAllBytes(newPath.string(), *bytes))
+                FileWrapper::Delete(oldPath.string());
+            else
+                engine::Log::Errorf("SavegameFixer: cannot move {} to {}", oldPath.string(),
+                                    newPath.string());
         }
     }
 }

@@ -14,5 +14,7 @@ public:
     void Start() override;
     // The older folder for a data folder, or empty when it has none ("/data/" not in the path).
     static std::filesystem::path OldFolder(const std::string& dataPath);
-    static void Fix(const std::vector<std::string>& names, const std::filesystem::path& dataDir);
+    // Moves each named file from oldDir into newDir; one already in newDir wins and the old copy goes.
+    static void Fix(const std::vector<std::string>& names, const std::filesystem::path& oldDir,
+                    const std::filesystem::path& newDir);
 };

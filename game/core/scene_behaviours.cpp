@@ -25,7 +25,8 @@ STALLORA_REFLECT(SceneObjectLinkedList) {
 void DontDestroy::Awake() {
     // Only a root can survive on its own; a child goes with its root.
     engine::GameObject* root = gameObject();
-    while (root->transform().parent()) root = root->transform().parent()->gameObject();
+    while (root->transform().parent())
+        root = root->transform().parent()->gameObject();
     if (auto* w = engine::World::current()) w->DontDestroyOnLoad(root);
 }
 
@@ -34,13 +35,17 @@ void StayInactive::SetReallyActive(bool on) {
     Apply();
 }
 
-void StayInactive::OnEnable() { Apply(); }
+void StayInactive::OnEnable() {
+    Apply();
+}
 
 void StayInactive::Apply() {
     if (m_applying) return;
     m_applying = true;
-    if (applyToChildren) MarbisUtils::SetActiveRecursively(gameObject(), reallyActive);
-    else gameObject()->SetActive(reallyActive);
+    if (applyToChildren)
+        MarbisUtils::SetActiveRecursively(gameObject(), reallyActive);
+    else
+        gameObject()->SetActive(reallyActive);
     m_applying = false;
 }
 

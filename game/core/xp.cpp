@@ -7,10 +7,12 @@
 namespace {
 constexpr std::array<int, 59> BuildRequired() {
     std::array<int, 59> a{};
-    for (int i = 0; i < 40; ++i) a[i] = 10 * (i + 1) * (i + 1);
+    for (int i = 0; i < 40; ++i)
+        a[i] = 10 * (i + 1) * (i + 1);
     constexpr int tail[] = {1000,  1690,  2560,  3610,  4410,  5760, 7290, 9000, 10890, 12960,
                             13690, 14440, 15210, 16000, 16500, 10,   160,  640,  1440};
-    for (int i = 0; i < 19; ++i) a[40 + i] = tail[i];
+    for (int i = 0; i < 19; ++i)
+        a[40 + i] = tail[i];
     return a;
 }
 } // namespace
@@ -23,7 +25,9 @@ int XP::GetLevelFromXp(int xp) {
     return static_cast<int>(std::floor(std::sqrt(ratio)));
 }
 
-int XP::GetXpForLevel(int level) { return 10 * level * level; }
+int XP::GetXpForLevel(int level) {
+    return 10 * level * level;
+}
 
 int XP::CalculateStars(const RidingResult& result) {
     int n = result.gatesCompleted + result.gatesFailed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -12,6 +13,7 @@ class FlurryHandler : public engine::Behaviour {
 public:
     static inline engine::Ref<FlurryHandler> instance;
     static inline const std::string fileName = "analytics.jsonl";
+    static constexpr uintmax_t kMaxFileBytes = 4u << 20;
     bool flurryActive = false;
 
     static void LogEvent(const std::string& eventName);

@@ -15,7 +15,9 @@ std::vector<Listener> s_callbacks;
 int s_nextId = 1;
 } // namespace
 
-STALLORA_REFLECT(OnlineTester) { t.Field("editorOnline", &OnlineTester::editorOnline); }
+STALLORA_REFLECT(OnlineTester) {
+    t.Field("editorOnline", &OnlineTester::editorOnline);
+}
 
 STALLORA_STATIC_RESET({
     OnlineTester::online = false;
@@ -34,7 +36,9 @@ void OnlineTester::RemoveCallback(int id) {
     std::erase_if(s_callbacks, [id](const Listener& l) { return l.id == id; });
 }
 
-void OnlineTester::Awake() { instance = this; }
+void OnlineTester::Awake() {
+    instance = this;
+}
 
 void OnlineTester::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
@@ -59,5 +63,6 @@ void OnlineTester::Update() {
     engine::Log::Info(now ? "OnlineTester: now online" : "OnlineTester: now offline");
     // A copy: a listener may remove itself.
     std::vector<Listener> listeners = s_callbacks;
-    for (auto& l : listeners) l.fn(now);
+    for (auto& l : listeners)
+        l.fn(now);
 }

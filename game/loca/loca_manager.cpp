@@ -94,7 +94,9 @@ void LocaManager::SetLocale(const std::string& requested) {
     instance->ApplyLocale(requested);
 }
 
-std::string LocaManager::GetLocale() { return instance ? instance->locale : std::string("en"); }
+std::string LocaManager::GetLocale() {
+    return instance ? instance->locale : std::string("en");
+}
 
 namespace {
 std::string FullKey(const std::string& id) {

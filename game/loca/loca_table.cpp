@@ -101,8 +101,12 @@ STALLORA_STATIC_RESET({
     Table().currentLocale.clear();
 });
 
-ILocaManager& ILocaManager::Instance() { return Table(); }
-ILocaEdit& ILocaManager::GetEditor() { return Table(); }
+ILocaManager& ILocaManager::Instance() {
+    return Table();
+}
+ILocaEdit& ILocaManager::GetEditor() {
+    return Table();
+}
 
 // ---------------------------------------------------------------- LocaGroup
 
@@ -123,7 +127,9 @@ void LocaGroup::Load(const pugi::xml_node& groupElement, std::vector<std::string
 
 void LocaGroup::Save(pugi::xml_document&, pugi::xml_node& groupElement) const {
     for (const std::string& id : m_ids)
-        groupElement.append_child(id.c_str()).append_child(pugi::node_pcdata).set_value(m_entries.at(id).c_str());
+        groupElement.append_child(id.c_str())
+            .append_child(pugi::node_pcdata)
+            .set_value(m_entries.at(id).c_str());
 }
 
 const std::string* LocaGroup::Get(std::string_view id) const {
@@ -147,10 +153,13 @@ void LocaGroup::Set(const std::string& id, const std::string& value) {
     m_ids.push_back(id);
 }
 
-std::vector<std::string> LocaGroup::GetIDs() const { return m_ids; }
+std::vector<std::string> LocaGroup::GetIDs() const {
+    return m_ids;
+}
 
 void LocaGroup::CollectUniqueCharacters(std::vector<char32_t>& builder) const {
-    for (const std::string& id : m_ids) DecodeUtf8(m_entries.at(id), builder);
+    for (const std::string& id : m_ids)
+        DecodeUtf8(m_entries.at(id), builder);
 }
 
 // ---------------------------------------------------------------- LocaManager
@@ -182,7 +191,8 @@ const std::string* LocaManager::operator[](std::string_view key) const {
 
 int LocaManager::NumEntries() const {
     int n = 0;
-    for (auto& g : m_groups) n += g->NumEntries();
+    for (auto& g : m_groups)
+        n += g->NumEntries();
     return n;
 }
 
@@ -197,8 +207,8 @@ bool LocaManager::Load(const std::string& fileName) {
 
 bool LocaManager::LoadFromText(std::string_view bytes) {
     pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(),
-                                               pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
+    pugi::xml_parse_result r = doc.load_buffer(
+        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
     if (!r) {
         // The texts loaded before stay in place rather than every label turning into an id.
         engine::Log::Errorf("loca file is not valid XML ({} at offset {}); keeping the texts loaded before",
@@ -229,8 +239,10 @@ bool LocaManager::ReadDocument(const pugi::xml_document& doc) {
             LocaGroup extra(name);
             extra.Load(e, &duplicates);
             for (const std::string& id : extra.GetIDs()) {
-                if (existing->Get(id)) duplicates.push_back(id);
-                else existing->Set(id, *extra.Get(id));
+                if (existing->Get(id))
+                    duplicates.push_back(id);
+                else
+                    existing->Set(id, *extra.Get(id));
             }
         } else {
             auto g = std::make_unique<LocaGroup>(name);
@@ -246,11 +258,13 @@ bool LocaManager::ReadDocument(const pugi::xml_document& doc) {
 
 std::string LocaManager::CollectUniqueCharacters() const {
     std::vector<char32_t> all;
-    for (auto& g : m_groups) g->CollectUniqueCharacters(all);
+    for (auto& g : m_groups)
+        g->CollectUniqueCharacters(all);
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     std::string out;
-    for (char32_t c : all) EncodeUtf8(c, out);
+    for (char32_t c : all)
+        EncodeUtf8(c, out);
     return out;
 }
 
@@ -263,7 +277,8 @@ std::string LocaManager::GetUsedCharacterSet() {
 std::vector<std::string> LocaManager::GetKeys() const {
     std::vector<std::string> keys;
     for (auto& g : m_groups)
-        for (const std::string& id : g->GetIDs()) keys.push_back(g->group + KeySplitter + id);
+        for (const std::string& id : g->GetIDs())
+            keys.push_back(g->group + KeySplitter + id);
     return keys;
 }
 
@@ -307,7 +322,8 @@ void LocaManager::InitNewLocaTable(const std::string& locale) {
 
 std::vector<std::string> LocaManager::GetLocaGroupNames() const {
     std::vector<std::string> names;
-    for (auto& g : m_groups) names.push_back(g->group);
+    for (auto& g : m_groups)
+        names.push_back(g->group);
     return names;
 }
 
@@ -334,7 +350,9 @@ std::string LocaManager::BuildText(bool indent) {
     return out.str();
 }
 
-std::string LocaManager::SaveToText() { return BuildText(false); }
+std::string LocaManager::SaveToText() {
+    return BuildText(false);
+}
 
 std::string LocaManager::Save(const std::string& fileName) {
     std::string text = BuildText(true);

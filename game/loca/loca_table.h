@@ -19,8 +19,7 @@ struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
-template <class V>
-using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+template <class V> using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 
 // One group of entries (id -> text), kept in insertion order.
 class LocaGroup {

@@ -220,3 +220,23 @@ TEST_F(LifecycleTest, ToggledBehavioursUpdateOncePerFrame) {
 }
 
 } // namespace
+
+namespace {
+
+class PauseListener : public Component {
+public:
+    void OnApplicationPause(bool paused) override { g_events.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { g_events.push_back("quit"); }
+};
+STALLORA_REFLECT(PauseListener) {}
+
+TEST_F(LifecycleTest, PauseResumeAndQuitReachLiveComponentsOnly) {
+    GameObject::Create("on")->AddComponent<PauseListener>();
+    GameObject::Create("off")->AddComponent<PauseListener>()->gameObject()->SetActive(false);
+    world().SendApplicationPause(true);
+    world().SendApplicationPause(false);
+    Restart();  // the game closes: quit first, then teardown
+    EXPECT_EQ(g_events, (std::vector<std::string>{"pause", "resume", "quit"}));
+}
+
+} // namespace

@@ -108,8 +108,8 @@ TEST(GameSeasons, ChristmasAndEasterWindows) {
     struct Case {
         int year, month, day;
         bool easter, christmas;
-    } cases[] = {{2016, 3, 28, true, false},  {2016, 3, 29, false, false}, {2014, 4, 19, true, false},
-                 {2017, 4, 17, true, false},  {2017, 4, 18, false, false}, {2026, 4, 5, false, false},
+    } cases[] = {{2016, 3, 28, true, false},   {2016, 3, 29, false, false}, {2014, 4, 19, true, false},
+                 {2017, 4, 17, true, false},   {2017, 4, 18, false, false}, {2026, 4, 5, false, false},
                  {2026, 12, 23, false, false}, {2026, 12, 24, false, true}, {2026, 12, 28, false, true},
                  {2026, 12, 29, false, false}};
     for (auto c : cases) {

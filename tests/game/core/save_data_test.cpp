@@ -10,7 +10,8 @@ TEST(XP, LevelsAndRequirements) {
     struct Case {
         int xp, level;
     } cases[] = {{0, 0}, {9, 0}, {10, 1}, {39, 1}, {40, 2}, {16000, 40}, {-5, 0}};
-    for (auto c : cases) EXPECT_EQ(XP::GetLevelFromXp(c.xp), c.level) << c.xp;
+    for (auto c : cases)
+        EXPECT_EQ(XP::GetLevelFromXp(c.xp), c.level) << c.xp;
     EXPECT_EQ(XP::GetXpForLevel(7), 490);
     EXPECT_EQ(XP::requiredXP[0], 10);
     EXPECT_EQ(XP::requiredXP[39], 16000);
@@ -128,7 +129,8 @@ TEST(SavegameMigration, SecondTinkerIsRemovedAndTheSelectionStaysInTheList) {
     } cases[] = {{0, 0}, {2, 2}, {3, 2}};
     for (auto c : cases) {
         SaveData s;
-        for (H t : {H::BigBrownHorse, H::Tinker, H::BigWhiteHorse, H::Tinker}) s.AddHorse(t);
+        for (H t : {H::BigBrownHorse, H::Tinker, H::BigWhiteHorse, H::Tinker})
+            s.AddHorse(t);
         s.activeHorseSlot = c.activeBefore;
         s.SavegameMigration();
         ASSERT_EQ(s.horses->size(), 3u);
@@ -138,7 +140,8 @@ TEST(SavegameMigration, SecondTinkerIsRemovedAndTheSelectionStaysInTheList) {
     }
     // A selection after the removed horse follows its horse.
     SaveData s;
-    for (H t : {H::Tinker, H::Tinker, H::Mustang}) s.AddHorse(t);
+    for (H t : {H::Tinker, H::Tinker, H::Mustang})
+        s.AddHorse(t);
     s.activeHorseSlot = 2;
     s.SavegameMigration();
     EXPECT_EQ(s.GetActiveHorse()->horseType, H::Mustang);

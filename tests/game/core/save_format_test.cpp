@@ -138,8 +138,8 @@ TEST(SaveFormat, FloatsUseTheShortestTextThatReadsBack) {
     struct Case {
         float value;
         const char* text;
-    } cases[] = {{1e9f, "1E+09"}, {0.1f, "0.1"}, {33.333332f, "33.333332"}, {100, "100"}, {0, "0"},
-                 {-2.5f, "-2.5"}, {1e-7f, "1E-07"}, {16777216.0f, "16777216"}};
+    } cases[] = {{1e9f, "1E+09"}, {0.1f, "0.1"},   {33.333332f, "33.333332"}, {100, "100"},
+                 {0, "0"},        {-2.5f, "-2.5"}, {1e-7f, "1E-07"},          {16777216.0f, "16777216"}};
     for (auto c : cases) {
         EXPECT_EQ(SaveFormat::FormatFloat(c.value), c.text);
         float back = 0;

@@ -35,14 +35,15 @@ protected:
         return s;
     }
     fs::path PathOf(const std::string& file) { return dataDir() / file; }
-    void Write(const std::string& file, const std::string& text) { std::ofstream(PathOf(file), std::ios::binary) << text; }
+    void Write(const std::string& file, const std::string& text) {
+        std::ofstream(PathOf(file), std::ios::binary) << text;
+    }
     SaveGameList* OpenSlotScreen() {
         engine::GameObject* t = engine::Resources::Load("popups/PopupLoadAndSave");
         EXPECT_NE(t, nullptr);
-        // A handle: starting a new game at once loads the farm, which takes the screen away.
         engine::Ref<engine::GameObject> screen = engine::Instantiate(t);
         Frames(1);
-        return screen ? screen->GetComponent<SaveGameList>() : nullptr;
+        return screen ? screen->GetComponent<SaveGameList>() : nullptr; // none once a scene load took it
     }
 };
 
@@ -147,8 +148,9 @@ TEST_F(SaveStorage, TheSlotListShowsUsedEmptyAndCorruptedSlots) {
     EXPECT_FALSE(Game::IsIngame());
     list->OnDeleteSavegame(2);
     EXPECT_TRUE(list->confirmationVisible);
-    EXPECT_EQ(list->confirmDeletePopupText,
-              "Do you really want to delete this farm?\nAll your horses, coins and progress in it will be lost.");
+    EXPECT_EQ(
+        list->confirmDeletePopupText,
+        "Do you really want to delete this farm?\nAll your horses, coins and progress in it will be lost.");
     list->OnReallyDeleteSavegame();
     EXPECT_FALSE(fs::exists(PathOf("savegame3.xml")));
     EXPECT_TRUE(list->slots[2].isEmpty);
@@ -175,6 +177,19 @@ TEST_F(SaveStorage, DeletingTheOnlySaveStartsANewGameInTheFirstSlot) {
     ASSERT_NE(Game::GetSaveData(), nullptr);
     EXPECT_TRUE(Logged("create new game: savegame1.xml"));
     EXPECT_TRUE(fs::exists(PathOf("savegame1.xml")));
+}
+
+TEST(SavegameFixerMoves, FilesMoveInUnlessTheNewFolderHasThemAlready) {
+    stallora_test::TempDir oldDir, newDir;
+    std::ofstream(oldDir.path() / "savegame1.xml") << "old one";
+    std::ofstream(oldDir.path() / "savegame2.xml") << "old two";
+    std::ofstream(newDir.path() / "savegame2.xml") << "new two";
+    SavegameFixer::Fix({"savegame1.xml", "savegame2.xml", "savegame3.xml", "../escape"}, oldDir.path(),
+                       newDir.path());
+    EXPECT_EQ(engine::Storage::ReadFile(newDir.path() / "savegame1.xml"), "old one");
+    EXPECT_EQ(engine::Storage::ReadFile(newDir.path() / "savegame2.xml"), "new two");
+    EXPECT_FALSE(fs::exists(oldDir.path() / "savegame1.xml") || fs::exists(oldDir.path() / "savegame2.xml"));
+    EXPECT_FALSE(fs::exists(newDir.path() / "savegame3.xml"));
 }
 
 TEST(SavegameFixerPaths, OlderFolderIsDerivedFromTheDataPath) {

@@ -17,7 +17,9 @@ namespace {
 
 const fs::path kPhoneSave = fs::path(STALLORA_TEST_DATA_DIR) / "saves/phone_full.xml";
 
-std::string ReadAll(const fs::path& p) { return engine::Storage::ReadFile(p).value_or(""); }
+std::string ReadAll(const fs::path& p) {
+    return engine::Storage::ReadFile(p).value_or("");
+}
 
 class SaveTransferTest : public stallora_test::TestWorld {};
 
@@ -57,8 +59,8 @@ TEST_F(SaveTransferTest, WhatIsNotASaveOrNoSlotIsRefusedClearly) {
 TEST(SaveTransferCommands, ImportAndExportFromTheCommandLine) {
     stallora_test::TempDir data, out;
     auto run = [&](const std::string& args) {
-        std::string cmd = std::string(STALLORA_BINARY) + " --log-level off --data-dir '" + data.path().string() +
-                          "' " + args + " 2>/dev/null";
+        std::string cmd = std::string(STALLORA_BINARY) + " --log-level off --data-dir '" +
+                          data.path().string() + "' " + args + " 2>/dev/null";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };

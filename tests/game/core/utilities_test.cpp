@@ -16,8 +16,13 @@ TEST(MarbisUtilsText, TimesAndArrays) {
     struct Case {
         float seconds;
         const char* text;
-    } cases[] = {{65.5f, "1:05.500"}, {0, "0:00.000"}, {600, "10:00.000"}, {59.9999f, "0:59.999"}, {1.0005f, "0:01.000"}};
-    for (auto c : cases) EXPECT_EQ(MarbisUtils::GetFormattedTime(c.seconds), c.text) << c.seconds;
+    } cases[] = {{65.5f, "1:05.500"},
+                 {0, "0:00.000"},
+                 {600, "10:00.000"},
+                 {59.9999f, "0:59.999"},
+                 {1.0005f, "0:01.000"}};
+    for (auto c : cases)
+        EXPECT_EQ(MarbisUtils::GetFormattedTime(c.seconds), c.text) << c.seconds;
     EXPECT_EQ(MarbisUtils::IntArrayToString({3, 1, 2}), "int[3,1,2]");
     EXPECT_EQ(MarbisUtils::IntArrayToString({}), "int[]");
     std::string a = "a", b = "b";

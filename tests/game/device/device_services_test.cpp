@@ -25,7 +25,8 @@ TEST_F(DeviceServices, AnalyticsEventsAreRecordedAsJsonLinesOnceTheHandlerExists
 
     std::ifstream in(dataDir() / FlurryHandler::fileName);
     std::vector<nlohmann::json> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(lines.size(), 3u); // the early event was dropped
     EXPECT_EQ(lines[0]["event"], "ShowNews");
     EXPECT_TRUE(lines[0]["parameters"].empty());

@@ -73,13 +73,13 @@ TEST_F(LocaTable, BrokenFilesLogAnErrorAndLeaveAUsableTable) {
 TEST_F(LocaTable, EditingAndWritingRoundTrip) {
     auto& edit = MarbisTools::ILocaManager::GetEditor();
     edit.InitNewLocaTable("de");
-    EXPECT_FALSE(edit.Set("Menu", "x"));   // no entry id for a new group
-    EXPECT_FALSE(edit.Set(".X", "x"));     // no group
+    EXPECT_FALSE(edit.Set("Menu", "x")); // no entry id for a new group
+    EXPECT_FALSE(edit.Set(".X", "x"));   // no group
     EXPECT_FALSE(edit.Set("Menu.bad id", "x"));
     EXPECT_TRUE(edit.Set("Menu.PLAY", "Spielen"));
     EXPECT_TRUE(edit.Set("Default.B", "ba"));
     EXPECT_TRUE(edit.Set("Default.A", "ab & <ä>"));
-    EXPECT_TRUE(edit.Set("Default.B", ""));   // removes the entry
+    EXPECT_TRUE(edit.Set("Default.B", "")); // removes the entry
     EXPECT_TRUE(edit.Set("Default.C", "c"));
     EXPECT_EQ(edit.GetLocaGroupNames(), (std::vector<std::string>{"Menu", "Default"}));
     EXPECT_EQ(*edit.GetLocaIDs("Default"), (std::vector<std::string>{"A", "C"}));
@@ -91,7 +91,7 @@ TEST_F(LocaTable, EditingAndWritingRoundTrip) {
     ASSERT_TRUE(read.LoadFromText(text));
     EXPECT_EQ(*read["Default.A"], "ab & <ä>");
     EXPECT_EQ(read.CurrentLocale(), "de");
-    EXPECT_TRUE(edit.Set("Menu", ""));   // removes the group
+    EXPECT_TRUE(edit.Set("Menu", "")); // removes the group
     EXPECT_EQ(edit.GetLocaGroupNames(), (std::vector<std::string>{"Default"}));
 
     stallora_test::TempDir dir;
@@ -141,7 +141,8 @@ TEST_F(LocaTable, GermanTextsLoadForAGermanDevice) {
 TEST(LocaFiles, EveryUsedIdExistsInEveryLanguage) {
     const fs::path root = fs::path(STALLORA_CONTENT_DIR).parent_path();
     std::set<std::string> used;
-    std::regex inCode(R"(GetString\(\"([A-Za-z0-9_.]+)\"\))"), inContent(R"(\"locaId\"\s*:\s*\"([A-Za-z0-9_.]+)\")");
+    std::regex inCode(R"(GetString\(\"([A-Za-z0-9_.]+)\"\))"),
+        inContent(R"(\"locaId\"\s*:\s*\"([A-Za-z0-9_.]+)\")");
     auto scan = [&](const fs::path& dir, const std::regex& re, const char* ext) {
         for (auto& e : fs::recursive_directory_iterator(dir)) {
             if (e.path().extension() != ext) continue;
@@ -149,7 +150,8 @@ TEST(LocaFiles, EveryUsedIdExistsInEveryLanguage) {
             std::stringstream ss;
             ss << in.rdbuf();
             std::string text = ss.str();
-            for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) used.insert((*it)[1]);
+            for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
+                used.insert((*it)[1]);
         }
     };
     scan(root / "game", inCode, ".cpp");
