@@ -35,6 +35,8 @@ STALLORA_REFLECT(AtmoSoundPlayer) {
     t.Field("RandomSoundIntervalMin", &AtmoSoundPlayer::RandomSoundIntervalMin);
     t.Field("RandomSoundIntervalMax", &AtmoSoundPlayer::RandomSoundIntervalMax);
     t.Field("RandomSoundVolume", &AtmoSoundPlayer::RandomSoundVolume);
+    // Ready before the level beside it starts and switches it on.
+    t.Order(-10);
 }
 
 STALLORA_STATIC_RESET({
@@ -60,7 +62,10 @@ engine::AudioSource* AtmoSoundPlayer::player(int index) const {
 
 void AtmoSoundPlayer::Start() {
     // A scene started muted stays silent, even if sound is switched on later.
-    if (SoundOptions::m_IsSoundMuted) return;
+    if (SoundOptions::m_IsSoundMuted) {
+        m_mutedAtStart = true;
+        return;
+    }
     for (int i = 0; i < 2; ++i) {
         engine::GameObject* child = engine::GameObject::Create(i == 0 ? "_AtmoSound0" : "_AtmoSound1");
         child->transform().SetParent(&transform(), false);
@@ -84,6 +89,8 @@ float AtmoSoundPlayer::RandomInterval() {
 
 void AtmoSoundPlayer::SetActive(bool active) {
     if (!m_ready) {
+        // Sound switched off by the player is no fault: the scene simply stays quiet.
+        if (m_mutedAtStart) return;
         engine::Log::Error("AtmoSoundPlayer: calling SetActive before Start - sounds cannot be activated");
         return;
     }

@@ -66,6 +66,7 @@ private:
     std::array<engine::Ref<engine::AudioSource>, 2> m_players;
     engine::Ref<engine::AudioSource> m_oneShots;
     bool m_ready = false;
+    bool m_mutedAtStart = false;
     bool m_on = false;
     bool m_fading = false;
 };

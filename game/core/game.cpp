@@ -201,6 +201,7 @@ void Game::MuteMusic(bool muted) {
     if (MenuController* menu = MenuController::instance.get())
         if (menu->musicTheme) menu->musicTheme->Mute(muted);
 }
+
 void Game::MuteSound(bool muted) {
     engine::Prefs::SetInt(PLAYER_PREF_SOUND_MUTED, muted ? 0 : 1);
     if (SoundPlayer* player = SoundPlayer::Instance()) player->Mute(muted);

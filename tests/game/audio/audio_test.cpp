@@ -149,8 +149,14 @@ TEST_F(Ambience, AMutedStartStaysSilentForTheWholeScene) {
     Frames(1);
     SoundOptions::m_IsSoundMuted = false;
     atmo->SetActive(true);
-    EXPECT_TRUE(Logged("AtmoSoundPlayer: calling SetActive before Start - sounds cannot be activated"));
     EXPECT_FALSE(atmo->ready());
+    EXPECT_EQ(atmo->activeAtmo, -1);
+    EXPECT_TRUE(errorLines().empty());
+}
+
+TEST_F(Ambience, SwitchingOnBeforeStartIsAnError) {
+    atmo->SetActive(true);
+    EXPECT_TRUE(Logged("AtmoSoundPlayer: calling SetActive before Start - sounds cannot be activated"));
     EXPECT_EQ(atmo->activeAtmo, -1);
 }
 
