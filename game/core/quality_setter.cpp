@@ -7,6 +7,7 @@
 #include "engine/data/resources.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "engine/render/quality_settings.h"
 
 STALLORA_REFLECT(QualitySetter) {}
 
@@ -22,6 +23,10 @@ void QualitySetter::Awake() {
     chosenQuality = ChooseQuality(engine::Device::SystemMemoryMB(),
                                   std::max(engine::Device::screenWidth(), engine::Device::screenHeight()));
     engine::Log::Infof("quality: {}", chosenQuality);
+    // The engine's level of that name, by its place in the list; none keeps the level as it is.
+    const std::vector<std::string> names = engine::QualitySettings::names();
+    auto it = std::find(names.begin(), names.end(), chosenQuality);
+    if (it != names.end()) engine::QualitySettings::SetQualityLevel(static_cast<int>(it - names.begin()));
     StartCoroutine(WaitForResources());
 }
 

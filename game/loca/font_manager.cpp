@@ -4,6 +4,7 @@
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "engine/ui/font.h"
+#include "engine/ui/gui.h"
 #include "game/loca/loca_manager.h"
 
 STALLORA_ENUM(FontType, {{"normal", FontType::normal},
@@ -72,4 +73,18 @@ std::shared_ptr<engine::Font> FontManager::GetFont(FontType type) {
 
 std::shared_ptr<engine::Font> FontManager::GetBestFont(FontName fontName) {
     return GetFont(fontName == FontName::CooperBlack ? FontType::bold : FontType::normal);
+}
+
+bool FontManager::SetFont(engine::GuiStyle& style) {
+    FontManager* fm = instance.get();
+    if (!fm || !style.font) return false;
+    if (style.font == fm->fontUnicode) {
+        style.font = GetFont(FontType::normal);
+        return true;
+    }
+    if (style.font == fm->fontUnicodeBold) {
+        style.font = GetFont(FontType::bold);
+        return true;
+    }
+    return false;
 }

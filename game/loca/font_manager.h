@@ -10,7 +10,8 @@
 
 namespace engine {
 class Font;
-}
+struct GuiStyle;
+} // namespace engine
 
 // Index into the font table.
 enum class FontType { normal = 0, bold = 1, universal = 2, counter = 3, opensans = 4, numFonts = 5, none = 6 };
@@ -35,6 +36,9 @@ public:
     static void SetLocaChars(const std::string& chars);
     static std::shared_ptr<engine::Font> GetFont(FontType type);
     static std::shared_ptr<engine::Font> GetBestFont(FontName fontName);
+    // An immediate-mode style drawn with the wide-coverage font takes the language's own font
+    // instead (normal or bold); false when the style has any other font.
+    static bool SetFont(engine::GuiStyle& style);
 
     void Awake() override;
     void OnDestroy() override;

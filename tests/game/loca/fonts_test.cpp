@@ -3,6 +3,7 @@
 
 #include "engine/platform/device.h"
 #include "engine/ui/font.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/text.h"
 #include "game/loca/font_manager.h"
 #include "game/loca/loca_manager.h"
@@ -33,6 +34,15 @@ TEST_F(Fonts, WesternLanguagesUseTheStandardFontsOthersTheWideOne) {
         EXPECT_EQ(FontManager::GetBestFont(FontName::CooperBlack), FontManager::GetFont(FontType::bold));
         EXPECT_EQ(FontManager::GetFont(FontType::universal), fm->fontUnicode);
     }
+    LocaManager::instance->locale = "de";
+    FontManager::SetLocaChars("abc");
+    engine::GuiStyle wide, other;
+    wide.font = fm->fontUnicodeBold;
+    other.font = fm->fontCounter;
+    EXPECT_TRUE(FontManager::SetFont(wide));
+    EXPECT_EQ(wide.font, fm->fontStdBold);
+    EXPECT_FALSE(FontManager::SetFont(other));
+    EXPECT_EQ(other.font, fm->fontCounter);
     // The digits are always prepared, once each.
     EXPECT_EQ(FontManager::locaChars, "abc0123456789");
     EXPECT_EQ(FontManager::GetFont(FontType::none), nullptr);
