@@ -234,6 +234,11 @@ def portrait(bg, body, skin, hair, hat):
     c.ellipse(96, 190, 80, 46, body)
     face(c, skin, body)
     hat(c, hair)
+    # everything stays inside the round frame
+    for y in range(c.h):
+        for x in range(c.w):
+            cov = min(1.0, max(0.0, 94.5 - math.hypot(x + 0.5 - 96, y + 0.5 - 96)))
+            c.px[y * c.w + x][3] *= cov
     return c
 
 
