@@ -142,7 +142,8 @@ TEST(LocaFiles, EveryUsedIdExistsInEveryLanguage) {
     const fs::path root = fs::path(STALLORA_CONTENT_DIR).parent_path();
     std::set<std::string> used;
     std::regex inCode(R"(GetString\(\"([A-Za-z0-9_.]+)\"\))"),
-        inContent(R"(\"locaId\"\s*:\s*\"([A-Za-z0-9_.]+)\")");
+        inContent(R"(\"locaId\"\s*:\s*\"([A-Za-z0-9_.]+)\")"),
+        inLabels(R"(\"type\"\s*:\s*\"LocaText\"[^}]*\"id\"\s*:\s*\"([A-Za-z0-9_.]+)\")");
     auto scan = [&](const fs::path& dir, const std::regex& re, const char* ext) {
         for (auto& e : fs::recursive_directory_iterator(dir)) {
             if (e.path().extension() != ext) continue;
@@ -156,6 +157,7 @@ TEST(LocaFiles, EveryUsedIdExistsInEveryLanguage) {
     };
     scan(root / "game", inCode, ".cpp");
     scan(root / "content", inContent, ".json");
+    scan(root / "content", inLabels, ".json");
     ASSERT_FALSE(used.empty());
     int files = 0;
     for (auto& e : fs::directory_iterator(root / "content/resources/xml")) {
