@@ -38,7 +38,7 @@ void Bounds::Encapsulate(const Vector3& p) {
 bool ShapeDesc::operator==(const ShapeDesc& o) const {
     return kind == o.kind && center == o.center && size == o.size && radius == o.radius && height == o.height &&
            direction == o.direction && resolution == o.resolution && heights == o.heights &&
-           (!heights || heights->size() == o.heights->size());
+           heightCount == o.heightCount;
 }
 
 Collider::~Collider() {

@@ -20,6 +20,7 @@ struct ShapeDesc {
     int direction = 1;          // capsule axis: 0 x, 1 y, 2 z
     int resolution = 0;         // height field samples per side
     const std::vector<float>* heights = nullptr;
+    size_t heightCount = 0;
     bool operator==(const ShapeDesc& o) const;
 };
 
