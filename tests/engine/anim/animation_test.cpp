@@ -125,6 +125,25 @@ TEST_F(AnimationTest, LoopingClipsWrapAndFireEventsEachLoop) {
     EXPECT_EQ(log->calls.size(), 3u);
 }
 
+// Moves the animated part in Update and reads it back in LateUpdate.
+class Meddler : public Component {
+public:
+    Transform* part = nullptr;
+    float seen = -1;
+    void Update() override { part->SetLocalPosition({-50, 0, 0}); }
+    void LateUpdate() override { seen = part->localPosition().x; }
+};
+STALLORA_REFLECT(Meddler) {}
+
+TEST_F(AnimationTest, PoseIsAppliedAfterTheFramesUpdates) {
+    anim->AddClip(Slide("hold", 3, 3, 1, WrapMode::Loop), "hold");
+    anim->Play("hold");
+    auto* m = model->AddComponent<Meddler>();
+    m->part = &part->transform();
+    Frames(2);
+    EXPECT_FLOAT_EQ(m->seen, 3);
+}
+
 TEST_F(AnimationTest, ClipsReadFromContentReportBadParts) {
     std::vector<std::string> errors;
     auto clip = AnimationClip::Parse(R"({

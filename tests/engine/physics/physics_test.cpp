@@ -136,6 +136,23 @@ TEST_F(PhysicsTest, PointInsideTurnedAndScaledBox) {
         EXPECT_EQ(gate->ContainsPoint(c.p), c.inside) << c.p.x << "," << c.p.y << "," << c.p.z;
 }
 
+TEST_F(PhysicsTest, WorldBoundsOfTurnedBoxClampAndMeasure) {
+    BoxCollider* area = Box("area", {0, 0, 0}, {2, 2, 4});
+    area->transform().SetEulerAngles({0, 90, 0}); // its depth now runs along x
+    Bounds b = area->bounds();
+    EXPECT_NEAR(b.extents.x, 2, 1e-3);
+    EXPECT_NEAR(b.extents.z, 1, 1e-3);
+    Vector3 c = b.ClosestPoint({5, 0.5f, -5});
+    EXPECT_NEAR(c.x, 2, 1e-3);
+    EXPECT_NEAR(c.y, 0.5f, 1e-3);
+    EXPECT_NEAR(c.z, -1, 1e-3);
+    EXPECT_NEAR(b.SqrDistance({5, 0, 0}), 9, 1e-3);
+    EXPECT_FLOAT_EQ(b.SqrDistance({0.5f, 0, 0}), 0);
+    // A disabled collider still knows where it is.
+    area->SetEnabled(false);
+    EXPECT_NEAR(area->bounds().extents.x, 2, 1e-3);
+}
+
 TEST_F(PhysicsTest, TriggerReportsOneEntryPerEntryToBothObjects) {
     BoxCollider* zone = Box("zone", {0, 1, 5}, {4, 2, 1});
     zone->isTrigger = true;
