@@ -51,10 +51,11 @@ void BM_Sample100ModelsOf30Parts(benchmark::State& state) {
         players.push_back(a);
     }
     AnimationSystem* sys = AnimationSystem::Current();
-    for (auto _ : state) sys->Advance(1.0f / 60);
+    for (auto _ : state)
+        sys->Advance(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * kModels);
-    state.counters["parts"] = benchmark::Counter(double(state.iterations()) * kModels * kParts,
-                                                 benchmark::Counter::kIsRate);
+    state.counters["parts"] =
+        benchmark::Counter(double(state.iterations()) * kModels * kParts, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Sample100ModelsOf30Parts)->Arg(1)->Arg(2)->ArgName("clips")->Unit(benchmark::kMicrosecond);
 

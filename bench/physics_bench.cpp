@@ -26,9 +26,15 @@ void Scatter(std::mt19937& rng) {
         g->transform().SetPosition({xz(rng), y(rng), xz(rng)});
         g->transform().SetEulerAngles({0, angle(rng), 0});
         switch (i % 3) {
-        case 0: g->AddComponent<BoxCollider>()->size = Vector3(size(rng), size(rng), size(rng)); break;
-        case 1: g->AddComponent<SphereCollider>()->radius = size(rng) * 0.5f; break;
-        default: g->AddComponent<CapsuleCollider>()->radius = size(rng) * 0.3f; break;
+        case 0:
+            g->AddComponent<BoxCollider>()->size = Vector3(size(rng), size(rng), size(rng));
+            break;
+        case 1:
+            g->AddComponent<SphereCollider>()->radius = size(rng) * 0.5f;
+            break;
+        default:
+            g->AddComponent<CapsuleCollider>()->radius = size(rng) * 0.3f;
+            break;
         }
     }
 }
@@ -36,7 +42,8 @@ void Scatter(std::mt19937& rng) {
 std::vector<Ray> Rays(std::mt19937& rng) {
     std::uniform_real_distribution<float> xz(-60, 60), y(0, 20), d(-1, 1);
     std::vector<Ray> rays;
-    for (int i = 0; i < kRays; ++i) rays.emplace_back(Vector3(xz(rng), y(rng), xz(rng)), Vector3(d(rng), d(rng) * 0.2f, d(rng)));
+    for (int i = 0; i < kRays; ++i)
+        rays.emplace_back(Vector3(xz(rng), y(rng), xz(rng)), Vector3(d(rng), d(rng) * 0.2f, d(rng)));
     return rays;
 }
 
@@ -50,7 +57,8 @@ void BM_Raycast1000Against500(benchmark::State& state) {
     for (auto _ : state) {
         hits = 0;
         RaycastHit hit;
-        for (const Ray& r : rays) hits += Physics::Raycast(r, hit, 100, mask);
+        for (const Ray& r : rays)
+            hits += Physics::Raycast(r, hit, 100, mask);
     }
     state.counters["hits"] = hits;
     state.SetItemsProcessed(state.iterations() * kRays);
@@ -63,7 +71,8 @@ void BM_Linecast1000Against500(benchmark::State& state) {
     Scatter(rng);
     auto rays = Rays(rng);
     for (auto _ : state)
-        for (const Ray& r : rays) benchmark::DoNotOptimize(Physics::Linecast(r.origin, r.GetPoint(10)));
+        for (const Ray& r : rays)
+            benchmark::DoNotOptimize(Physics::Linecast(r.origin, r.GetPoint(10)));
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 BENCHMARK(BM_Linecast1000Against500)->Unit(benchmark::kMicrosecond);
@@ -78,7 +87,8 @@ void BM_RaycastAfterAllMoved(benchmark::State& state) {
         if (g) ts.push_back(&g->transform());
     float dx = 0.01f;
     for (auto _ : state) {
-        for (Transform* t : ts) t->Translate({dx, 0, 0}, false);
+        for (Transform* t : ts)
+            t->Translate({dx, 0, 0}, false);
         dx = -dx;
         benchmark::DoNotOptimize(Physics::Raycast(Vector3(0, 5, -60), Vector3(0, 0, 1)));
     }

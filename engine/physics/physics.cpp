@@ -5,7 +5,8 @@
 
 namespace engine {
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
     PhysicsWorld* p = PhysicsWorld::Current();
     return p && p->Raycast(ray, hit, maxDistance, layerMask, q);
 }

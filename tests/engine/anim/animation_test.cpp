@@ -27,7 +27,8 @@ ClipPtr Slide(const std::string& name, float from, float to, float length, WrapM
     auto c = std::make_shared<AnimationClip>();
     c->name = name;
     c->wrapMode = mode;
-    c->SetTrack("Part", TrackProperty::Position, {{0, Vector4(from, 0, 0, 0)}, {length, Vector4(to, 0, 0, 0)}});
+    c->SetTrack("Part", TrackProperty::Position,
+                {{0, Vector4(from, 0, 0, 0)}, {length, Vector4(to, 0, 0, 0)}});
     return c;
 }
 

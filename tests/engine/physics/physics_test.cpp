@@ -53,8 +53,11 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMaskLengthAndTriggers) {
         float length;
         bool hit;
     } cases[] = {
-        {256, 100, true}, {1, 100, false}, {Physics::DefaultRaycastLayers, 100, true},
-        {256, 8.5f, false}, {Physics::AllLayers, 100, true},
+        {256, 100, true},
+        {1, 100, false},
+        {Physics::DefaultRaycastLayers, 100, true},
+        {256, 8.5f, false},
+        {Physics::AllLayers, 100, true},
     };
     for (const Case& c : cases) {
         RaycastHit hit;
@@ -129,7 +132,7 @@ TEST_F(PhysicsTest, PointInsideTurnedAndScaledBox) {
         Vector3 p;
         bool inside;
     } cases[] = {
-        {{10, 1, 0}, true},   {{10, 1, 1.9f}, true},  {{10, 1, 2.1f}, false},
+        {{10, 1, 0}, true},    {{10, 1, 1.9f}, true},  {{10, 1, 2.1f}, false},
         {{10.4f, 1, 0}, true}, {{10.6f, 1, 0}, false}, {{10, -0.1f, 0}, false},
     };
     for (const Case& c : cases)
@@ -190,9 +193,9 @@ TEST_F(PhysicsTest, MoverSlidesAlongWallAndStandsOnGround) {
         Frames(1);
     }
     Vector3 p = cc->transform().position();
-    EXPECT_NEAR(p.x, 1.0f, 0.05f);   // wall face at 1.5 minus the radius
-    EXPECT_NEAR(p.z, 6.0f, 0.1f);    // kept all of its motion along the wall
-    EXPECT_NEAR(p.y, 1.0f, 0.05f);   // resting on the floor
+    EXPECT_NEAR(p.x, 1.0f, 0.05f); // wall face at 1.5 minus the radius
+    EXPECT_NEAR(p.z, 6.0f, 0.1f);  // kept all of its motion along the wall
+    EXPECT_NEAR(p.y, 1.0f, 0.05f); // resting on the floor
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_TRUE(cc->collisionFlags() & CollisionSides);
     cc->Move({0, 0.5f, 0});
