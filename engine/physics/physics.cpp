@@ -13,13 +13,15 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask, QueryTriggerInteraction q) {
+    // A ray without a direction points nowhere; Ray would otherwise pick +z for it.
+    if (!(glm::length(direction) > 0)) return false;
     return Raycast(Ray(origin, direction), hit, maxDistance, layerMask, q);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                       QueryTriggerInteraction q) {
     RaycastHit hit;
-    return Raycast(Ray(origin, direction), hit, maxDistance, layerMask, q);
+    return Raycast(origin, direction, hit, maxDistance, layerMask, q);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
