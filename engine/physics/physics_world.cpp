@@ -49,6 +49,7 @@ struct Body {
     Collider* collider = nullptr;
     Rigidbody* rb = nullptr;
     bool character = false;
+    bool follower = false; // below a rigid body that moves it through its transform
     ShapeDesc desc;
     Vector3 scale{1, 1, 1};
     Vector3 offset{0, 0, 0}; // shape centre from the object's origin, in scaled object axes
@@ -63,7 +64,7 @@ struct Body {
 
     GameObject* owner() const { return collider ? collider->gameObject() : rb->gameObject(); }
     btRigidBody* body() const { return rb ? static_cast<btRigidBody*>(obj.get()) : nullptr; }
-    bool dynamic() const { return rb != nullptr || character; }
+    bool dynamic() const { return rb != nullptr || character || follower; }
     bool simulated() const { return rb && !kinematic && mass > 0; }
 };
 
@@ -250,6 +251,7 @@ struct PhysicsWorld::Impl {
                 b->rb = rb;
                 b->shape.reset(); // rebuilt by the next sync
             }
+            b->follower = !rb && b->collider->attachedRigidbody() != nullptr;
         }
     }
 
@@ -528,9 +530,13 @@ void PhysicsWorld::AfterFixedStep() {
     auto events = std::move(m->events);
     m->events.clear();
     auto deliver = [](Collider* to, Collider* other) {
+        // The collider's own object hears of it, and so does the rigid body's object above it.
         std::vector<Ref<Component>> comps;
         for (auto& c : to->gameObject()->components())
             comps.emplace_back(c.get());
+        if (Rigidbody* rb = to->attachedRigidbody(); rb && rb->gameObject() != to->gameObject())
+            for (auto& c : rb->gameObject()->components())
+                comps.emplace_back(c.get());
         for (auto& c : comps)
             if (c && c->isActiveAndEnabled()) c->OnTriggerEnter(other);
     };

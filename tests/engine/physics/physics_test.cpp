@@ -182,6 +182,18 @@ TEST_F(PhysicsTest, TriggerReportsOneEntryPerEntryToBothObjects) {
     zone->SetEnabled(true);
     Frames(3);
     EXPECT_EQ(zoneLog->entered.size(), 3u);
+
+    // A collider below a rigid body counts as moving; the body's object hears of it too.
+    GameObject* cart = GameObject::Create("cart");
+    cart->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* cartLog = cart->AddComponent<TriggerLog>();
+    GameObject* wheel = GameObject::Create("wheel");
+    wheel->transform().SetParent(&cart->transform(), false);
+    wheel->AddComponent<SphereCollider>()->radius = 0.3f;
+    cart->transform().SetPosition({-1, 1, 5});
+    Frames(3);
+    EXPECT_EQ(zoneLog->entered.back(), "wheel");
+    EXPECT_EQ(cartLog->entered, (std::vector<std::string>{"zone"}));
 }
 
 TEST_F(PhysicsTest, MoverSlidesAlongWallAndStandsOnGround) {
