@@ -86,6 +86,7 @@ private:
     bool m_started = false;
     bool m_live = false;   // OnEnable delivered and not yet OnDisable
     bool m_startQueued = false;
+    size_t m_startSlot = 0;  // index in the world's start queue while m_startQueued
     int m_routines = 0;    // routines owned and still running
 };
 

@@ -194,14 +194,19 @@ void World::CallList::Insert(Component* c) {
         pending.push_back(c);
         return;
     }
-    if (items.empty() || RunsBefore(items.back(), c)) {
-        items.push_back(c);
+    CallEntry e{c->executionOrder(), c->sequence(), c};
+    if (items.empty() || CallEntry::Before(items.back(), e)) {
+        items.push_back(e);
         return;
     }
-    if (holes) Flush();
-    auto it = std::upper_bound(items.begin(), items.end(), c,
-                               [](const Component* a, const Component* b) { return RunsBefore(a, b); });
-    items.insert(it, c);
+    auto it = std::lower_bound(items.begin(), items.end(), e, CallEntry::Before);
+    // Re-enabled while its old slot is still a hole: take the slot back.
+    if (it != items.end() && it->c == nullptr && it->order == e.order && it->seq == e.seq) {
+        it->c = c;
+        --holes;
+        return;
+    }
+    items.insert(it, e);
 }
 
 void World::CallList::Remove(Component* c) {
@@ -210,17 +215,20 @@ void World::CallList::Remove(Component* c) {
         pending.erase(pit);
         return;
     }
-    auto it = std::find(items.begin(), items.end(), c);
-    if (it == items.end()) return;
-    *it = nullptr;
-    holes = true;
-    if (!iterating) Flush();
+    CallEntry key{c->executionOrder(), c->sequence(), c};
+    auto it = std::lower_bound(items.begin(), items.end(), key, CallEntry::Before);
+    while (it != items.end() && it->c != c && it->order == key.order && it->seq == key.seq) ++it;
+    if (it == items.end() || it->c != c) return;
+    it->c = nullptr;
+    ++holes;
+    // Compact lazily: many removals in a row (a scene unload) stay linear overall.
+    if (!iterating && holes > 32 && holes * 4 > items.size()) Flush();
 }
 
 void World::CallList::Flush() {
     if (holes) {
-        std::erase(items, nullptr);
-        holes = false;
+        std::erase_if(items, [](const CallEntry& e) { return e.c == nullptr; });
+        holes = 0;
     }
     if (!pending.empty()) {
         std::vector<Component*> p;
@@ -233,6 +241,7 @@ void World::ComponentBecameLive(Component* c) {
     if (!c->m_started) {
         if (!c->m_startQueued) {
             c->m_startQueued = true;
+            c->m_startSlot = m_startQueue.size();
             m_startQueue.push_back(c);
         }
         return;
@@ -253,8 +262,8 @@ void World::ComponentLeftLive(Component* c) {
 
 void World::ForgetComponent(Component* c) {
     if (c->m_startQueued) {
-        for (auto& q : m_startQueue)
-            if (q == c) q = nullptr;
+        if (c->m_startSlot < m_startQueue.size() && m_startQueue[c->m_startSlot] == c)
+            m_startQueue[c->m_startSlot] = nullptr;
         c->m_startQueued = false;
     }
 }
@@ -265,10 +274,10 @@ void World::RunList(CallList& list, void (Component::*fn)()) {
     for (;;) {
         try {
             for (; i < list.items.size(); ++i)
-                if (Component* c = list.items[i]) (c->*fn)();
+                if (Component* c = list.items[i].c) (c->*fn)();
             break;
         } catch (const std::exception& e) {
-            Component* c = list.items[i];
+            Component* c = list.items[i].c;
             Log::Errorf("'{}' failed: {}", c ? c->name() : "?", e.what());
             ++i;
         }
@@ -355,24 +364,23 @@ void World::Step(float unscaledDelta) {
     }
 }
 
-void World::SendApplicationPause(bool paused) {
-    // Collect first: a receiver may create or destroy objects.
-    std::vector<Ref<Component>> targets;
+std::vector<Ref<Component>> World::LiveComponents() const {
+    // Handles: a receiver may create or destroy objects while the others wait their turn.
+    std::vector<Ref<Component>> out;
     for (auto& g : m_objects)
         if (g && !g->isTemplate() && g->activeInHierarchy())
-            for (Component* c : g->GetComponents<Component>())
-                if (c->m_live) targets.emplace_back(c);
-    for (auto& r : targets)
+            for (auto& c : g->components())
+                if (c->m_live) out.emplace_back(c.get());
+    return out;
+}
+
+void World::SendApplicationPause(bool paused) {
+    for (auto& r : LiveComponents())
         if (Component* c = r.get()) c->OnApplicationPause(paused);
 }
 
 void World::SendApplicationQuit() {
-    std::vector<Ref<Component>> targets;
-    for (auto& g : m_objects)
-        if (g && !g->isTemplate() && g->activeInHierarchy())
-            for (Component* c : g->GetComponents<Component>())
-                if (c->m_live) targets.emplace_back(c);
-    for (auto& r : targets)
+    for (auto& r : LiveComponents())
         if (Component* c = r.get()) c->OnApplicationQuit();
 }
 

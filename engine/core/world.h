@@ -120,15 +120,26 @@ public:
     void RunOnGUI();
 
 private:
+    // Components of one per-frame pass, sorted by (execution order, creation sequence). The key is
+    // kept beside the pointer so a removal is a binary search even while holes are pending.
+    struct CallEntry {
+        int order;
+        uint64_t seq;
+        Component* c;
+        static bool Before(const CallEntry& a, const CallEntry& b) {
+            return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+        }
+    };
     struct CallList {
-        std::vector<Component*> items;
-        std::vector<Component*> pending;
+        std::vector<CallEntry> items;
+        std::vector<Component*> pending;  // added while the pass runs; joins after it
         bool iterating = false;
-        bool holes = false;
+        size_t holes = 0;
         void Insert(Component* c);
         void Remove(Component* c);
         void Flush();
     };
+    std::vector<Ref<Component>> LiveComponents() const;
     void RunList(CallList& list, void (Component::*fn)());
     void RunPendingStarts();
     void FixedSteps();
@@ -143,7 +154,7 @@ private:
     size_t m_deadObjects = 0;
     uint64_t m_componentSeq = 0;
     CallList m_update, m_lateUpdate, m_fixedUpdate, m_gui;
-    std::vector<Component*> m_startQueue;
+    std::vector<Component*> m_startQueue;  // a component knows its slot (m_startSlot)
     struct PendingDestroy {
         Ref<Object> target;
         double at;

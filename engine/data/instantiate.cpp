@@ -45,9 +45,9 @@ GameObject* CopyTree(World& w, GameObject* src, Transform* parent, RemapContext&
     return g;
 }
 
-} // namespace
-
-GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
+// Copies the tree inactive (no life-cycle calls yet) with references re-pointed; none when there
+// is nothing to copy.
+GameObject* CopyInactive(GameObject* original) {
     World* w = World::current();
     if (!original || !w) {
         Log::Error("Instantiate: the original is none");
@@ -57,6 +57,21 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
     std::vector<Component*> copies;
     GameObject* root = CopyTree(*w, original, nullptr, remap, copies);
     for (Component* c : copies) RemapRecord(c->type(), SelfPointer(c), remap);
+    return root;
+}
+
+// Brings the copy to life; Awake may destroy it, hence the handle.
+GameObject* Activate(GameObject* root) {
+    Ref<GameObject> alive(root);
+    World::current()->Activate(root);
+    return alive.get();
+}
+
+} // namespace
+
+GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
+    GameObject* root = CopyInactive(original);
+    if (!root) return nullptr;
     if (parent) {
         if (worldPositionStays && !original->isTemplate()) {
             root->transform().SetPosition(original->transform().position());
@@ -66,28 +81,17 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
             root->transform().SetParent(parent, false);
         }
     }
-    Ref<GameObject> alive(root);
-    w->Activate(root);
-    return alive.get();
+    return Activate(root);
 }
 
 GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
-    World* w = World::current();
-    if (!original || !w) {
-        Log::Error("Instantiate: the original is none");
-        return nullptr;
-    }
-    RemapContext remap;
-    std::vector<Component*> copies;
-    GameObject* root = CopyTree(*w, original, nullptr, remap, copies);
-    for (Component* c : copies) RemapRecord(c->type(), SelfPointer(c), remap);
+    GameObject* root = CopyInactive(original);
+    if (!root) return nullptr;
     if (parent) root->transform().SetParent(parent, false);
     root->transform().SetPosition(position);
     root->transform().SetRotation(rotation);
-    Ref<GameObject> alive(root);
-    w->Activate(root);
-    return alive.get();
+    return Activate(root);
 }
 
 } // namespace engine

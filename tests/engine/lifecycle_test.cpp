@@ -187,3 +187,56 @@ TEST_F(LifecycleTest, TeardownResetsClassLevelState) {
 }
 
 } // namespace
+
+namespace {
+
+class Counter : public Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+STALLORA_REFLECT(Counter) {}
+
+// Toggling behaviours on and off (and destroying them) keeps exactly one Update per frame each.
+TEST_F(LifecycleTest, ToggledBehavioursUpdateOncePerFrame) {
+    std::vector<Counter*> counters;
+    for (int i = 0; i < 100; ++i) counters.push_back(GameObject::Create("n")->AddComponent<Counter>());
+    Frames(1);
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < counters.size(); i += 2) {
+            counters[i]->SetEnabled(false);
+            counters[i]->SetEnabled(true);
+            counters[i]->gameObject()->SetActive(false);
+            counters[i]->gameObject()->SetActive(true);
+        }
+    for (auto* c : counters) c->updates = 0;
+    Frames(2);
+    for (auto* c : counters) EXPECT_EQ(c->updates, 2);
+    Ref<Counter> last(counters.back());
+    for (size_t i = 0; i + 1 < counters.size(); ++i) world().DestroyImmediate(counters[i]->gameObject());
+    Frames(1);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->updates, 3);
+}
+
+} // namespace
+
+namespace {
+
+class PauseListener : public Component {
+public:
+    void OnApplicationPause(bool paused) override { g_events.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { g_events.push_back("quit"); }
+};
+STALLORA_REFLECT(PauseListener) {}
+
+TEST_F(LifecycleTest, PauseResumeAndQuitReachLiveComponentsOnly) {
+    GameObject::Create("on")->AddComponent<PauseListener>();
+    GameObject::Create("off")->AddComponent<PauseListener>()->gameObject()->SetActive(false);
+    world().SendApplicationPause(true);
+    world().SendApplicationPause(false);
+    Restart();  // the game closes: quit first, then teardown
+    EXPECT_EQ(g_events, (std::vector<std::string>{"pause", "resume", "quit"}));
+}
+
+} // namespace
