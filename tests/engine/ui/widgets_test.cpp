@@ -288,6 +288,16 @@ TEST_F(WidgetsTest, ScrollListLaysOutDragsGlidesAndSpringsBack) {
     EXPECT_LE(crt->anchoredPosition.y, 400 + 0.5f);
     EXPECT_FLOAT_EQ(scroll->velocity().y, 0);
 
+    // The wheel over the list scrolls it, within the bounds.
+    scroll->SetVerticalNormalizedPosition(1);
+    Input::FeedMouseMove({200, 150});
+    Input::FeedScroll(-2);
+    Frames(1);
+    EXPECT_FLOAT_EQ(crt->anchoredPosition.y, 120);
+    Input::FeedScroll(10);
+    Frames(1);
+    EXPECT_FLOAT_EQ(crt->anchoredPosition.y, 0);
+
     // Dragged past the top, it springs back to 0.
     scroll->SetVerticalNormalizedPosition(1);
     Drag(200, 250, 200, 100, 5);
