@@ -4,15 +4,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/ray.h"
 
 namespace engine {
-
-// A half line: origin and unit direction.
-struct Ray {
-    Vector3 origin{0};
-    Vector3 direction{0, 0, 1};
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 

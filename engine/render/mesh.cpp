@@ -127,7 +127,7 @@ void Mesh::RecalculateBounds() {
 
 std::shared_ptr<Mesh> Mesh::Build(PrimitiveType type, int segments) {
     auto m = std::make_shared<Mesh>();
-    int seg = segments > 2 ? segments : 24;
+    int seg = segments > 2 ? segments : 16;
     int rings = std::max(3, seg / 3);
     switch (type) {
     case PrimitiveType::Box:

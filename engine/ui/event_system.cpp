@@ -31,8 +31,7 @@ struct Hit {
 // Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle
 // and the clip rectangle of the scroll views around it (none when unclipped). With `draw` the
 // clips are also pushed onto the frame's flat drawing.
-template <class Fn>
-void VisitWidgets(GameObject* g, bool draw, std::vector<Rect>& clips, Fn&& fn) {
+template <class Fn> void VisitWidgets(GameObject* g, bool draw, std::vector<Rect>& clips, Fn&& fn) {
     if (!g->activeInHierarchy()) return;
     auto* rt = g->GetComponent<RectTransform>();
     Rect r = rt ? rt->screenRect() : Rect{};
@@ -52,7 +51,8 @@ void VisitWidgets(GameObject* g, bool draw, std::vector<Rect>& clips, Fn&& fn) {
         clips.push_back(c);
         if (draw) Draw2D::Get().PushClip(r);
     }
-    for (Transform* c : g->transform().children()) VisitWidgets(c->gameObject(), draw, clips, fn);
+    for (Transform* c : g->transform().children())
+        VisitWidgets(c->gameObject(), draw, clips, fn);
     if (clip) {
         clips.pop_back();
         if (draw) Draw2D::Get().PopClip();
@@ -73,7 +73,8 @@ std::vector<Hit> CollectHits() {
     std::vector<Rect> clips;
     for (Canvas* c : Canvas::Sorted()) {
         VisitWidgets(c->gameObject(), false, clips, [&](Graphic* gr, const Rect& r, const Rect* clip) {
-            if (gr->raycastTarget) hits.push_back({gr->gameObject(), r, clip != nullptr, clip ? *clip : Rect{}});
+            if (gr->raycastTarget)
+                hits.push_back({gr->gameObject(), r, clip != nullptr, clip ? *clip : Rect{}});
         });
     }
     return hits;
@@ -216,6 +217,10 @@ void EventSystem::BeginFrame() {
     else if (mp != mouse.position)
         Move(mouse, mp);
     if (Input::GetMouseButtonUp(0) && mouse.down) Release(mouse, mp);
+    if (float wheel = Input::mouseScrollDelta(); wheel != 0)
+        if (GameObject* hit = RaycastWidget(mp))
+            if (auto* scroll = hit->GetComponentInParent<ScrollRect>(); scroll && scroll->enabled())
+                scroll->Scroll(wheel);
     // Fingers.
     for (const Touch& t : Input::touches()) {
         Pointer& p = find(t.fingerId);
@@ -243,7 +248,8 @@ void EventSystem::Render() {
     for (Canvas* c : Canvas::Sorted()) {
         float s = c->scaleFactor();
         std::vector<Rect> clips;
-        VisitWidgets(c->gameObject(), true, clips, [&](Graphic* g, const Rect& r, const Rect*) { g->Draw(d, r, s); });
+        VisitWidgets(c->gameObject(), true, clips,
+                     [&](Graphic* g, const Rect& r, const Rect*) { g->Draw(d, r, s); });
     }
 }
 

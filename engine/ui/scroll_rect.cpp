@@ -46,6 +46,14 @@ void ScrollRect::SetVerticalNormalizedPosition(float v) {
     m_velocity = Vector2(0);
 }
 
+void ScrollRect::Scroll(float notches) {
+    if (!content || !vertical) return;
+    // 60 canvas units a notch, kept inside the bounds (no spring for the wheel).
+    float y = content->anchoredPosition.y - notches * 60;
+    content->anchoredPosition.y = std::clamp(y, 0.0f, MaxScroll());
+    m_velocity = Vector2(0);
+}
+
 void ScrollRect::OnBeginDrag(const PointerEvent&) {
     m_dragging = true;
     m_velocity = Vector2(0);

@@ -27,6 +27,8 @@ public:
     float verticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float v);
     bool dragging() const { return m_dragging; }
+    // The mouse wheel over the view: positive notches move towards the top.
+    void Scroll(float notches);
 
     bool HandlesDrag() const override { return true; }
     void OnBeginDrag(const PointerEvent&) override;

@@ -17,10 +17,6 @@ STALLORA_REFLECT(ConditionalActive) {
     t.Field("type", &ConditionalActive::type);
     t.Field("objects", &ConditionalActive::objects);
 }
-STALLORA_REFLECT(SceneObjectLinkedList) {
-    t.Field("prev", &SceneObjectLinkedList::prev);
-    t.Field("next", &SceneObjectLinkedList::next);
-}
 
 void DontDestroy::Awake() {
     // Only a root can survive on its own; a child goes with its root.

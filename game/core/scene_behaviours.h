@@ -42,9 +42,3 @@ private:
     void SetAll(bool on);
 };
 
-// Neighbours in a chain of camera targets or boxes that sideways swipes walk along.
-class SceneObjectLinkedList : public engine::Behaviour {
-public:
-    engine::Ref<engine::GameObject> prev;
-    engine::Ref<engine::GameObject> next;
-};

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
+#include "engine/render/draw2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/button.h"
@@ -44,6 +45,11 @@ protected:
         TestWorld::SetUp();
         canvas = GameObject::Create("Canvas");
         canvas->AddComponent<Canvas>();
+    }
+    // The screen size is the machine's and outlives a world: put it back for the next test.
+    void TearDown() override {
+        Device::SetScreenSize(1280, 720);
+        TestWorld::TearDown();
     }
     // A widget anchored at its parent's lower-left corner, at (x, y) with size (w, h).
     GameObject* Widget(const std::string& name, GameObject* parent, float x, float y, float w, float h,
@@ -282,6 +288,16 @@ TEST_F(WidgetsTest, ScrollListLaysOutDragsGlidesAndSpringsBack) {
     EXPECT_LE(crt->anchoredPosition.y, 400 + 0.5f);
     EXPECT_FLOAT_EQ(scroll->velocity().y, 0);
 
+    // The wheel over the list scrolls it, within the bounds.
+    scroll->SetVerticalNormalizedPosition(1);
+    Input::FeedMouseMove({200, 150});
+    Input::FeedScroll(-2);
+    Frames(1);
+    EXPECT_FLOAT_EQ(crt->anchoredPosition.y, 120);
+    Input::FeedScroll(10);
+    Frames(1);
+    EXPECT_FLOAT_EQ(crt->anchoredPosition.y, 0);
+
     // Dragged past the top, it springs back to 0.
     scroll->SetVerticalNormalizedPosition(1);
     Drag(200, 250, 200, 100, 5);
@@ -289,6 +305,24 @@ TEST_F(WidgetsTest, ScrollListLaysOutDragsGlidesAndSpringsBack) {
     Seconds(2);
     EXPECT_NEAR(crt->anchoredPosition.y, 0, 0.5f);
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+}
+
+TEST_F(WidgetsTest, ImagesDrawRoundedPanelsAndPictureParts) {
+    Device::SetScreenSize(2560, 1440); // canvas scale 2
+    GameObject* panel = Widget("Panel", canvas, 10, 10, 100, 50);
+    panel->GetComponent<Image>()->cornerRadius = 12;
+    GameObject* raw = Widget("Raw", canvas, 200, 10, 64, 64, false);
+    auto* ri = raw->AddComponent<RawImage>();
+    ri->texture = std::make_shared<Texture>(8, 8);
+    ri->uvRect = {0.5f, 0, 0.5f, 1};
+    Frames(1);
+    const auto& v = Draw2D::Get().vertices();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v[0].position, Vector2(20, 20));
+    EXPECT_FLOAT_EQ(v[0].radius, 24) << "corner radius in canvas units, scaled to pixels";
+    EXPECT_EQ(Draw2D::Get().batches().back().texture, ri->texture.get());
+    EXPECT_EQ(v[6].uv, Vector2(0.5f, 1)); // bottom-left corner samples the picture's bottom row
+    EXPECT_EQ(v[7].uv, Vector2(1, 1));
 }
 
 TEST_F(WidgetsTest, TapByNameFindsWidgetCentres) {
