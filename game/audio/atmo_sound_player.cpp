@@ -107,14 +107,16 @@ void AtmoSoundPlayer::SetActive(bool active) {
         m_on = true;
     } else {
         m_on = false;
-        for (int i = 0; i < 2; ++i) player(i)->Stop();
+        for (int i = 0; i < 2; ++i)
+            player(i)->Stop();
         activeAtmo = -1;
     }
 }
 
 void AtmoSoundPlayer::SetEnabled(bool enabled) {
     if (auto* w = engine::World::current())
-        for (AtmoSoundPlayer* p : w->FindObjectsOfType<AtmoSoundPlayer>()) p->SetActive(enabled);
+        for (AtmoSoundPlayer* p : w->FindObjectsOfType<AtmoSoundPlayer>())
+            p->SetActive(enabled);
 }
 
 engine::Vector2 AtmoSoundPlayer::ListenerPoint() const {

@@ -16,4 +16,6 @@ STALLORA_ENUM(ESound, {{"ButtonClick", ESound::ButtonClick},
                        {"LevelUp", ESound::LevelUp},
                        {"COUNT", ESound::COUNT}});
 
-std::string ESoundName(ESound sound) { return engine::EnumToString(sound); }
+std::string ESoundName(ESound sound) {
+    return engine::EnumToString(sound);
+}

@@ -30,7 +30,9 @@ engine::AudioSource* MusicTheme::source() const {
     return musicObject ? musicObject->GetComponent<engine::AudioSource>() : nullptr;
 }
 
-float MusicTheme::volume() const { return fadeTime > 0 ? std::clamp(fadeCurrent / fadeTime, 0.0f, 1.0f) : 1.0f; }
+float MusicTheme::volume() const {
+    return fadeTime > 0 ? std::clamp(fadeCurrent / fadeTime, 0.0f, 1.0f) : 1.0f;
+}
 
 bool MusicTheme::isPlaying() const {
     auto* s = source();

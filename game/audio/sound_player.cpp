@@ -24,7 +24,9 @@ STALLORA_REFLECT_NAMED(SoundPlayer::Sound, "SoundPlayer.Sound") {
     t.Field("volume", &SoundPlayer::Sound::volume);
 }
 
-STALLORA_REFLECT(SoundPlayer) { t.Field("sounds", &SoundPlayer::sounds); }
+STALLORA_REFLECT(SoundPlayer) {
+    t.Field("sounds", &SoundPlayer::sounds);
+}
 
 STALLORA_STATIC_RESET({
     s_instance = nullptr;
@@ -45,10 +47,13 @@ void SoundPlayer::OnDestroy() {
     if (s_instance.get() == this) s_instance = nullptr;
 }
 
-void SoundPlayer::Start() { BuildLists(); }
+void SoundPlayer::Start() {
+    BuildLists();
+}
 
 void SoundPlayer::BuildLists() {
-    for (auto& list : clips) list.clear();
+    for (auto& list : clips)
+        list.clear();
     for (const Sound& s : sounds) {
         auto index = static_cast<size_t>(s.name);
         if (index < clips.size()) clips[index].push_back({s.clip, s.volume});
@@ -56,7 +61,9 @@ void SoundPlayer::BuildLists() {
     m_built = true;
 }
 
-void SoundPlayer::Mute(bool muted) { m_Muted = muted; }
+void SoundPlayer::Mute(bool muted) {
+    m_Muted = muted;
+}
 
 size_t SoundPlayer::PickVariant(size_t count) {
     if (count <= 1) return 0;
@@ -72,7 +79,9 @@ void SoundPlayer::Play(ESound sound) {
     player->PlayNow(sound);
 }
 
-void SoundPlayer::Play(ESound sound, const engine::Vector3&) { Play(sound); }
+void SoundPlayer::Play(ESound sound, const engine::Vector3&) {
+    Play(sound);
+}
 
 void SoundPlayer::PlayNow(ESound sound) {
     if (m_Muted) return;

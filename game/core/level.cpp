@@ -25,7 +25,9 @@ STALLORA_REFLECT(HouseInside) {
     t.Field("showMainMenu", &HouseInside::showMainMenu);
 }
 
-STALLORA_REFLECT(HouseSelection) { t.Base<Level>(); }
+STALLORA_REFLECT(HouseSelection) {
+    t.Base<Level>();
+}
 
 namespace {
 MusicTheme* Music() {

@@ -12,7 +12,15 @@ STALLORA_STATIC_RESET({
     s_listOpen = false;
 });
 
-void CrossPromoWrapper::Show(bool show) { s_buttonVisible = show; }
-bool CrossPromoWrapper::isButtonVisible() { return s_buttonVisible; }
-bool CrossPromoWrapper::isListOpen() { return s_listOpen; }
-void CrossPromoWrapper::SetListOpen(bool open) { s_listOpen = open; }
+void CrossPromoWrapper::Show(bool show) {
+    s_buttonVisible = show;
+}
+bool CrossPromoWrapper::isButtonVisible() {
+    return s_buttonVisible;
+}
+bool CrossPromoWrapper::isListOpen() {
+    return s_listOpen;
+}
+void CrossPromoWrapper::SetListOpen(bool open) {
+    s_listOpen = open;
+}

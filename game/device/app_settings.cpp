@@ -28,7 +28,8 @@ const Values& Get() {
             v.appVersion = j.value("appVersion", v.appVersion);
             v.buildNumber = j.value("buildNumber", v.buildNumber);
         } catch (const std::exception& e) {
-            engine::Log::Errorf("app_settings.jsonc cannot be read ({}); using the built-in settings", e.what());
+            engine::Log::Errorf("app_settings.jsonc cannot be read ({}); using the built-in settings",
+                                e.what());
             v = Values{};
         }
     } else {
@@ -41,8 +42,18 @@ const Values& Get() {
 
 STALLORA_STATIC_RESET({ s_values.reset(); });
 
-const std::string& AppSettings::supportEmail() { return Get().supportEmail; }
-const std::string& AppSettings::privacyUrl() { return Get().privacyUrl; }
-const std::string& AppSettings::appVersion() { return Get().appVersion; }
-int AppSettings::buildNumber() { return Get().buildNumber; }
-void AppSettings::Reset() { s_values.reset(); }
+const std::string& AppSettings::supportEmail() {
+    return Get().supportEmail;
+}
+const std::string& AppSettings::privacyUrl() {
+    return Get().privacyUrl;
+}
+const std::string& AppSettings::appVersion() {
+    return Get().appVersion;
+}
+int AppSettings::buildNumber() {
+    return Get().buildNumber;
+}
+void AppSettings::Reset() {
+    s_values.reset();
+}

@@ -51,7 +51,8 @@ void FontManager::Init() {
     fonts[static_cast<size_t>(FontType::counter)] = fontCounter;
     fonts[static_cast<size_t>(FontType::opensans)] = fontOpensans;
     bool standard = false;
-    for (const std::string& l : stdLanguages) standard = standard || l == locale;
+    for (const std::string& l : stdLanguages)
+        standard = standard || l == locale;
     fonts[static_cast<size_t>(FontType::normal)] = standard ? fontStd : fontUnicode;
     fonts[static_cast<size_t>(FontType::bold)] = standard ? fontStdBold : fontUnicodeBold;
     for (const auto& font : fonts) {

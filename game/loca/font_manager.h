@@ -14,7 +14,15 @@ struct GuiStyle;
 } // namespace engine
 
 // Index into the font table.
-enum class FontType { normal = 0, bold = 1, universal = 2, counter = 3, opensans = 4, numFonts = 5, none = 6 };
+enum class FontType {
+    normal = 0,
+    bold = 1,
+    universal = 2,
+    counter = 3,
+    opensans = 4,
+    numFonts = 5,
+    none = 6
+};
 enum class FontName { CooperBlack = 0, Georgia = 1 };
 
 // Chooses the fonts for the language in use: the decorative standard fonts for the Western

@@ -33,9 +33,13 @@ void EventListener::Awake() {
     }
 }
 
-void EventListener::HandleEvent(CustomEvent type) { Relay(type == eventType); }
+void EventListener::HandleEvent(CustomEvent type) {
+    Relay(type == eventType);
+}
 
-void EventListener::HandleEvent() { Relay(true); }
+void EventListener::HandleEvent() {
+    Relay(true);
+}
 
 void EventListener::Relay(bool typeMatches) {
     if (!target && !targetByUniqueName.empty())

@@ -52,7 +52,9 @@ void MenuController::Update() {
 
 // ---------------------------------------------------------------- popups
 
-Popup* MenuController::ShowPopup(PopupType type) { return ShowPopup(type, PopupBehavior::SkipIfAlreadyPresent); }
+Popup* MenuController::ShowPopup(PopupType type) {
+    return ShowPopup(type, PopupBehavior::SkipIfAlreadyPresent);
+}
 
 Popup* MenuController::ShowPopup(PopupType type, PopupBehavior behavior) {
     Popup* top = GetPopup();
@@ -78,8 +80,9 @@ Popup* MenuController::ShowPopup(PopupType type, PopupBehavior behavior) {
 
 Popup* MenuController::OpenPopup(PopupType type) {
     const std::string name = PopupTypeName(type);
-    engine::GameObject* templ =
-        engine::Resources::Exists(PopupResourceName(type)) ? engine::Resources::Load(PopupResourceName(type)) : nullptr;
+    engine::GameObject* templ = engine::Resources::Exists(PopupResourceName(type))
+                                    ? engine::Resources::Load(PopupResourceName(type))
+                                    : nullptr;
     Popup* proto = templ ? templ->GetComponent<Popup>() : nullptr;
     if (!proto) {
         engine::Log::Errorf("popup prefab file not found: {}", name);
@@ -110,13 +113,16 @@ Popup* MenuController::OpenPopup(PopupType type) {
 }
 
 void MenuController::ClosePopup() {
-    if (instance) instance->ClosePopupNow();
-    else engine::Log::Info("no popup to close");
+    if (instance)
+        instance->ClosePopupNow();
+    else
+        engine::Log::Info("no popup to close");
 }
 
 void MenuController::ClosePopupNow() {
     // Entries whose object went away by other means are dropped first.
-    while (!popups.empty() && !popups.back()) popups.pop_back();
+    while (!popups.empty() && !popups.back())
+        popups.pop_back();
     if (popups.empty()) {
         engine::Log::Info("no popup to close");
         return;
@@ -161,7 +167,8 @@ Popup* MenuController::Notify(const std::string& text, engine::GameObject*, cons
     return Notify(text);
 }
 
-Popup* MenuController::Confirm(const std::string& text, engine::GameObject*, const std::string&, const std::string&) {
+Popup* MenuController::Confirm(const std::string& text, engine::GameObject*, const std::string&,
+                               const std::string&) {
     Popup* p = ShowPopup(PopupType::Confirm, PopupBehavior::SkipIfAlreadyPresent);
     if (p) SetFirstText(p->gameObject(), text);
     return p;
@@ -190,8 +197,12 @@ void MenuController::RefreshIngameUi() {
         if (c && c->isActiveAndEnabled()) c->Update();
 }
 
-void MenuController::ShowIngameUi() { SetIngameUiActive(true); }
-void MenuController::HideIngameUi() { SetIngameUiActive(false); }
+void MenuController::ShowIngameUi() {
+    SetIngameUiActive(true);
+}
+void MenuController::HideIngameUi() {
+    SetIngameUiActive(false);
+}
 
 void MenuController::HideMainMenu() {
     isIngame = true;
@@ -207,8 +218,10 @@ void MenuController::ShowMainMenu() {
 }
 
 void MenuController::Hide(bool hide) {
-    if (hide) SetIngameUiActive(false);
-    else if (isIngame) SetIngameUiActive(true);
+    if (hide)
+        SetIngameUiActive(false);
+    else if (isIngame)
+        SetIngameUiActive(true);
     if (Popup* top = GetPopup()) top->gameObject()->SetActive(!hide);
 }
 
@@ -247,7 +260,9 @@ void MenuController::OnUpdateMenu(const EventInfo& info) {
     }
 }
 
-void MenuController::OnClosePopup(const EventInfo&) { StartCoroutine(CloseNextFrame()); }
+void MenuController::OnClosePopup(const EventInfo&) {
+    StartCoroutine(CloseNextFrame());
+}
 
 engine::Routine MenuController::CloseNextFrame() {
     co_await engine::NextFrame{};

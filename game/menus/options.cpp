@@ -58,8 +58,10 @@ std::string UrlEncode(const std::string& text) {
 std::string ReplaceSpaces(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == ' ') out += "\xC2\xA0";
-        else out += c;
+        if (c == ' ')
+            out += "\xC2\xA0";
+        else
+            out += c;
     }
     return out;
 }
@@ -75,11 +77,13 @@ float Options::SpreadPosition(float width, float border, int n, int i) {
     return border - width / 2 + cell / 2 + static_cast<float>(i) * cell;
 }
 
-std::string Options::getBuildVersion() { return std::to_string(AppSettings::buildNumber()); }
+std::string Options::getBuildVersion() {
+    return std::to_string(AppSettings::buildNumber());
+}
 
 std::string Options::ContactLink() {
-    std::string subject = "Stallora%203D" + std::string("%20Google") + "%20Free" + "%20" +
-                          UrlEncode(AppSettings::appVersion());
+    std::string subject =
+        "Stallora%203D" + std::string("%20Google") + "%20Free" + "%20" + UrlEncode(AppSettings::appVersion());
     return "mailto:" + AppSettings::supportEmail() + "?subject=" + subject + "&body=";
 }
 
@@ -128,9 +132,13 @@ void Options::ToggleSound() {
     SwitchLook(m_MuteSound, m_MuteSound2ndStateNormal, m_MuteSound2ndStatePressed);
 }
 
-void Options::OpenContact() { engine::Device::OpenURL(ContactLink()); }
+void Options::OpenContact() {
+    engine::Device::OpenURL(ContactLink());
+}
 
-void Options::OpenLegal() { engine::Device::OpenURL(AppSettings::privacyUrl()); }
+void Options::OpenLegal() {
+    engine::Device::OpenURL(AppSettings::privacyUrl());
+}
 
 void Options::OpenCredits() {
     if (m_CreditsScreen) m_CreditsScreen->SetActive(true);
@@ -151,4 +159,6 @@ void Options::OpenOptions() {
     m_Instance->CloseCredits();
 }
 
-bool Options::isOpened() { return m_Instance && m_Instance->gameObject()->activeInHierarchy(); }
+bool Options::isOpened() {
+    return m_Instance && m_Instance->gameObject()->activeInHierarchy();
+}

@@ -36,6 +36,10 @@ STALLORA_ENUM(PopupBehavior, {{"SkipIfAlreadyPresent", PopupBehavior::SkipIfAlre
                               {"CloseIfAlreadyPresent", PopupBehavior::CloseIfAlreadyPresent},
                               {"ClosePrevious", PopupBehavior::ClosePrevious}});
 
-std::string PopupTypeName(PopupType type) { return engine::EnumToString(type); }
+std::string PopupTypeName(PopupType type) {
+    return engine::EnumToString(type);
+}
 
-std::string PopupResourceName(PopupType type) { return "popups/Popup" + PopupTypeName(type); }
+std::string PopupResourceName(PopupType type) {
+    return "popups/Popup" + PopupTypeName(type);
+}

@@ -22,11 +22,17 @@ STALLORA_REFLECT(SaveGameListView) {
     t.Order(10);
 }
 
-SaveGameList* SaveGameListView::list() const { return gameObject()->GetComponent<SaveGameList>(); }
+SaveGameList* SaveGameListView::list() const {
+    return gameObject()->GetComponent<SaveGameList>();
+}
 
-void SaveGameListView::Start() { Refresh(); }
+void SaveGameListView::Start() {
+    Refresh();
+}
 
-void SaveGameListView::LateUpdate() { Refresh(); }
+void SaveGameListView::LateUpdate() {
+    Refresh();
+}
 
 void SaveGameListView::OnSlotButton(const EventInfo& info) {
     if (SaveGameList* l = list()) l->OnSlotSelected(info.userData.intData);
@@ -53,7 +59,8 @@ void SaveGameListView::Refresh() {
         if (w.slotName) w.slotName->text = slot.slotText;
         if (w.stars) {
             w.stars->text = slot.levelText;
-            if (auto* badge = w.stars->transform().parent()) badge->gameObject()->SetActive(slot.showLevelBadge);
+            if (auto* badge = w.stars->transform().parent())
+                badge->gameObject()->SetActive(slot.showLevelBadge);
         }
         if (w.deleteButton) w.deleteButton->SetActive(slot.showDelete);
     }

@@ -24,15 +24,33 @@ STALLORA_STATIC_RESET({
     s = Values{};
 });
 
-float GuiScaling::realWidth() { return s.realWidth; }
-float GuiScaling::realHeight() { return s.realHeight; }
-engine::Rect GuiScaling::realScreenRect() { return {0, 0, s.realWidth, s.realHeight}; }
-float GuiScaling::realDiagonal() { return s.realDiagonal; }
-float GuiScaling::factor() { return s.factor; }
-float GuiScaling::scaledWidth() { return s.scaledWidth; }
-float GuiScaling::scaledHeight() { return s.scaledHeight; }
-float GuiScaling::scaledDiagonal() { return s.scaledDiagonal; }
-engine::Rect GuiScaling::scaledScreenRect() { return {0, 0, s.scaledWidth, s.scaledHeight}; }
+float GuiScaling::realWidth() {
+    return s.realWidth;
+}
+float GuiScaling::realHeight() {
+    return s.realHeight;
+}
+engine::Rect GuiScaling::realScreenRect() {
+    return {0, 0, s.realWidth, s.realHeight};
+}
+float GuiScaling::realDiagonal() {
+    return s.realDiagonal;
+}
+float GuiScaling::factor() {
+    return s.factor;
+}
+float GuiScaling::scaledWidth() {
+    return s.scaledWidth;
+}
+float GuiScaling::scaledHeight() {
+    return s.scaledHeight;
+}
+float GuiScaling::scaledDiagonal() {
+    return s.scaledDiagonal;
+}
+engine::Rect GuiScaling::scaledScreenRect() {
+    return {0, 0, s.scaledWidth, s.scaledHeight};
+}
 engine::Rect GuiScaling::scaledScreenSquare() {
     return {(s.scaledWidth - s.scaledHeight) / 2, 0, s.scaledHeight, s.scaledHeight};
 }
@@ -70,7 +88,9 @@ void GuiScaling::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-void GuiScaling::SetScaling(bool on) { engine::Gui::matrix = on ? matrix() : engine::Matrix4(1.0f); }
+void GuiScaling::SetScaling(bool on) {
+    engine::Gui::matrix = on ? matrix() : engine::Matrix4(1.0f);
+}
 
 bool GuiScaling::IsFingerInScaledRect(engine::Vector2 position, const engine::Rect& rect) {
     float localX = position.x / s.factor - rect.x;

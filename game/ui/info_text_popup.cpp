@@ -35,10 +35,18 @@ void InfoTextPopup::Setup(Portrait who, const std::string& locaId) {
     if (text) text->text = LocaManager::GetString(locaId);
     if (!portrait) return;
     switch (who) {
-    case Portrait::Stable: portrait->texture = portraitStable; break;
-    case Portrait::Riding: portrait->texture = portraitRiding; break;
-    case Portrait::SaddleHouse: portrait->texture = portraitSaddleHouse; break;
-    default: portrait->texture = portraitFarm; break;
+    case Portrait::Stable:
+        portrait->texture = portraitStable;
+        break;
+    case Portrait::Riding:
+        portrait->texture = portraitRiding;
+        break;
+    case Portrait::SaddleHouse:
+        portrait->texture = portraitSaddleHouse;
+        break;
+    default:
+        portrait->texture = portraitFarm;
+        break;
     }
 }
 

@@ -8,10 +8,10 @@
 #include <pugixml.hpp>
 
 #include "engine/render/texture.h"
+#include "game/audio/music_theme.h"
 #include "game/core/game.h"
 #include "game/menus/menu_controller.h"
 #include "game/menus/options.h"
-#include "game/audio/music_theme.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
@@ -24,16 +24,19 @@ std::string ReadAll(const fs::path& file) {
 }
 
 // Pixels in a rectangle (top-left origin) that pass a test.
-template <class Pred>
-int Count(const engine::Texture& t, int x0, int y0, int x1, int y1, Pred pred) {
+template <class Pred> int Count(const engine::Texture& t, int x0, int y0, int x1, int y1, Pred pred) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             if (pred(t.GetPixel(x, y))) ++n;
     return n;
 }
-bool Green(engine::Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }
-bool Cream(engine::Color c) { return c.r > 0.9f && c.g > 0.85f && c.b > 0.75f && c.b < 0.95f; }
+bool Green(engine::Color c) {
+    return c.g > c.r + 0.15f && c.g > c.b + 0.15f;
+}
+bool Cream(engine::Color c) {
+    return c.r > 0.9f && c.g > 0.85f && c.b > 0.75f && c.b < 0.95f;
+}
 
 TEST(StartPath, FromTheMainMenuToTheFarmAndBack) {
     stallora_test::TempDir dir;
@@ -51,7 +54,8 @@ TEST(StartPath, FromTheMainMenuToTheFarmAndBack) {
     pugi::xml_document save;
     ASSERT_TRUE(save.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << log;
     int horses = 0;
-    for (auto h : save.child("SaveData").child("horses").children("Horse")) horses += h ? 1 : 0;
+    for (auto h : save.child("SaveData").child("horses").children("Horse"))
+        horses += h ? 1 : 0;
     EXPECT_EQ(horses, 11);
     EXPECT_STREQ(save.child("SaveData").child("name").text().get(), "Farm 1");
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "savegame2.xml"));
@@ -77,9 +81,11 @@ TEST(StartPath, FromTheMainMenuToTheFarmAndBack) {
     ASSERT_TRUE(slots);
     // The cream panel over the dimmed menu, and the used slot's red delete button on the left.
     EXPECT_GT(Count(*slots, 180, 560, 1100, 620, Cream), 40000);
-    EXPECT_GT(Count(*slots, 290, 485, 430, 530, [](engine::Color c) { return c.r > 0.6f && c.g < 0.45f; }), 3000);
+    EXPECT_GT(Count(*slots, 290, 485, 430, 530, [](engine::Color c) { return c.r > 0.6f && c.g < 0.45f; }),
+              3000);
     // The empty slots show no delete button.
-    EXPECT_EQ(Count(*slots, 570, 485, 710, 530, [](engine::Color c) { return c.r > 0.6f && c.g < 0.45f; }), 0);
+    EXPECT_EQ(Count(*slots, 570, 485, 710, 530, [](engine::Color c) { return c.r > 0.6f && c.g < 0.45f; }),
+              0);
 
     auto options = engine::Texture::LoadFile(dir.path() / "options.png");
     ASSERT_TRUE(options);

@@ -15,7 +15,8 @@ TEST_F(QualityLevelChoice, TheEngineLevelOfTheChosenNameIsSelected) {
     LoadScene("_preload");
     const auto names = engine::QualitySettings::names();
     ASSERT_LT(engine::QualitySettings::GetQualityLevel(), static_cast<int>(names.size()));
-    EXPECT_EQ(names[static_cast<size_t>(engine::QualitySettings::GetQualityLevel())], QualitySetter::chosenQuality);
+    EXPECT_EQ(names[static_cast<size_t>(engine::QualitySettings::GetQualityLevel())],
+              QualitySetter::chosenQuality);
     EXPECT_EQ(QualitySetter::chosenQuality,
               QualitySetter::ChooseQuality(engine::Device::SystemMemoryMB(), 800));
     engine::Device::SetScreenSize(1280, 720);

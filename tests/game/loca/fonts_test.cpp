@@ -30,7 +30,8 @@ TEST_F(Fonts, WesternLanguagesUseTheStandardFontsOthersTheWideOne) {
         FontManager::SetLocaChars("abc");
         bool standard = std::string(locale) == "de" || std::string(locale) == "en";
         EXPECT_EQ(FontManager::GetFont(FontType::normal), standard ? fm->fontStd : fm->fontUnicode) << locale;
-        EXPECT_EQ(FontManager::GetFont(FontType::bold), standard ? fm->fontStdBold : fm->fontUnicodeBold) << locale;
+        EXPECT_EQ(FontManager::GetFont(FontType::bold), standard ? fm->fontStdBold : fm->fontUnicodeBold)
+            << locale;
         EXPECT_EQ(FontManager::GetBestFont(FontName::CooperBlack), FontManager::GetFont(FontType::bold));
         EXPECT_EQ(FontManager::GetFont(FontType::universal), fm->fontUnicode);
     }
@@ -53,7 +54,8 @@ TEST_F(Fonts, ShippedFontsAreInstalledAndDrawBothLanguages) {
     for (auto& font : {fm->fontStd, fm->fontStdBold, fm->fontUnicode, fm->fontUnicodeBold}) {
         ASSERT_TRUE(font && font->valid());
         for (char32_t c : std::u32string(U"Zurück äöüß 0123456789"))
-            EXPECT_TRUE(font->HasCharacter(c)) << font->family() << " lacks U+" << std::hex << static_cast<int>(c);
+            EXPECT_TRUE(font->HasCharacter(c))
+                << font->family() << " lacks U+" << std::hex << static_cast<int>(c);
     }
     EXPECT_EQ(fm->fontStd->resolvedFamily(), "Comfortaa");
     EXPECT_EQ(fm->fontUnicode->resolvedFamily(), "Noto Sans");

@@ -37,7 +37,9 @@ public:
         last = info.userData;
     }
 };
-STALLORA_REFLECT(TestReceiver) { t.Op("OnPressed", &TestReceiver::OnPressed); }
+STALLORA_REFLECT(TestReceiver) {
+    t.Op("OnPressed", &TestReceiver::OnPressed);
+}
 
 class Menus : public stallora_test::TestWorld {
 protected:

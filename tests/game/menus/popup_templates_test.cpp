@@ -55,7 +55,8 @@ TEST_F(PopupTemplates, EveryButtonReachesItsHandler) {
 
     auto* view = engine::Resources::Load<SaveGameListView>("popups/PopupLoadAndSave");
     ASSERT_EQ(view->slotWidgets.size(), 3u);
-    for (auto& w : view->slotWidgets) EXPECT_TRUE(w.slotName && w.stars && w.deleteButton);
+    for (auto& w : view->slotWidgets)
+        EXPECT_TRUE(w.slotName && w.stars && w.deleteButton);
     EXPECT_TRUE(view->confirmDeletePopup && view->confirmDeletePopupText);
     auto* options = engine::Resources::Load<Options>("popups/PopupOptions");
     EXPECT_TRUE(options->m_MuteMusic && options->m_MuteSound && options->m_Contact && options->m_Legal &&

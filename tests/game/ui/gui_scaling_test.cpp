@@ -43,7 +43,7 @@ TEST_F(Scaling, RectanglesAndTouchesOnTheVirtualCanvas) {
     GuiScaling::Compute(2048, 1536);
     const engine::Rect r{100, 50, 200, 100};
     // Touches come with y up from the bottom; the canvas has y down from the top.
-    EXPECT_TRUE(GuiScaling::IsFingerInScaledRect({200, 1536 - 100}, r));   // the top-left corner
+    EXPECT_TRUE(GuiScaling::IsFingerInScaledRect({200, 1536 - 100}, r));       // the top-left corner
     EXPECT_TRUE(GuiScaling::IsFingerInScaledRect({600, 1536 - 300}, r, true)); // the far corner
     EXPECT_FALSE(GuiScaling::IsFingerInScaledRect({199, 1536 - 100}, r));
     EXPECT_FALSE(GuiScaling::IsFingerInScaledRect({300, 1536 - 302}, r));
