@@ -26,11 +26,25 @@ STALLORA_REFLECT(EventListener) {
 void EventListener::Awake() {
     // The button on the same object relays its clicks here.
     if (auto* button = gameObject()->GetComponent<engine::Button>()) {
+        m_hasButton = true;
         engine::Ref<EventListener> self(this);
         button->AddListener([self] {
             if (self) self->HandleEvent(CustomEvent::ButtonClick);
         });
     }
+}
+
+// Only the kind of press this listener answers is relayed; the others are not its business.
+void EventListener::OnPointerDown(const engine::PointerEvent&) {
+    if (eventType == CustomEvent::ButtonDown) HandleEvent(CustomEvent::ButtonDown);
+}
+
+void EventListener::OnPointerUp(const engine::PointerEvent&) {
+    if (eventType == CustomEvent::ButtonUp) HandleEvent(CustomEvent::ButtonUp);
+}
+
+void EventListener::OnPointerClick(const engine::PointerEvent&) {
+    if (!m_hasButton && eventType == CustomEvent::ButtonClick) HandleEvent(CustomEvent::ButtonClick);
 }
 
 void EventListener::HandleEvent(CustomEvent type) {

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/ui/event_system.h"
 
 // Which press of a button a listener answers.
 enum class CustomEvent { ButtonClick = 0, ButtonDown = 1, ButtonUp = 2 };
@@ -24,8 +25,9 @@ struct EventInfo {
 };
 
 // A relay on a button: when pressed it calls the operation `callback` of the target object with
-// an EventInfo describing the press.
-class EventListener : public engine::Behaviour {
+// an EventInfo describing the press. Clicks come from the button on the same object (so a
+// disabled button stays quiet), presses and releases from the pointer itself.
+class EventListener : public engine::Behaviour, public engine::PointerHandler {
 public:
     engine::Ref<engine::GameObject> target;
     // Name of the object to find when `target` is not set.
@@ -40,7 +42,11 @@ public:
     void HandleEvent();
 
     void Awake() override;
+    void OnPointerDown(const engine::PointerEvent&) override;
+    void OnPointerUp(const engine::PointerEvent&) override;
+    void OnPointerClick(const engine::PointerEvent&) override;
 
 private:
     void Relay(bool typeMatches);
+    bool m_hasButton = false;
 };

@@ -7,6 +7,10 @@
 #include "engine/data/resources.h"
 #include "engine/platform/device.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game.h"
 #include "game/core/level.h"
@@ -221,6 +225,46 @@ TEST_F(Menus, EventListenerFindsItsTargetByNameAndChecksTheKind) {
     ClearLog();
     l->HandleEvent();
     EXPECT_TRUE(Logged("cannot handle event"));
+}
+
+TEST_F(Menus, PointerPressesReachTheListenersOfTheirKind) {
+    engine::GameObject* receiverObject = engine::GameObject::Create("Receiver");
+    auto* receiver = receiverObject->AddComponent<TestReceiver>();
+    engine::GameObject* canvas = engine::GameObject::Create("TestCanvas");
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 200; // above the fade overlay
+    auto makeWidget = [&](const char* name, float x, CustomEvent kind, bool withButton) {
+        engine::GameObject* g = engine::GameObject::Create(name);
+        g->SetActive(false); // fields first, then it wakes
+        g->transform().SetParent(&canvas->transform(), false);
+        auto* rect = g->AddComponent<engine::RectTransform>();
+        rect->anchorMin = rect->anchorMax = {0, 0};
+        rect->anchoredPosition = {x, 60};
+        rect->sizeDelta = {80, 80};
+        g->AddComponent<engine::Image>();
+        if (withButton) g->AddComponent<engine::Button>();
+        auto* l = g->AddComponent<EventListener>();
+        l->target = receiverObject;
+        l->callback = "OnPressed";
+        l->eventType = kind;
+        l->userData.intData = static_cast<int>(kind);
+        g->SetActive(true);
+        return g;
+    };
+    makeWidget("DownOnly", 100, CustomEvent::ButtonDown, false);
+    engine::GameObject* disabled = makeWidget("Disabled", 300, CustomEvent::ButtonClick, true);
+    disabled->GetComponent<engine::Button>()->interactable = false;
+    makeWidget("Clicker", 500, CustomEvent::ButtonClick, true);
+    Frames(1);
+
+    ASSERT_TRUE(TapObject("DownOnly"));
+    EXPECT_EQ(receiver->presses, 1);
+    EXPECT_EQ(receiver->last.intData, static_cast<int>(CustomEvent::ButtonDown));
+    ASSERT_TRUE(TapObject("Disabled"));
+    EXPECT_EQ(receiver->presses, 1);
+    ASSERT_TRUE(TapObject("Clicker"));
+    EXPECT_EQ(receiver->presses, 2);
+    EXPECT_EQ(receiver->last.intData, static_cast<int>(CustomEvent::ButtonClick));
+    EXPECT_FALSE(Logged("cannot handle event"));
 }
 
 } // namespace
