@@ -20,7 +20,8 @@ import wave
 
 RATE = 22050
 TAU = 2.0 * math.pi
-PEAK = 0.8  # normalised peak, about -2 dBFS
+PEAK = 0.8  # normalised peak of an effect, about -2 dBFS
+BED_PEAK = 0.5  # music and ambience sit below the effects, about -6 dBFS
 
 
 def silence(seconds):
@@ -169,8 +170,8 @@ def loop_crossfade(samples, overlap):
     return body
 
 
-def write(path, samples, loop=False):
-    samples = normalise(samples)
+def write(path, samples, loop=False, peak=PEAK):
+    samples = normalise(samples, peak)
     if not loop:
         samples = fade_edges(samples)
     frames = bytearray()
@@ -456,7 +457,7 @@ def main():
     for name, samples in effects.items():
         write(os.path.join(out_dir, name + ".wav"), samples)
     for name, samples in loops.items():
-        write(os.path.join(out_dir, name + ".wav"), samples, loop=True)
+        write(os.path.join(out_dir, name + ".wav"), samples, loop=True, peak=BED_PEAK)
     print(f"wrote {len(effects) + len(loops)} files to {out_dir}")
 
 
