@@ -10,14 +10,14 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "game/audio/music_theme.h"
+#include "game/audio/sound_options.h"
+#include "game/audio/sound_player.h"
 #include "game/core/marbis_utils.h"
 #include "game/core/save_data.h"
 #include "game/core/save_game_helper.h"
 #include "game/core/xp.h"
 #include "game/device/flurry_handler.h"
-#include "game/audio/music_theme.h"
-#include "game/audio/sound_options.h"
-#include "game/audio/sound_player.h"
 #include "game/menus/menu_controller.h"
 #include "game/ui/fullscreen_rect.h"
 
@@ -46,6 +46,12 @@ void Game::Awake() {
         return;
     }
     instance = this;
+    if (auto* w = engine::World::current()) menuController = w->FindObjectOfType<MenuController>(true);
+}
+
+MenuController* Game::GetMenuController() {
+    if (instance && instance->menuController) return instance->menuController.get();
+    return MenuController::instance.get();
 }
 
 void Game::OnDestroy() {

@@ -11,12 +11,15 @@ namespace engine {
 struct DateTime;
 }
 class SaveData;
+class MenuController;
 
 // The central object of the main scene: start-up order, scene loading, start and end of play,
 // the new game, cooldowns, seasonal windows and the mute settings.
 class Game : public engine::Behaviour {
 public:
     static inline engine::Ref<Game> instance;
+    // The menu and popup controller, found once when the Game is created.
+    engine::Ref<MenuController> menuController;
 
     static inline const std::string farmLevel = "_lvl_farm";
     static inline const std::string menuLevel = "_lvl_mainmenu";
@@ -36,6 +39,7 @@ public:
     static constexpr int numEasterDays = 3;
 
     static SaveData* GetSaveData();
+    static MenuController* GetMenuController();
     static void Save();
     static void LoadLevel(const std::string& levelName);
     static void ShowFarmOverview();

@@ -70,6 +70,7 @@ TEST_F(Menus, MainMenuSceneOpensTheMainMenuInTheMenuState) {
     ASSERT_NE(menu->GetPopup(), nullptr);
     EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
     EXPECT_FALSE(menu->isIngame);
+    EXPECT_EQ(Game::GetMenuController(), menu);
     EXPECT_TRUE(CrossPromoWrapper::isButtonVisible());
 }
 
