@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
 
@@ -26,7 +27,7 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
-    std::string dataDir, scene, script, locale, logLevel = "info", contentDir;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot;
     int frames = -1;
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "Run this many frames of 1/60 s, then quit")->check(CLI::NonNegativeNumber);
     cli.add_option("--script", script, "Play a scripted session; exits 1 when an expectation fails")
         ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", screenshot, "Save the last frame as a PNG (after --frames N)");
     cli.add_option("--locale", locale, "Language and country, for example de_DE");
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
@@ -49,9 +51,7 @@ int main(int argc, char** argv) {
     options.contentDir = contentDir.empty() ? FindContent(std::filesystem::absolute(argv[0]))
                                             : std::filesystem::path(contentDir);
     options.dataDir = dataDir;
-    // No window yet: every run is headless until the presentation layer exists.
-    options.headless = true;
-    (void)headless;
+    options.headless = headless;
 
     engine::Runtime runtime(options);
     if (scene.empty()) {
@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
         }
     } else if (frames >= 0) {
         driver.Frames(frames);
+        if (!screenshot.empty() && !runtime.Screenshot(screenshot)) status = 1;
+    } else if (!headless) {
+        engine::RunRealtimeLoop(runtime);
     } else {
         // Real-time loop at about 60 frames per second until something asks to quit.
         using clock = std::chrono::steady_clock;

@@ -9,7 +9,7 @@ packages=(
     # engine libraries
     libglm-dev nlohmann-json3-dev libcli11-dev libfmt-dev libpugixml-dev libstb-dev
     # window, drawing, text, sound, physics, web
-    libsdl2-dev libepoxy-dev libegl-dev libgl-dev libsdl2-ttf-dev libfontconfig-dev fonts-noto-core
+    libsdl2-dev libepoxy-dev libegl-dev libgl-dev libsdl2-ttf-dev libfontconfig-dev fonts-noto-core fonts-comfortaa
     libopenal-dev libsndfile1-dev libbullet-dev libcurl4-openssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev

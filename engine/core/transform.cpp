@@ -8,6 +8,7 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    ++s_changeStamp;
     // A clean node has clean ancestors, so a dirty one has only dirty descendants.
     if (m_dirty) return;
     m_dirty = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -70,10 +71,16 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;
 
+    // Grows whenever any transform in the program changes; lets caches of world poses (physics)
+    // skip their check when nothing moved.
+    static uint64_t changeStamp() { return s_changeStamp; }
+
 private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
+
+    static inline uint64_t s_changeStamp = 0;
 
     GameObject* m_gameObject;
     Transform* m_parent = nullptr;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+// What a Move touched.
+enum CollisionFlags : int { CollisionNone = 0, CollisionSides = 1, CollisionAbove = 2, CollisionBelow = 4 };
+
+// An upright capsule moved by Move(): it stops at non-trigger colliders, slides along walls and
+// floors, and knows whether its last move ended on the ground. Rigid bodies are not pushed.
+class CharacterController : public Collider {
+public:
+    Vector3 center{0, 0, 0};
+    float radius = 0.5f;
+    float height = 2;
+    // Surfaces steeper than this (degrees) are walls, not ground.
+    float slopeLimit = 45;
+    // Gap kept to what it touches.
+    float skinWidth = 0.02f;
+
+    // Moves by a world-space delta; returns what was touched (CollisionFlags bits).
+    int Move(const Vector3& delta);
+    // Move by speed x deltaTime plus gravity-free grounding.
+    bool SimpleMove(const Vector3& speed);
+    // Touched ground during the last Move.
+    bool isGrounded() const { return m_grounded; }
+    int collisionFlags() const { return m_flags; }
+    Vector3 velocity() const { return m_velocity; }
+
+    ShapeDesc Describe() const override;
+
+private:
+    bool m_grounded = false;
+    int m_flags = 0;
+    Vector3 m_velocity{0, 0, 0};
+};
+
+} // namespace engine

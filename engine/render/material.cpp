@@ -1,0 +1,105 @@
+#include "engine/render/material.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/data/content.h"
+#include "engine/platform/log.h"
+#include "engine/platform/storage.h"
+
+namespace engine {
+
+STALLORA_ENUM(ShaderKind, {{"Lit", ShaderKind::Lit}, {"Unlit", ShaderKind::Unlit}, {"Sky", ShaderKind::Sky}});
+
+namespace {
+std::map<std::string, std::shared_ptr<Material>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Material>> c;
+    return c;
+}
+} // namespace
+
+// Shared materials carry run-time changes ("_GlobalLight"); a fresh world starts from the files.
+STALLORA_STATIC_RESET({ Cache().clear(); });
+
+float Material::GetFloat(const std::string& key, float fallback) const {
+    auto it = m_floats.find(key);
+    return it == m_floats.end() ? fallback : it->second;
+}
+
+Color Material::GetColor(const std::string& key, Color fallback) const {
+    auto it = m_colors.find(key);
+    return it == m_colors.end() ? fallback : it->second;
+}
+
+std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContext& c) {
+    auto m = std::make_shared<Material>();
+    if (!j.is_object()) {
+        c.Error("expected a material");
+        return m;
+    }
+    for (auto& [key, value] : j.items()) {
+        LoadContext::Scope s(c, key);
+        if (key == "color") ReadValue(value, m->color, c);
+        else if (key == "texture") Codec<std::shared_ptr<Texture>>::Read(value, m->mainTexture, c);
+        else if (key == "shader") {
+            int64_t kind = static_cast<int64_t>(m->shader);
+            ReadEnum(value, typeid(ShaderKind), kind, c);
+            m->shader = static_cast<ShaderKind>(kind);
+        } else if (key == "transparent") ReadValue(value, m->transparent, c);
+        else if (key == "additive") ReadValue(value, m->additive, c);
+        else if (key == "name") ReadValue(value, m->name, c);
+        else if (key == "floats" && value.is_object()) {
+            for (auto& [k, f] : value.items()) {
+                LoadContext::Scope s2(c, k);
+                float v = 0;
+                ReadValue(f, v, c);
+                m->SetFloat(k, v);
+            }
+        } else if (key == "colors" && value.is_object()) {
+            for (auto& [k, f] : value.items()) {
+                LoadContext::Scope s2(c, k);
+                Color v;
+                ReadValue(f, v, c);
+                m->SetColor(k, v);
+            }
+        } else c.Error("unknown material field");
+    }
+    return m;
+}
+
+std::shared_ptr<Material> Material::Load(const std::string& name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+        Log::Warningf("material {}: not a material name", name);
+        return nullptr;
+    }
+    auto file = Content::root() / "materials" / (name + ".json");
+    auto text = Storage::ReadFile(file);
+    if (!text) {
+        Log::Warningf("material {} not found", name);
+        return nullptr;
+    }
+    LoadContext ctx(file.string());
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false, true);
+    if (j.is_discarded()) {
+        Log::Errorf("{}: not valid JSON", file.string());
+        return nullptr;
+    }
+    auto m = FromJson(j, ctx);
+    for (auto& e : ctx.errors()) Log::Error(e);
+    if (m->name.empty()) m->name = name;
+    cache[name] = m;
+    return m;
+}
+
+void Codec<std::shared_ptr<Material>>::Read(const nlohmann::json& j, std::shared_ptr<Material>& v,
+                                            LoadContext& c) {
+    if (j.is_null()) v.reset();
+    else if (j.is_string()) {
+        v = Material::Load(j.get<std::string>());
+        if (!v) c.Error("material not found: " + j.get<std::string>());
+    } else v = Material::FromJson(j, c);
+}
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/render/quality_settings.h"
+
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace {
+int g_level = 2;
+} // namespace
+
+STALLORA_STATIC_RESET({ QualitySettings::Reset(); });
+
+const std::vector<QualityLevel>& QualitySettings::levels() {
+    static const std::vector<QualityLevel> l = {
+        {"low", 0.75f, 0, 150},
+        {"medium", 1.0f, 2, 400},
+        {"high", 1.0f, 4, 1000},
+    };
+    return l;
+}
+
+std::vector<std::string> QualitySettings::names() {
+    std::vector<std::string> out;
+    for (auto& l : levels()) out.push_back(l.name);
+    return out;
+}
+
+int QualitySettings::GetQualityLevel() { return g_level; }
+
+void QualitySettings::SetQualityLevel(int index) {
+    if (index < 0 || index >= static_cast<int>(levels().size())) {
+        Log::Warningf("no quality level {}", index);
+        return;
+    }
+    if (g_level != index) Log::Infof("quality level \"{}\"", levels()[index].name);
+    g_level = index;
+}
+
+const QualityLevel& QualitySettings::current() { return levels()[g_level]; }
+
+void QualitySettings::Reset() { g_level = 2; }
+
+} // namespace engine

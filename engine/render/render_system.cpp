@@ -1,0 +1,204 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/render/draw2d.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/texture.h"
+#include "engine/render/window.h"
+#include "engine/runtime/runtime.h"
+
+namespace engine {
+
+namespace {
+
+// A soft dark disc: the round shadow under props and animals.
+const Material& ShadowMaterial() {
+    static const std::shared_ptr<Material> m = [] {
+        auto tex = std::make_shared<Texture>(64, 64, Color{0, 0, 0, 0});
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                float dx = (static_cast<float>(x) - 31.5f) / 32, dy = (static_cast<float>(y) - 31.5f) / 32;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = std::clamp(1 - d, 0.0f, 1.0f);
+                tex->SetPixel(x, y, {0, 0, 0, a * a * (3 - 2 * a)});
+            }
+        auto mat = std::make_shared<Material>();
+        mat->shader = ShaderKind::Unlit;
+        mat->color = {0.1f, 0.1f, 0.15f, 0.35f};
+        mat->mainTexture = tex;
+        mat->name = "blob shadow";
+        return mat;
+    }();
+    return *m;
+}
+
+// Where a 3D object shows on screen: its centre through the main camera. Widgets are left to
+// the widget layer's locator.
+[[maybe_unused]] const int s_locator = AddScreenLocator([](GameObject& g) -> std::optional<Vector2> {
+    static const TypeInfo* rectType = TypeRegistry::Get().Find("RectTransform");
+    if (!rectType) rectType = TypeRegistry::Get().Find("RectTransform");
+    if (rectType && g.GetComponent(*rectType)) return std::nullopt;
+    Camera* cam = Camera::main();
+    if (!cam) return std::nullopt;
+    Vector3 centre = g.transform().position();
+    if (auto* mr = g.GetComponent<MeshRenderer>(); mr && mr->mesh) centre = mr->WorldCenter();
+    Vector3 s = cam->WorldToScreenPoint(centre);
+    if (s.z <= cam->nearClipPlane) return std::nullopt;
+    return Vector2(s.x, s.y);
+});
+
+} // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend, std::unique_ptr<Window> window)
+    : m_backend(std::move(backend)), m_window(std::move(window)) {}
+
+RenderSystem::~RenderSystem() {
+    m_backend.reset(); // before the context goes
+    m_window.reset();
+}
+
+std::vector<LightData> RenderSystem::CollectLights() const {
+    std::vector<LightData> out;
+    World* w = World::current();
+    if (!w) return out;
+    for (Light* l : w->FindObjectsOfType<Light>()) {
+        if (!l->enabled() || l->intensity <= 0) continue;
+        LightData d;
+        d.directional = l->lightType == LightType::Directional;
+        d.vector = d.directional ? l->transform().forward() : l->transform().position();
+        d.color = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+        d.range = l->range;
+        out.push_back(d);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const LightData& a, const LightData& b) {
+        return a.directional > b.directional;
+    });
+    return out;
+}
+
+CameraView RenderSystem::Prepare(const Camera& cam) const {
+    CameraView v;
+    v.view = cam.worldToCameraMatrix();
+    v.projection = cam.projectionMatrix();
+    v.eye = cam.transform().position();
+    v.viewport = cam.pixelRect();
+    v.clear = cam.clearFlags;
+    v.background = cam.backgroundColor;
+    Vector3 fwd = cam.transform().forward();
+    World* w = World::current();
+    if (!w) return v;
+    // Loose view-cone test: a sphere counts as visible when it reaches into the cone that
+    // contains the frustum.
+    float tanV = std::tan(cam.fieldOfView * Deg2Rad * 0.5f);
+    float tanH = tanV * cam.aspect();
+    float coneCos = 1.0f / std::sqrt(1 + tanV * tanV + tanH * tanH);
+    float coneSin = std::sqrt(std::max(0.0f, 1 - coneCos * coneCos));
+    auto visible = [&](Vector3 c, float r, int layer) {
+        if (!(cam.cullingMask & (1 << layer))) return false;
+        Vector3 d = c - v.eye;
+        float along = glm::dot(d, fwd);
+        if (along + r < cam.nearClipPlane) return false;
+        if (glm::length(d) - r > cam.CullDistance(layer)) return false;
+        float perp = glm::length(d - fwd * along);
+        return perp * coneCos - along * coneSin <= r;
+    };
+    for (MeshRenderer* mr : w->FindObjectsOfType<MeshRenderer>()) {
+        if (!mr->enabled() || !mr->mesh) continue;
+        int layer = mr->gameObject()->layer();
+        Vector3 c = mr->WorldCenter();
+        float r = mr->WorldRadius();
+        if (!visible(c, r, layer)) continue;
+        static const Material fallback;
+        DrawItem item{mr->mesh.get(), mr->material ? mr->material.get() : &fallback,
+                      mr->transform().localToWorldMatrix(), glm::length(c - v.eye)};
+        (item.material->IsTransparent() ? v.transparent : v.opaque).push_back(item);
+        if (mr->blobShadow) {
+            Vector3 p = mr->transform().position();
+            Vector3 e = mr->mesh->boundsExtents * glm::abs(mr->transform().lossyScale());
+            float size = 2.4f * std::max(e.x, e.z);
+            Matrix4 m = glm::translate(Matrix4(1), Vector3(p.x, 0.02f, p.z)) *
+                        glm::scale(Matrix4(1), Vector3(size, 1, size));
+            v.transparent.push_back({Mesh::Primitive(PrimitiveType::Plane).get(), &ShadowMaterial(), m,
+                                     glm::length(Vector3(p.x, 0, p.z) - v.eye) + 0.01f});
+        }
+    }
+    // Opaque front to back (less overdraw), by material to keep state changes down.
+    std::sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material != b.material) return a.material < b.material;
+        return a.distance < b.distance;
+    });
+    std::stable_sort(v.transparent.begin(), v.transparent.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    std::vector<std::pair<float, const ParticleSystem*>> ps;
+    for (ParticleSystem* p : w->FindObjectsOfType<ParticleSystem>())
+        if (p->enabled() && p->particleCount() > 0 && (cam.cullingMask & (1 << p->gameObject()->layer())))
+            ps.emplace_back(glm::length(p->transform().position() - v.eye), p);
+    std::stable_sort(ps.begin(), ps.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [d, p] : ps) v.particles.push_back(p);
+    return v;
+}
+
+void RenderSystem::Render() {
+    Draw2D::Get().Clear();
+    m_backend->BeginFrame(Device::screenWidth(), Device::screenHeight());
+    m_frameOpen = true;
+    auto lights = CollectLights();
+    size_t draws = 0;
+    for (Camera* cam : Camera::allCameras()) {
+        CameraView view = Prepare(*cam);
+        draws += view.opaque.size() + view.transparent.size();
+        m_backend->DrawView(view, lights);
+    }
+    m_lastDraws = draws;
+}
+
+void RenderSystem::AfterGUI() {
+    if (!m_frameOpen) return;
+    m_frameOpen = false;
+    m_backend->EndFrame();
+}
+
+void RenderSystem::EndFrame() {
+    // Events that arrive now are applied at the start of the next frame.
+    if (m_window) m_window->PumpEvents();
+}
+
+bool RenderSystem::Screenshot(const std::string& file) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    if (!m_backend->ReadPixels(w, h, rgb)) {
+        Log::Warning("no screenshot: nothing has been drawn");
+        return false;
+    }
+    if (!Picture::WritePng(file, w, h, 3, rgb.data())) return false;
+    Log::Infof("screenshot {} ({} x {})", file, w, h);
+    return true;
+}
+
+// The runtime's rendering: a window with OpenGL unless headless (or when no window can be
+// opened, which is logged and leaves the game running without pictures).
+STALLORA_SYSTEMS(50, [](Runtime& r) {
+    std::unique_ptr<RenderBackend> backend;
+    std::unique_ptr<Window> window;
+    if (!r.options().headless) {
+        window = Window::Open("Stallora 3D", 1280, 720);
+        if (window) backend = CreateGlBackend();
+        if (!backend) {
+            Log::Warning("no OpenGL 3.3 window: running without pictures");
+            window.reset();
+        }
+    }
+    if (!backend) backend = std::make_unique<RenderBackend>();
+    auto* sys = r.world().AddSystem(std::make_unique<RenderSystem>(std::move(backend), std::move(window)));
+    if (sys->backend().drawsPictures())
+        r.SetScreenshotter([sys](const std::string& file) { return sys->Screenshot(file); });
+});
+
+} // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class Window;
+class ParticleSystem;
+
+// One mesh to draw this frame.
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    Matrix4 model{1};
+    float distance = 0; // from the camera, for sorting
+};
+
+struct LightData {
+    bool directional = true;
+    Vector3 vector{0};  // direction the light travels (directional) or position (point)
+    Color color;        // times intensity
+    float range = 10;
+};
+
+// Everything one camera draws, prepared by the engine for a backend.
+struct CameraView {
+    Matrix4 view{1}, projection{1};
+    Vector3 eye{0};
+    Rect viewport;      // pixels of the final picture
+    CameraClearFlags clear = CameraClearFlags::Skybox;
+    Color background;
+    std::vector<DrawItem> opaque;
+    std::vector<DrawItem> transparent; // back to front
+    std::vector<const ParticleSystem*> particles; // back to front
+};
+
+// Draws prepared frames. The null backend draws nothing (headless runs).
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual bool drawsPictures() const { return false; }
+    virtual void BeginFrame(int /*width*/, int /*height*/) {}
+    virtual void DrawView(const CameraView& /*view*/, const std::vector<LightData>& /*lights*/) {}
+    // Draws the frame's flat layer and shows the frame.
+    virtual void EndFrame() {}
+    // The last finished frame as RGB rows, top row first.
+    virtual bool ReadPixels(int& /*width*/, int& /*height*/, std::vector<uint8_t>& /*rgb*/) { return false; }
+    // Seconds spent in the graphics library, summed since the last call (bench figures).
+    virtual double TakeGpuSeconds() { return 0; }
+};
+
+// Renders every enabled camera each frame and presents the picture with the flat layer.
+class RenderSystem final : public WorldSystem {
+public:
+    RenderSystem(std::unique_ptr<RenderBackend> backend, std::unique_ptr<Window> window);
+    ~RenderSystem() override;
+
+    void Render() override;
+    void AfterGUI() override;
+    void EndFrame() override;
+
+    RenderBackend& backend() { return *m_backend; }
+    Window* window() { return m_window.get(); }
+    bool Screenshot(const std::string& file);
+    // Builds the draw lists of one camera (public for tests and benchmarks).
+    CameraView Prepare(const Camera& camera) const;
+    // Lights of the scene, brightest directional first.
+    std::vector<LightData> CollectLights() const;
+    size_t lastDrawCount() const { return m_lastDraws; }
+
+private:
+    std::unique_ptr<RenderBackend> m_backend;
+    std::unique_ptr<Window> m_window;
+    size_t m_lastDraws = 0;
+    bool m_frameOpen = false;
+};
+
+// A backend on the current OpenGL 3.3 context, or none when the context cannot run it.
+std::unique_ptr<RenderBackend> CreateGlBackend();
+
+} // namespace engine

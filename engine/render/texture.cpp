@@ -1,0 +1,152 @@
+#include "engine/render/texture.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/data/content.h"
+#include "engine/platform/log.h"
+#include "engine/platform/storage.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, std::weak_ptr<Texture>>& Cache() {
+    static std::map<std::string, std::weak_ptr<Texture>> c;
+    return c;
+}
+} // namespace
+
+STALLORA_STATIC_RESET({ Cache().clear(); });
+
+Texture::Texture(int width, int height, Color fill) {
+    Resize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) SetPixel(x, y, fill);
+}
+
+Texture::~Texture() {
+    if (gpuHandle && releaseGpu) releaseGpu(gpuOwner, gpuHandle);
+}
+
+void Texture::Resize(int width, int height) {
+    m_width = std::max(0, width);
+    m_height = std::max(0, height);
+    m_pixels.assign(static_cast<size_t>(m_width) * m_height * 4, 0);
+    Changed();
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
+    const uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
+    auto b = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    p[0] = b(c.r), p[1] = b(c.g), p[2] = b(c.b), p[3] = b(c.a);
+}
+
+std::shared_ptr<Texture> Texture::Decode(std::string_view bytes, const std::string& nameForLog) {
+    int w = 0, h = 0, n = 0;
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+        Log::Warningf("picture {}: no data", nameForLog);
+        return nullptr;
+    }
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!data) {
+        Log::Warningf("picture {}: cannot decode ({})", nameForLog, stbi_failure_reason());
+        return nullptr;
+    }
+    auto t = std::make_shared<Texture>();
+    t->m_width = w;
+    t->m_height = h;
+    t->m_pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+    t->name = nameForLog;
+    stbi_image_free(data);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
+    auto bytes = Storage::ReadFile(file);
+    if (!bytes) {
+        Log::Warningf("picture {}: cannot read the file", file.string());
+        return nullptr;
+    }
+    return Decode(*bytes, file.string());
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& contentPath) {
+    auto& cache = Cache();
+    if (auto it = cache.find(contentPath); it != cache.end())
+        if (auto t = it->second.lock()) return t;
+    // Content paths stay inside the content folder.
+    std::filesystem::path rel(contentPath);
+    if (rel.is_absolute() || contentPath.find("..") != std::string::npos) {
+        Log::Warningf("picture {}: not a content path", contentPath);
+        return nullptr;
+    }
+    auto t = LoadFile(Content::root() / rel);
+    if (!t) return nullptr;
+    t->name = contentPath;
+    cache[contentPath] = t;
+    return t;
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static const std::shared_ptr<Texture> white = std::make_shared<Texture>(1, 1);
+    return white;
+}
+
+void Texture::ClearCache() { Cache().clear(); }
+
+bool Picture::WritePng(const std::filesystem::path& file, int width, int height, int channels,
+                       const uint8_t* rows) {
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) || !rows) return false;
+    std::string out;
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(sink, &out, width, height, channels, rows, width * channels)) {
+        Log::Errorf("cannot encode the picture {}", file.string());
+        return false;
+    }
+    if (!Storage::WriteFileAtomic(file, out)) {
+        Log::Errorf("cannot write the picture {}", file.string());
+        return false;
+    }
+    return true;
+}
+
+std::string Picture::EncodePng(const Texture& texture) {
+    std::string out;
+    if (texture.width() <= 0 || texture.height() <= 0) return out;
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    stbi_write_png_to_func(sink, &out, texture.width(), texture.height(), 4, texture.pixels().data(),
+                           texture.width() * 4);
+    return out;
+}
+
+void Codec<std::shared_ptr<Texture>>::Read(const nlohmann::json& j, std::shared_ptr<Texture>& v,
+                                           LoadContext& c) {
+    if (JsonIsNull(j)) {
+        v.reset();
+        return;
+    }
+    if (!JsonIsString(j)) {
+        c.Error("expected a picture path such as \"textures/name.png\"");
+        return;
+    }
+    v = Texture::Load(JsonString(j));
+    if (!v) c.Error("picture not found: " + JsonString(j));
+}
+
+} // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/data/reflect.h"
+
+namespace engine {
+
+// A picture in memory (RGBA, 8 bits per channel, first row at the top). The renderer uploads it
+// when `version` changes, so code that edits `pixels` calls Changed().
+class Texture {
+public:
+    Texture() = default;
+    Texture(int width, int height, Color fill = {1, 1, 1, 1});
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    std::vector<uint8_t>& pixels() { return m_pixels; }
+    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+    void Resize(int width, int height);
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color c);
+    void Changed() { ++m_version; }
+    uint64_t version() const { return m_version; }
+
+    // Name it was loaded under ("textures/grass.png"), for logs.
+    std::string name;
+    // Smooth (linear) or blocky (nearest) sampling.
+    bool smooth = true;
+
+    // Decodes PNG or JPEG bytes; none (logged) when they are not a picture.
+    static std::shared_ptr<Texture> Decode(std::string_view bytes, const std::string& nameForLog);
+    static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
+    // A picture from content/ by its path there ("textures/grass.png"); loaded once and shared.
+    static std::shared_ptr<Texture> Load(const std::string& contentPath);
+    // A 1 x 1 white picture.
+    static const std::shared_ptr<Texture>& White();
+    static void ClearCache();
+
+    // Backend data: set and read by the renderer only.
+    mutable uint32_t gpuHandle = 0;
+    mutable uint64_t gpuVersion = 0;
+    mutable const void* gpuOwner = nullptr;
+    // Called when a texture with a GPU handle goes away (the renderer frees it).
+    static inline void (*releaseGpu)(const void* owner, uint32_t handle) = nullptr;
+
+private:
+    int m_width = 0, m_height = 0;
+    std::vector<uint8_t> m_pixels;
+    uint64_t m_version = 1;
+};
+
+// Encoding of screenshots and saved pictures.
+class Picture {
+public:
+    // Writes RGB or RGBA rows (top row first) as a PNG; false (logged) on failure.
+    static bool WritePng(const std::filesystem::path& file, int width, int height, int channels,
+                         const uint8_t* rows);
+    // PNG bytes of a texture.
+    static std::string EncodePng(const Texture& texture);
+};
+
+// Content fields that name a picture: "textures/name.png", or null.
+template <>
+struct Codec<std::shared_ptr<Texture>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<Texture>& v, LoadContext& c);
+    static void Remap(std::shared_ptr<Texture>&, const RemapContext&) {}
+};
+
+} // namespace engine

@@ -1,0 +1,191 @@
+#include "engine/render/window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/runtime/runtime.h"
+
+namespace engine {
+
+namespace {
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_DELETE: return KeyCode::Delete;
+    default: return KeyCode::None;
+    }
+}
+
+int MouseButton(uint8_t b) {
+    switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Warningf("no video: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Touches are touches; the mouse is the mouse (the gesture layer treats both).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    std::unique_ptr<Window> w(new Window());
+    w->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->m_window) {
+        Log::Warningf("cannot open a window: {}", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    w->m_context = SDL_GL_CreateContext(w->m_window);
+    if (!w->m_context) {
+        Log::Warningf("no OpenGL 3.3 core context: {}", SDL_GetError());
+        SDL_DestroyWindow(w->m_window);
+        w->m_window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    w->m_vsync = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_StartTextInput();
+    Device::SetScreenSize(w->drawableWidth(), w->drawableHeight());
+    return w;
+}
+
+Window::~Window() {
+    if (m_context) SDL_GL_DeleteContext(m_context);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_window || m_context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return h;
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(m_window); }
+
+void Window::ToggleFullscreen() {
+    m_fullscreen = !m_fullscreen;
+    SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(&e);
+    Device::SetScreenSize(drawableWidth(), drawableHeight());
+}
+
+void Window::HandleEvent(const void* event) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(m_window, &winW, &winH);
+    float sx = static_cast<float>(drawableWidth()) / static_cast<float>(std::max(1, winW));
+    float sy = static_cast<float>(drawableHeight()) / static_cast<float>(std::max(1, winH));
+    // SDL counts from the top-left in window points; the game counts pixels from the bottom-left.
+    auto toScreen = [&](float x, float y) {
+        return Vector2(x * sx, static_cast<float>(drawableHeight()) - y * sy);
+    };
+    switch (e.type) {
+    case SDL_QUIT: Device::Quit(); break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (World* w = World::current()) w->SendApplicationPause(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            if (World* w = World::current()) w->SendApplicationPause(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            Device::Quit();
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        Input::FeedMouseMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (int b = MouseButton(e.button.button); b >= 0) {
+            Input::FeedMouseMove(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            Input::FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+        }
+        break;
+    case SDL_MOUSEWHEEL: Input::FeedScroll(e.wheel.preciseY); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Finger positions are 0..1 over the window.
+        Vector2 p(e.tfinger.x * static_cast<float>(drawableWidth()),
+                  (1 - e.tfinger.y) * static_cast<float>(drawableHeight()));
+        TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                           : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                    : TouchPhase::Moved;
+        Input::FeedTouch(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), phase, p);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+        KeyCode k = MapKey(e.key.keysym.sym);
+        if (k != KeyCode::None) Input::FeedKey(k, e.type == SDL_KEYDOWN);
+        break;
+    }
+    case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;
+    default: break;
+    }
+}
+
+void RunRealtimeLoop(Runtime& runtime) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!Device::quitRequested()) {
+        auto start = clock::now();
+        float dt = std::chrono::duration<float>(start - last).count();
+        last = start;
+        runtime.Step(dt);
+        // Vsync paces the loop when the swap waits; otherwise sleep the rest of 1/60 s.
+        auto next = start + std::chrono::microseconds(16667);
+        if (clock::now() < next - std::chrono::microseconds(1500)) std::this_thread::sleep_until(next);
+    }
+}
+
+} // namespace engine

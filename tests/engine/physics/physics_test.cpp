@@ -1,0 +1,243 @@
+// Collider queries, trigger entries, the character mover and rigid bodies.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/height_field_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+class TriggerLog : public Component {
+public:
+    std::vector<std::string> entered;
+    void OnTriggerEnter(Collider* other) override { entered.push_back(other->name()); }
+};
+STALLORA_REFLECT(TriggerLog) {}
+
+class PhysicsTest : public stallora_test::TestWorld {
+protected:
+    BoxCollider* Box(const std::string& name, Vector3 pos, Vector3 size, int layer = 0) {
+        GameObject* g = GameObject::Create(name);
+        g->SetLayer(layer);
+        g->transform().SetPosition(pos);
+        auto* b = g->AddComponent<BoxCollider>();
+        b->size = size;
+        return b;
+    }
+    CharacterController* Mover(Vector3 pos) {
+        GameObject* g = GameObject::Create("mover");
+        g->transform().SetPosition(pos);
+        auto* cc = g->AddComponent<CharacterController>();
+        cc->radius = 0.5f;
+        cc->height = 2;
+        return cc;
+    }
+};
+
+TEST_F(PhysicsTest, RaycastHonoursLayerMaskLengthAndTriggers) {
+    BoxCollider* target = Box("target", {0, 0, 10}, {2, 2, 2}, 8);
+    Box("ignored", {0, 0, 20}, {2, 2, 2}, 2);
+    struct Case {
+        int mask;
+        float length;
+        bool hit;
+    } cases[] = {
+        {256, 100, true}, {1, 100, false}, {Physics::DefaultRaycastLayers, 100, true},
+        {256, 8.5f, false}, {Physics::AllLayers, 100, true},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool got = Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), hit, c.length, c.mask);
+        EXPECT_EQ(got, c.hit) << "mask " << c.mask << " length " << c.length;
+        if (got) {
+            EXPECT_EQ(hit.collider, target);
+            EXPECT_NEAR(hit.distance, 9, 1e-3);
+            EXPECT_NEAR(hit.point.z, 9, 1e-3);
+            EXPECT_NEAR(hit.normal.z, -1, 1e-3);
+        }
+    }
+    // Layer 2 is left out of the default mask but can be asked for.
+    target->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1)));
+    EXPECT_TRUE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), 100, 1 << 2));
+    // Triggers are seen unless the query says otherwise.
+    target->SetEnabled(true);
+    target->isTrigger = true;
+    EXPECT_TRUE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), 100, 256));
+    EXPECT_FALSE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), 100, 256, QueryTriggerInteraction::Ignore));
+}
+
+TEST_F(PhysicsTest, PosesFollowMovedAndScaledObjects) {
+    BoxCollider* b = Box("box", {0, 0, 10}, {1, 1, 1});
+    RaycastHit hit;
+    b->transform().SetPosition({5, 0, 10});
+    EXPECT_FALSE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), hit));
+    ASSERT_TRUE(Physics::Raycast(Vector3(5, 0, 0), Vector3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3);
+    // A parent's scale stretches the child's box.
+    GameObject* parent = GameObject::Create("parent");
+    b->transform().SetParent(&parent->transform());
+    parent->transform().SetLocalScale({1, 1, 4});
+    ASSERT_TRUE(Physics::Raycast(Vector3(5, 0, 0), Vector3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.point.z, 38, 1e-3); // the box centre went to z 40, half depth 2
+    EXPECT_NEAR(b->bounds().extents.z, 2, 1e-3);
+}
+
+TEST_F(PhysicsTest, HitOnChildColliderReportsThatCollider) {
+    GameObject* parent = GameObject::Create("Clickable");
+    parent->transform().SetPosition({0, 0, 5});
+    GameObject* child = GameObject::Create("hitbox");
+    child->transform().SetParent(&parent->transform(), false);
+    child->SetLayer(8);
+    auto* c = child->AddComponent<SphereCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit, 100, 256));
+    EXPECT_EQ(hit.collider, c);
+    EXPECT_EQ(hit.transform()->parent()->gameObject(), parent);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+}
+
+TEST_F(PhysicsTest, LinecastAndRaycastAll) {
+    Box("wall", {0, 0, 5}, {10, 10, 1});
+    Box("far", {0, 0, 9}, {10, 10, 1});
+    EXPECT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 10}));
+    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 4}));
+    EXPECT_FALSE(Physics::Linecast({20, 0, 0}, {20, 0, 10}));
+    auto all = Physics::RaycastAll(Ray({0, 0, 0}, {0, 0, 1}));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider->name(), "wall");
+    EXPECT_EQ(all[1].collider->name(), "far");
+}
+
+TEST_F(PhysicsTest, PointInsideTurnedAndScaledBox) {
+    BoxCollider* gate = Box("gate", {10, 0, 0}, {2, 2, 1});
+    gate->transform().SetEulerAngles({0, 90, 0});
+    gate->transform().SetLocalScale({2, 1, 1});
+    gate->center = {0, 1, 0};
+    struct Case {
+        Vector3 p;
+        bool inside;
+    } cases[] = {
+        {{10, 1, 0}, true},   {{10, 1, 1.9f}, true},  {{10, 1, 2.1f}, false},
+        {{10.4f, 1, 0}, true}, {{10.6f, 1, 0}, false}, {{10, -0.1f, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gate->ContainsPoint(c.p), c.inside) << c.p.x << "," << c.p.y << "," << c.p.z;
+}
+
+TEST_F(PhysicsTest, TriggerReportsOneEntryPerEntryToBothObjects) {
+    BoxCollider* zone = Box("zone", {0, 1, 5}, {4, 2, 1});
+    zone->isTrigger = true;
+    auto* zoneLog = zone->gameObject()->AddComponent<TriggerLog>();
+    Box("rock", {1.6f, 1, 5}, {0.5f, 0.5f, 0.5f}); // static things inside a trigger do not count
+    Box("floor", {0, -0.5f, 0}, {50, 1, 50});
+    CharacterController* cc = Mover({3, 1, 0});
+    auto* moverLog = cc->gameObject()->AddComponent<TriggerLog>();
+    auto pass = [&](float dz) {
+        for (int i = 0; i < 40; ++i) {
+            cc->Move({0, -0.02f, dz / 40});
+            Frames(1);
+        }
+    };
+    cc->transform().SetPosition({0, 1, 0});
+    pass(10); // through the zone
+    pass(-5); // back into it
+    pass(0);  // stands inside: no new entry
+    EXPECT_EQ(zoneLog->entered, (std::vector<std::string>{"mover", "mover"}));
+    EXPECT_EQ(moverLog->entered, (std::vector<std::string>{"zone", "zone"}));
+    // Switching the trigger off and on while inside is a new entry.
+    zone->SetEnabled(false);
+    Frames(3);
+    zone->SetEnabled(true);
+    Frames(3);
+    EXPECT_EQ(zoneLog->entered.size(), 3u);
+}
+
+TEST_F(PhysicsTest, MoverSlidesAlongWallAndStandsOnGround) {
+    Box("floor", {0, -0.5f, 0}, {50, 1, 50});
+    Box("wall", {2, 1, 0}, {1, 4, 50});
+    CharacterController* cc = Mover({0, 1.0f, 0});
+    for (int i = 0; i < 30; ++i) {
+        cc->Move({0.2f, -0.02f, 0.2f});
+        Frames(1);
+    }
+    Vector3 p = cc->transform().position();
+    EXPECT_NEAR(p.x, 1.0f, 0.05f);   // wall face at 1.5 minus the radius
+    EXPECT_NEAR(p.z, 6.0f, 0.1f);    // kept all of its motion along the wall
+    EXPECT_NEAR(p.y, 1.0f, 0.05f);   // resting on the floor
+    EXPECT_TRUE(cc->isGrounded());
+    EXPECT_TRUE(cc->collisionFlags() & CollisionSides);
+    cc->Move({0, 0.5f, 0});
+    EXPECT_FALSE(cc->isGrounded());
+}
+
+TEST_F(PhysicsTest, MoverNeverLeavesEnclosingBox) {
+    Box("floor", {0, -0.5f, 0}, {12, 1, 12});
+    Box("ceiling", {0, 4.5f, 0}, {12, 1, 12});
+    Box("north", {0, 2, 5.5f}, {12, 6, 1});
+    Box("south", {0, 2, -5.5f}, {12, 6, 1});
+    Box("east", {5.5f, 2, 0}, {1, 6, 12});
+    Box("west", {-5.5f, 2, 0}, {1, 6, 12});
+    CharacterController* cc = Mover({0, 1.5f, 0});
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> d(-6, 6);
+    for (int i = 0; i < 300; ++i) {
+        cc->Move({d(rng), d(rng) * 0.5f, d(rng)});
+        Vector3 p = cc->transform().position();
+        ASSERT_TRUE(std::abs(p.x) <= 4.51f && std::abs(p.z) <= 4.51f && p.y >= 0.99f && p.y <= 3.01f)
+            << "step " << i << " at " << p.x << "," << p.y << "," << p.z;
+    }
+}
+
+TEST_F(PhysicsTest, RigidbodyForcesDragAndGravity) {
+    GameObject* g = GameObject::Create("ball");
+    g->AddComponent<SphereCollider>();
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->mass = 2;
+    rb->useGravity = false;
+    rb->AddForce({10, 0, 0});
+    Frames(2); // one fixed step of 0.02 s
+    EXPECT_NEAR(rb->velocity().x, 10 / 2.0f * 0.02f, 1e-3);
+    rb->drag = 5;
+    float v0 = rb->velocity().x;
+    Frames(6);
+    EXPECT_LT(rb->velocity().x, v0 * 0.7f);
+    EXPECT_GT(g->transform().position().x, 0);
+
+    // With gravity it falls onto a floor and stays on it.
+    Box("floor", {0, -0.5f, 0}, {50, 1, 50});
+    rb->drag = 0;
+    rb->useGravity = true;
+    g->transform().SetPosition({0, 3, 0});
+    rb->SetVelocity({0, 0, 0});
+    Seconds(2);
+    EXPECT_NEAR(g->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, HeightFieldGround) {
+    GameObject* g = GameObject::Create("terrain");
+    g->transform().SetPosition({-10, 0, -10});
+    auto* hf = g->AddComponent<HeightFieldCollider>();
+    hf->size = {20, 4, 20};
+    hf->resolution = 3;
+    hf->heights = {0, 0, 0, 0, 1, 0, 0, 0, 0}; // a peak of 4 in the middle
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 50, 0), Vector3(0, -1, 0), hit));
+    EXPECT_NEAR(hit.point.y, 4, 1e-2);
+    ASSERT_TRUE(Physics::Raycast(Vector3(-5, 50, 0), Vector3(0, -1, 0), hit));
+    EXPECT_NEAR(hit.point.y, hf->SampleHeight({-5, 0, 0}), 0.05f);
+    EXPECT_NEAR(hit.point.y, 2, 0.05f);
+}
+
+} // namespace
