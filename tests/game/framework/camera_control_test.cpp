@@ -31,7 +31,9 @@ STALLORA_REFLECT(TargetListener) {
 
 namespace {
 
-bool Near(const Vector3& a, const Vector3& b, float eps = 1e-3f) { return glm::length(a - b) < eps; }
+bool Near(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
+    return glm::length(a - b) < eps;
+}
 
 class CameraControlTest : public stallora_test::TestWorld {
 protected:
@@ -121,8 +123,8 @@ TEST_F(CameraControlTest, FadeSpeedRules) {
         bool slower;
         float expected;
     };
-    const Case cases[] = {{-1, -1, false, 6}, {-1, 2, false, 2}, {10, -1, false, 10},
-                          {10, 2, false, 10}, {10, 2, true, 2}};
+    const Case cases[] = {
+        {-1, -1, false, 6}, {-1, 2, false, 2}, {10, -1, false, 10}, {10, 2, false, 10}, {10, 2, true, 2}};
     CameraTarget* t = Target("t", {16, 10, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " slower " << c.slower);
