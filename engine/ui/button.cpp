@@ -1,0 +1,92 @@
+#include "engine/ui/button.h"
+
+#include "engine/core/game_object.h"
+#include "engine/data/reflect.h"
+#include "engine/platform/log.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+
+namespace engine {
+
+STALLORA_REFLECT(WidgetCall) {
+    t.Field("target", &WidgetCall::target);
+    t.Field("operation", &WidgetCall::operation);
+}
+
+STALLORA_REFLECT(Button) {
+    t.Field("interactable", &Button::interactable);
+    t.Field("targetGraphic", &Button::targetGraphic);
+    t.Field("normalColor", &Button::normalColor);
+    t.Field("highlightedColor", &Button::highlightedColor);
+    t.Field("pressedColor", &Button::pressedColor);
+    t.Field("disabledColor", &Button::disabledColor);
+    t.Field("highlightedSprite", &Button::highlightedSprite);
+    t.Field("pressedSprite", &Button::pressedSprite);
+    t.Field("disabledSprite", &Button::disabledSprite);
+    t.Field("onClick", &Button::onClick);
+    t.Op("Press", &Button::Press);
+}
+
+void Button::Awake() {
+    if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+    ApplyLook();
+}
+
+Button::State Button::state() const {
+    if (!interactable) return State::Disabled;
+    if (m_pressed) return State::Pressed;
+    if (m_hover) return State::Highlighted;
+    return State::Normal;
+}
+
+void Button::Press() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    for (auto& call : onClick) {
+        if (!call.target) {
+            Log::Warningf("button {}: the object for \"{}\" is gone", name(), call.operation);
+            continue;
+        }
+        call.target->SendMessage(call.operation);
+    }
+    // Listeners may remove listeners.
+    auto listeners = m_listeners;
+    for (auto& fn : listeners) fn();
+}
+
+void Button::OnPointerDown(const PointerEvent&) {
+    if (interactable) m_pressed = true;
+}
+
+void Button::OnPointerUp(const PointerEvent&) { m_pressed = false; }
+
+void Button::OnPointerClick(const PointerEvent&) { Press(); }
+
+void Button::OnDisable() {
+    m_pressed = m_hover = false;
+    ApplyLook();
+}
+
+void Button::Update() { ApplyLook(); }
+
+void Button::ApplyLook() {
+    Graphic* g = targetGraphic.get();
+    if (!g) return;
+    State s = state();
+    g->tint = s == State::Disabled      ? disabledColor
+              : s == State::Pressed     ? pressedColor
+              : s == State::Highlighted ? highlightedColor
+                                        : normalColor;
+    if (auto* img = dynamic_cast<Image*>(g)) {
+        // The image's own picture is the normal look; state pictures replace it while they last.
+        if (!m_normalSprite || (img->sprite != highlightedSprite && img->sprite != pressedSprite &&
+                                img->sprite != disabledSprite))
+            m_normalSprite = img->sprite;
+        const std::shared_ptr<Texture>& want = s == State::Disabled && disabledSprite       ? disabledSprite
+                                               : s == State::Pressed && pressedSprite       ? pressedSprite
+                                               : s == State::Highlighted && highlightedSprite ? highlightedSprite
+                                                                                              : m_normalSprite;
+        img->sprite = want;
+    }
+}
+
+} // namespace engine

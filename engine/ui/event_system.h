@@ -1,0 +1,77 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class GameObject;
+class Graphic;
+
+// One pointer (the mouse as pointer -1, fingers by id) over the widgets.
+struct PointerEvent {
+    int pointerId = -1;
+    Vector2 position{0};      // screen pixels
+    Vector2 pressPosition{0};
+    Vector2 delta{0};         // since the last event, pixels
+    bool dragging = false;
+};
+
+// Implemented by widgets that react to pointers. The event goes to the topmost widget under the
+// pointer; when it (or its parents) has no handler for the kind of event, the nearest parent
+// that has one gets it.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+    virtual void OnPointerClick(const PointerEvent&) {}
+    virtual void OnPointerEnter(const PointerEvent&) {}
+    virtual void OnPointerExit(const PointerEvent&) {}
+    // Only handlers that answer true here get the drag events.
+    virtual bool HandlesDrag() const { return false; }
+    virtual void OnBeginDrag(const PointerEvent&) {}
+    virtual void OnDrag(const PointerEvent&) {}
+    virtual void OnEndDrag(const PointerEvent&) {}
+};
+
+// Lays out and draws every canvas, and routes pointers to widgets. Runs at the start of a frame
+// (right after input) and in the render pass.
+class EventSystem final : public WorldSystem {
+public:
+    void BeginFrame() override;
+    void Render() override;
+
+    // The topmost widget that catches pointers at a screen point, or none.
+    static GameObject* RaycastWidget(Vector2 screen);
+    // Whether a screen point is over a widget: game code leaves such touches to the widgets.
+    static bool IsPointerOverWidget(Vector2 screen);
+    // Whether the pointer (mouse = -1, else finger id) went down on a widget and is still held.
+    static bool IsPointerCaptured(int pointerId);
+    // The widget with keyboard focus (an input field), or none.
+    static GameObject* focused();
+    static void SetFocus(GameObject* g);
+    // Runs the layout groups of every canvas (also done each frame).
+    static void UpdateLayout();
+
+private:
+    struct Pointer {
+        int id = -1;
+        bool down = false;
+        Vector2 position{0}, press{0};
+        Ref<GameObject> pressTarget;  // handler object that got the press
+        Ref<GameObject> hitAtPress;   // widget under the press
+        Ref<GameObject> dragTarget;
+        Ref<GameObject> hover;
+        bool dragging = false;
+    };
+    void Move(Pointer& p, Vector2 pos);
+    void Press(Pointer& p, Vector2 pos);
+    void Release(Pointer& p, Vector2 pos);
+    std::vector<Pointer> m_pointers;
+};
+
+} // namespace engine

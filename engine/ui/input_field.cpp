@@ -1,0 +1,80 @@
+#include "engine/ui/input_field.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/data/reflect.h"
+#include "engine/input/input.h"
+#include "engine/ui/font.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+STALLORA_REFLECT(InputField) {
+    t.Field("text", &InputField::text);
+    t.Field("editable", &InputField::editable);
+    t.Field("characterLimit", &InputField::characterLimit);
+    t.Field("textComponent", &InputField::textComponent);
+    t.Field("placeholder", &InputField::placeholder);
+    t.Field("onEndEdit", &InputField::onEndEdit);
+    t.Op("ActivateInputField", &InputField::ActivateInputField);
+    t.Op("DeactivateInputField", &InputField::DeactivateInputField);
+}
+
+bool InputField::isFocused() const { return EventSystem::focused() == gameObject(); }
+
+void InputField::ActivateInputField() {
+    if (editable && isActiveAndEnabled()) EventSystem::SetFocus(gameObject());
+}
+
+void InputField::DeactivateInputField() {
+    if (isFocused()) EventSystem::SetFocus(nullptr);
+}
+
+void InputField::SetText(const std::string& value) {
+    std::u32string cps = DecodeUtf8(value);
+    if (characterLimit > 0 && cps.size() > static_cast<size_t>(characterLimit)) cps.resize(characterLimit);
+    text = EncodeUtf8(cps);
+    Refresh();
+}
+
+void InputField::OnDisable() {
+    DeactivateInputField();
+    m_wasFocused = false;
+}
+
+void InputField::Update() {
+    bool focused = isFocused();
+    if (focused && editable) {
+        std::u32string cps = DecodeUtf8(text);
+        for (char32_t c : DecodeUtf8(Input::inputString())) {
+            if (c < 0x20 || c == 0x7F) continue;
+            if (characterLimit > 0 && cps.size() >= static_cast<size_t>(characterLimit)) break;
+            cps.push_back(c);
+        }
+        if (Input::GetKeyDown(KeyCode::Backspace) && !cps.empty()) cps.pop_back();
+        text = EncodeUtf8(cps);
+        if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape)) {
+            DeactivateInputField();
+            focused = false;
+        }
+    }
+    if (m_wasFocused && !focused)
+        for (auto& call : onEndEdit)
+            if (call.target) call.target->SendMessage(call.operation, std::any(text));
+    m_wasFocused = focused;
+    Refresh();
+}
+
+void InputField::Refresh() {
+    bool focused = isFocused();
+    if (Text* t = textComponent.get()) {
+        // A blinking caret while the field has the keyboard.
+        bool caret = focused && std::fmod(Time::unscaledTime, 1.0) < 0.5;
+        t->text = text + (caret ? "|" : "");
+    }
+    if (Text* p = placeholder.get()) p->gameObject()->SetActive(text.empty() && !focused);
+}
+
+} // namespace engine

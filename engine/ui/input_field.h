@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+
+class Text;
+
+// An editable line of text. A click gives it the keyboard; typing appends (up to
+// characterLimit code points, 0 = no limit), Backspace removes the last character, Return or a
+// click elsewhere ends the edit (onEndEdit runs).
+class InputField : public Component, public PointerHandler {
+public:
+    std::string text;
+    bool editable = true;
+    int characterLimit = 0;
+    Ref<Text> textComponent;
+    Ref<Text> placeholder;
+    std::vector<WidgetCall> onEndEdit;
+
+    bool isFocused() const;
+    void ActivateInputField();
+    void DeactivateInputField();
+    void SetText(const std::string& value);
+
+    void Update() override;
+    void OnDisable() override;
+    void OnPointerClick(const PointerEvent&) override { ActivateInputField(); }
+
+private:
+    void Refresh();
+    bool m_wasFocused = false;
+};
+
+} // namespace engine

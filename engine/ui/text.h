@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+// A label: UTF-8 text in a font, size in canvas units, aligned in its rectangle.
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    std::shared_ptr<Font> font;
+    int fontSize = 24;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+    float lineSpacing = 1;
+
+    // Size the text needs at the given width (canvas units).
+    Vector2 PreferredSize(float width = 0);
+    void Draw(Draw2D& out, const Rect& rect, float scale) override;
+    // The font in use: its own or the default "Noto Sans".
+    Font& UsedFont();
+};
+
+} // namespace engine
