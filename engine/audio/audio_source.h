@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class AudioDevice;
+
+// Plays a clip: looping or once, at a volume and pitch; PlayOneShot overlays extra sounds.
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+    float volume = 1;
+    float pitch = 1;
+    bool playOnAwake = false;
+    bool mute = false;
+
+    void Play();
+    // Plays a clip once at volume × volumeScale, beside whatever the source plays.
+    void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1);
+    void Stop();
+    bool isPlaying() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    // Applies volume, pitch, loop and mute to the device and drops finished one-shots.
+    void Sync();
+
+private:
+    AudioDevice* Device() const;
+    int m_voice = 0;
+    std::vector<int> m_oneShots;
+    AudioDevice* m_device = nullptr;
+};
+
+// Where the player hears from; `volume` scales every sound, `pause` silences and holds them.
+class AudioListener : public Component {
+public:
+    static inline float volume = 1;
+    static inline bool pause = false;
+};
+
+// Owns the sound device and keeps sources and the listener up to date each frame.
+class AudioSystem final : public WorldSystem {
+public:
+    explicit AudioSystem(std::unique_ptr<AudioDevice> device);
+    ~AudioSystem() override;
+    void AfterUpdate() override;
+    AudioDevice& device() { return *m_device; }
+
+private:
+    std::unique_ptr<AudioDevice> m_device;
+};
+
+} // namespace engine
