@@ -1,14 +1,11 @@
 #include "game/framework/animation_queue.h"
 
 #include "engine/anim/animation.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "game/framework/framework_sound.h"
-#if __has_include("engine/audio/audio_source.h")
-#include "engine/audio/audio_source.h"
-#define STALLORA_HAVE_AUDIO 1
-#endif
 
 using engine::Log;
 
@@ -24,9 +21,7 @@ STALLORA_REFLECT(AnimationQueue) {
 }
 
 void AnimationQueue::Awake() {
-#ifdef STALLORA_HAVE_AUDIO
     if (!gameObject()->GetComponent<engine::AudioSource>()) gameObject()->AddComponent<engine::AudioSource>();
-#endif
     m_player = gameObject()->GetComponent<engine::Animation>();
 }
 
@@ -117,11 +112,7 @@ void AnimationQueue::PlayNext() {
 }
 
 void AnimationQueue::PlaySound(const AnimationInstance& ani) {
-#ifdef STALLORA_HAVE_AUDIO
     if (FrameworkSound::IsSoundMuted() || !ani.sound) return;
     if (auto* source = gameObject()->GetComponent<engine::AudioSource>())
         source->PlayOneShot(ani.sound, ani.volume);
-#else
-    (void)ani;
-#endif
 }

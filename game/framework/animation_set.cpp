@@ -1,19 +1,14 @@
 #include "game/framework/animation_set.h"
 
+#include "engine/audio/audio_clip.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
-#if __has_include("engine/audio/audio_clip.h")
-#include "engine/audio/audio_clip.h"
-#define STALLORA_HAVE_AUDIO 1
-#endif
 
 STALLORA_REFLECT(AnimationInstance) {
     t.Field("animName", &AnimationInstance::animName);
     t.Field("speed", &AnimationInstance::speed);
     t.Field("weight", &AnimationInstance::weight);
-#ifdef STALLORA_HAVE_AUDIO
     t.Field("sound", &AnimationInstance::sound);
-#endif
     t.Field("volume", &AnimationInstance::volume);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/type_info.h"
 #include "engine/physics/box_collider.h"
+#include "engine/platform/device.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/camera_move.h"
 #include "game/framework/focus_manager.h"
@@ -21,6 +22,8 @@ protected:
 
     void SetUp() override {
         TestWorld::SetUp();
+        // The screen size outlives a world; other tests change it.
+        engine::Device::SetScreenSize(1280, 720);
         engine::GameObject::Create("FocusManager")->AddComponent<FocusManager>();
         engine::GameObject* areaObject = engine::GameObject::Create("CameraArea");
         areaObject->transform().SetPosition({0, 8, 0});
