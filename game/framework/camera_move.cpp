@@ -70,7 +70,12 @@ void CameraMove::OnEnable() {
     h.pinchBegin = [this](const engine::PinchEvent&) { AskForFocus(); };
     h.pinchMove = [this](const engine::PinchEvent& e) {
         const float width = MainCamera::PixelSize().x;
-        m_zoom = m_isActive && width > 0 ? zoomSensitivity * (-e.deltaDistance / width) : 0;
+        const float zoom = width > 0 ? zoomSensitivity * (-e.deltaDistance / width) : 0;
+        // Added up: Update uses the sum once, whatever number of reports came this frame.
+        m_zoom = m_isActive ? m_zoom + zoom : 0;
+        // The mouse wheel starts and moves a pinch in one frame, before the focus can be granted;
+        // keep that first step for the arbitration at the end of this frame.
+        if (!m_isActive && m_askedInFrame == engine::Time::frameCount) m_pendingZoom += zoom;
     };
     h.pinchEnd = [this](const engine::PinchEvent&) {
         GiveUpFocus();
@@ -88,8 +93,11 @@ void CameraMove::OnDisable() {
 }
 
 void CameraMove::AskForFocus() {
-    if (m_camControl && m_camControl->IsAtTarget(m_camControl->moveTarget.get()))
+    if (m_camControl && m_camControl->IsAtTarget(m_camControl->moveTarget.get())) {
         FocusManager::RequestFocus(this, FocusPriority::CameraMovement);
+        if (m_askedInFrame != engine::Time::frameCount) m_pendingZoom = 0;
+        m_askedInFrame = engine::Time::frameCount;
+    }
 }
 
 void CameraMove::GiveUpFocus() {
@@ -99,6 +107,8 @@ void CameraMove::GiveUpFocus() {
 
 void CameraMove::OnGetFocus() {
     m_isActive = true;
+    if (m_askedInFrame == engine::Time::frameCount) m_zoom += m_pendingZoom;
+    m_pendingZoom = 0;
 }
 
 void CameraMove::EndDrag() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -65,4 +67,7 @@ private:
     engine::Vector3 m_lastDelta{0};
     float m_zoom = 0;
     float m_zoomPercent = 0;
+    // A pinch step that arrived in the frame the focus was asked for.
+    float m_pendingZoom = 0;
+    uint64_t m_askedInFrame = 0;
 };

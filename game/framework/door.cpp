@@ -25,6 +25,8 @@ void Door::Awake() {
         if (animClose) a->AddClip(animClose, "close");
     }
     SetOpen(openAtStart);
+    // A door that starts closed is shown closed, not swinging shut as the scene opens.
+    if (!openAtStart) SkipAni();
 }
 
 void Door::SetOpen(bool open) {

@@ -127,12 +127,12 @@ TEST_F(CameraMoveTest, AreaAndHeightRangeHold) {
 TEST_F(CameraMoveTest, WheelPinchOutwardsLowersTheCameraWithinRange) {
     Input::FeedMouseMove({640, 360});
     const float y0 = MoveTargetPosition().y;
-    // The first notch asks for the focus; the later ones move.
-    for (int i = 0; i < 3; ++i) {
-        Input::FeedScroll(1);
-        Frames(1);
-    }
+    // The first notch asks for the focus and still counts once it is granted.
+    Input::FeedScroll(1);
+    Frames(1);
     EXPECT_TRUE(move->isActive());
+    Input::FeedScroll(1);
+    Frames(1);
     // Two notches of 40 px: 4 * 80 / 1280 = 0.25 down.
     EXPECT_NEAR(MoveTargetPosition().y, y0 - 0.25f, 1e-4);
     for (int i = 0; i < 200; ++i) {
