@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/anim/animation.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "game/framework/animation_queue.h"
 #include "game/framework/door.h"
@@ -69,6 +70,7 @@ protected:
 };
 
 TEST_F(AnimationQueueTest, PlaysSetsInOrderThenIdlesOrHolds) {
+    EXPECT_NE(horse->GetComponent<AudioSource>(), nullptr); // added for the clips' sounds
     q->DEBUG = true;
     q->QueueAnimationSet("walk");
     q->QueueAnimationSet("jump");
