@@ -12,6 +12,7 @@
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
+#include "game/core/save_transfer.h"
 
 namespace {
 
@@ -40,6 +41,18 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
     cli.add_option("--content", contentDir, "Content folder (default: found beside the program)");
+    // Save files in and out of the slots; the program's own options may come on either side.
+    cli.fallthrough();
+    std::string saveFile;
+    int saveSlot = 0;
+    bool force = false;
+    auto* importSave = cli.add_subcommand("import-save", "Copy a save file (also from the phone version) into a slot");
+    importSave->add_option("FILE", saveFile, "The save file to bring in")->required()->check(CLI::ExistingFile);
+    importSave->add_option("--slot", saveSlot, "Slot number (default: the first empty slot)")->check(CLI::PositiveNumber);
+    importSave->add_flag("--force", force, "Replace a used slot (its previous file stays as the .bak backup)");
+    auto* exportSave = cli.add_subcommand("export-save", "Write the save of a slot to a file");
+    exportSave->add_option("--slot", saveSlot, "Slot number")->required()->check(CLI::PositiveNumber);
+    exportSave->add_option("FILE", saveFile, "Where to write it")->required();
     CLI11_PARSE(cli, argc, argv);
 
     engine::LogLevel level{};
@@ -54,6 +67,9 @@ int main(int argc, char** argv) {
     options.headless = headless;
 
     engine::Runtime runtime(options);
+    if (*importSave)
+        return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt, force);
+    if (*exportSave) return SaveTransfer::ExportSave(saveSlot, saveFile);
     if (scene.empty()) {
         const auto& build = runtime.world().buildScenes();
         if (build.empty()) {

@@ -25,10 +25,16 @@ struct Animation::Target {
 
 namespace {
 
-Vector4 QuatToV(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion VToQuat(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
+Vector4 QuatToV(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion VToQuat(const Vector4& v) {
+    return Quaternion(v.w, v.x, v.y, v.z);
+}
 
-WrapMode Effective(WrapMode m) { return m == WrapMode::Default ? WrapMode::Once : m; }
+WrapMode Effective(WrapMode m) {
+    return m == WrapMode::Default ? WrapMode::Once : m;
+}
 
 } // namespace
 
@@ -38,7 +44,9 @@ Animation::~Animation() {
         if (auto* sys = AnimationSystem::Current()) sys->Remove(this);
 }
 
-void Animation::Awake() { EnsureClips(); }
+void Animation::Awake() {
+    EnsureClips();
+}
 
 void Animation::Start() {
     EnsureClips();
@@ -102,7 +110,8 @@ AnimationState* Animation::GetState(const std::string& name) {
 std::vector<AnimationState*> Animation::states() {
     EnsureClips();
     std::vector<AnimationState*> out;
-    for (auto& s : m_states) out.push_back(s.get());
+    for (auto& s : m_states)
+        out.push_back(s.get());
     return out;
 }
 
@@ -210,7 +219,8 @@ void Animation::CrossFadeQueued(const std::string& name, float fadeLength, Queue
 
 void Animation::Stop() {
     m_queue.clear();
-    for (auto& s : m_states) StopState(*s);
+    for (auto& s : m_states)
+        StopState(*s);
 }
 
 void Animation::Stop(const std::string& name) {
@@ -218,7 +228,8 @@ void Animation::Stop(const std::string& name) {
 }
 
 void Animation::Rewind() {
-    for (auto& s : m_states) s->time = 0;
+    for (auto& s : m_states)
+        s->time = 0;
 }
 
 void Animation::Rewind(const std::string& name) {
@@ -238,7 +249,8 @@ bool Animation::isPlaying() const {
 
 void Animation::Rebind() {
     m_targets.clear();
-    for (auto& s : m_states) s->m_bound = false;
+    for (auto& s : m_states)
+        s->m_bound = false;
     for (auto& s : m_states)
         if (s->enabled) Bind(*s);
 }
@@ -260,10 +272,18 @@ void Animation::Bind(AnimationState& s) {
             }
             Target target{t.path, t.property, tr->gameObject()};
             switch (t.property) {
-            case TrackProperty::Position: target.rest = Vector4(tr->localPosition(), 0); break;
-            case TrackProperty::Rotation: target.rest = QuatToV(tr->localRotation()); break;
-            case TrackProperty::Scale: target.rest = Vector4(tr->localScale(), 0); break;
-            case TrackProperty::Active: target.rest = Vector4(tr->gameObject()->activeSelf() ? 1 : 0, 0, 0, 0); break;
+            case TrackProperty::Position:
+                target.rest = Vector4(tr->localPosition(), 0);
+                break;
+            case TrackProperty::Rotation:
+                target.rest = QuatToV(tr->localRotation());
+                break;
+            case TrackProperty::Scale:
+                target.rest = Vector4(tr->localScale(), 0);
+                break;
+            case TrackProperty::Active:
+                target.rest = Vector4(tr->gameObject()->activeSelf() ? 1 : 0, 0, 0, 0);
+                break;
             }
             m_targets.push_back(std::move(target));
             index = int(m_targets.size() - 1);
@@ -276,12 +296,14 @@ float Animation::SampleTime(const AnimationState& s) const {
     const float len = s.length();
     if (len <= 0) return 0;
     switch (s.wrapMode) {
-    case WrapMode::Loop: return Repeat(s.time, len);
+    case WrapMode::Loop:
+        return Repeat(s.time, len);
     case WrapMode::PingPong: {
         float t = Repeat(s.time, 2 * len);
         return t > len ? 2 * len - t : t;
     }
-    default: return std::clamp(s.time, 0.0f, len);
+    default:
+        return std::clamp(s.time, 0.0f, len);
     }
 }
 
@@ -304,7 +326,8 @@ void Animation::Apply() {
             if (t.property == TrackProperty::Active) {
                 if (w > t.best) t.best = w, t.sum = v;
             } else {
-                if (t.property == TrackProperty::Rotation && glm::dot(v, t.weight > 0 ? t.sum : t.rest) < 0) v = -v;
+                if (t.property == TrackProperty::Rotation && glm::dot(v, t.weight > 0 ? t.sum : t.rest) < 0)
+                    v = -v;
                 t.sum += v * w;
             }
             t.weight += w;
@@ -325,10 +348,17 @@ void Animation::Apply() {
         Vector4 v = t.weight >= 1 ? t.sum / t.weight : t.sum + rest * (1 - t.weight);
         Transform& tr = g->transform();
         switch (t.property) {
-        case TrackProperty::Position: tr.SetLocalPosition(Vector3(v)); break;
-        case TrackProperty::Rotation: tr.SetLocalRotation(glm::normalize(VToQuat(v))); break;
-        case TrackProperty::Scale: tr.SetLocalScale(Vector3(v)); break;
-        case TrackProperty::Active: break;
+        case TrackProperty::Position:
+            tr.SetLocalPosition(Vector3(v));
+            break;
+        case TrackProperty::Rotation:
+            tr.SetLocalRotation(glm::normalize(VToQuat(v)));
+            break;
+        case TrackProperty::Scale:
+            tr.SetLocalScale(Vector3(v));
+            break;
+        case TrackProperty::Active:
+            break;
         }
     }
 }
@@ -368,22 +398,27 @@ void Animation::Step(float dt) {
             for (float k = first; k <= last && k < first + 100; ++k)
                 for (const AnimationEvent& e : s.m_clip->events) {
                     float at = k * len + e.time;
-                    if ((at > lo && at <= hi) || (fresh && at == lo)) fired.push_back({e.functionName, e.stringParameter});
+                    if ((at > lo && at <= hi) || (fresh && at == lo))
+                        fired.push_back({e.functionName, e.stringParameter});
                 }
         }
         s.m_fresh = false;
-        if ((s.wrapMode == WrapMode::Once) && ((s.speed > 0 && s.time >= len) || (s.speed < 0 && s.time <= 0)))
+        if ((s.wrapMode == WrapMode::Once) &&
+            ((s.speed > 0 && s.time >= len) || (s.speed < 0 && s.time <= 0)))
             ended.push_back(&s);
     }
     Apply();
-    for (AnimationState* s : ended) StopState(*s);
+    for (AnimationState* s : ended)
+        StopState(*s);
     // Queued clips start once nothing else plays.
     if (!m_queue.empty() && !isPlaying()) {
         Queued q = m_queue.front();
         m_queue.erase(m_queue.begin());
         auto rest = std::move(m_queue);
-        if (q.fade > 0) CrossFade(q.name, q.fade);
-        else Play(q.name);
+        if (q.fade > 0)
+            CrossFade(q.name, q.fade);
+        else
+            Play(q.name);
         m_queue = std::move(rest);
     }
     // Events last: a receiver may play, stop or destroy things.
@@ -391,8 +426,10 @@ void Animation::Step(float dt) {
         Ref<GameObject> self = gameObject();
         for (const Fire& f : fired) {
             if (!self) break;
-            if (f.parameter.empty()) self->SendMessage(f.function);
-            else self->SendMessage(f.function, std::any(f.parameter));
+            if (f.parameter.empty())
+                self->SendMessage(f.function);
+            else
+                self->SendMessage(f.function, std::any(f.parameter));
         }
     }
 }

@@ -65,7 +65,8 @@ void AnimationClip::SetTrack(std::string path, TrackProperty property,
         t.values.push_back(v);
         length = std::max(length, time);
     }
-    std::erase_if(tracks, [&](const AnimationTrack& o) { return o.path == t.path && o.property == property; });
+    std::erase_if(tracks,
+                  [&](const AnimationTrack& o) { return o.path == t.path && o.property == property; });
     tracks.push_back(std::move(t));
 }
 
@@ -100,12 +101,15 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::
     clip->name = doc.value("name", std::string(name));
     if (doc.contains("wrapMode")) {
         static const std::pair<const char*, WrapMode> modes[] = {
-            {"Default", WrapMode::Default}, {"Once", WrapMode::Once}, {"Clamp", WrapMode::Clamp},
-            {"Loop", WrapMode::Loop}, {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}};
+            {"Default", WrapMode::Default},   {"Once", WrapMode::Once},
+            {"Clamp", WrapMode::Clamp},       {"Loop", WrapMode::Loop},
+            {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}};
         std::string m = doc["wrapMode"].is_string() ? doc["wrapMode"].get<std::string>() : "";
         auto it = std::find_if(std::begin(modes), std::end(modes), [&](auto& p) { return m == p.first; });
-        if (it == std::end(modes)) errors.push_back("wrapMode: unknown mode " + doc["wrapMode"].dump());
-        else clip->wrapMode = it->second;
+        if (it == std::end(modes))
+            errors.push_back("wrapMode: unknown mode " + doc["wrapMode"].dump());
+        else
+            clip->wrapMode = it->second;
     }
     const json& tracks = doc.contains("tracks") ? doc["tracks"] : json::array();
     if (!tracks.is_array()) errors.push_back("tracks: expected an array");
@@ -120,10 +124,14 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::
         for (auto it = t.begin(); it != t.end(); ++it) {
             if (it.key() == "path") continue;
             TrackProperty prop;
-            if (it.key() == "position") prop = TrackProperty::Position;
-            else if (it.key() == "rotation") prop = TrackProperty::Rotation;
-            else if (it.key() == "scale") prop = TrackProperty::Scale;
-            else if (it.key() == "active") prop = TrackProperty::Active;
+            if (it.key() == "position")
+                prop = TrackProperty::Position;
+            else if (it.key() == "rotation")
+                prop = TrackProperty::Rotation;
+            else if (it.key() == "scale")
+                prop = TrackProperty::Scale;
+            else if (it.key() == "active")
+                prop = TrackProperty::Active;
             else {
                 errors.push_back(where + ": unknown property \"" + it.key() + "\"");
                 continue;
@@ -134,8 +142,10 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::
                 const json& key = ks[k];
                 Vector3 v(0);
                 bool ok = key.is_array() && key.size() == 2 && key[0].is_number();
-                if (ok && prop == TrackProperty::Active) ok = key[1].is_boolean();
-                else if (ok) ok = ReadVec3(key[1], v);
+                if (ok && prop == TrackProperty::Active)
+                    ok = key[1].is_boolean();
+                else if (ok)
+                    ok = ReadVec3(key[1], v);
                 if (!ok) {
                     errors.push_back(where + "/" + it.key() + "/" + std::to_string(k) +
                                      ": expected [time, [x, y, z]] (or [time, true|false] for active)");
@@ -168,14 +178,18 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::
         const json& e = events[i];
         if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("function") ||
             !e["function"].is_string() || (e.contains("parameter") && !e["parameter"].is_string())) {
-            errors.push_back("events/" + std::to_string(i) + ": expected {\"time\", \"function\", \"parameter\"}");
+            errors.push_back("events/" + std::to_string(i) +
+                             ": expected {\"time\", \"function\", \"parameter\"}");
             continue;
         }
-        clip->AddEvent(e["time"].get<float>(), e["function"].get<std::string>(), e.value("parameter", std::string()));
+        clip->AddEvent(e["time"].get<float>(), e["function"].get<std::string>(),
+                       e.value("parameter", std::string()));
     }
     if (doc.contains("length")) {
-        if (doc["length"].is_number() && doc["length"].get<float>() >= 0) clip->length = doc["length"].get<float>();
-        else errors.push_back("length: expected a number >= 0");
+        if (doc["length"].is_number() && doc["length"].get<float>() >= 0)
+            clip->length = doc["length"].get<float>();
+        else
+            errors.push_back("length: expected a number >= 0");
     }
     return clip;
 }
@@ -190,9 +204,11 @@ ClipPtr AnimationClip::Load(std::string_view path) {
     auto text = Resources::LoadText(std::string(path) + ".anim");
     if (!text) return nullptr;
     std::vector<std::string> errors;
-    std::string stem(path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1));
+    std::string stem(
+        path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1));
     std::shared_ptr<AnimationClip> clip = Parse(*text, stem, errors);
-    for (auto& e : errors) Log::Errorf("anim clip {}.anim: {}", std::string(path), e);
+    for (auto& e : errors)
+        Log::Errorf("anim clip {}.anim: {}", std::string(path), e);
     if (!clip) return nullptr;
     ClipPtr c = clip;
     cache.emplace(std::string(path), c);

@@ -63,8 +63,7 @@ public:
 using ClipPtr = std::shared_ptr<const AnimationClip>;
 
 // Content fields of clip type hold a clip path ("anim/rig/walk") or null.
-template <>
-struct Codec<ClipPtr> {
+template <> struct Codec<ClipPtr> {
     static void Read(const nlohmann::json& j, ClipPtr& v, LoadContext& c);
     static void Remap(ClipPtr&, const RemapContext&) {}
 };

@@ -35,9 +35,9 @@ private:
     std::vector<int> m_targets; // per track: index into the player's bound targets, -1 unbound
     bool m_bound = false;
     float m_fadeTarget = 0;
-    float m_fadeRate = 0;        // weight per second; 0 = not fading
-    bool m_stopAtZero = false;   // a cross-fade is fading this one out
-    bool m_fresh = false;        // events at time 0 fire on the first step after starting
+    float m_fadeRate = 0;      // weight per second; 0 = not fading
+    bool m_stopAtZero = false; // a cross-fade is fading this one out
+    bool m_fresh = false;      // events at time 0 fire on the first step after starting
 };
 
 } // namespace engine

@@ -16,15 +16,22 @@ AnimationSystem* AnimationSystem::Of(World* world) {
 }
 
 void AnimationSystem::Add(Animation* a) {
-    if (std::find(m_animations.begin(), m_animations.end(), a) == m_animations.end()) m_animations.push_back(a);
+    if (std::find(m_animations.begin(), m_animations.end(), a) == m_animations.end())
+        m_animations.push_back(a);
 }
-void AnimationSystem::Remove(Animation* a) { std::erase(m_animations, a); }
+void AnimationSystem::Remove(Animation* a) {
+    std::erase(m_animations, a);
+}
 void AnimationSystem::Add(Animator* a) {
     if (std::find(m_animators.begin(), m_animators.end(), a) == m_animators.end()) m_animators.push_back(a);
 }
-void AnimationSystem::Remove(Animator* a) { std::erase(m_animators, a); }
+void AnimationSystem::Remove(Animator* a) {
+    std::erase(m_animators, a);
+}
 
-void AnimationSystem::AfterUpdate() { Advance(Time::deltaTime); }
+void AnimationSystem::AfterUpdate() {
+    Advance(Time::deltaTime);
+}
 
 void AnimationSystem::Advance(float dt) {
     // Events may enable, disable or destroy players: walk copies and check each one is still here.

@@ -25,12 +25,16 @@ Animation* Animator::player() {
     return m_animation.get();
 }
 
-void Animator::Awake() { player(); }
+void Animator::Awake() {
+    player();
+}
 
 void Animator::Start() {
     if (!m_current.empty()) return;
-    if (!defaultState.empty()) Play(defaultState);
-    else if (!states.empty()) Play(states.front().name);
+    if (!defaultState.empty())
+        Play(defaultState);
+    else if (!states.empty())
+        Play(states.front().name);
 }
 
 void Animator::OnEnable() {
@@ -63,8 +67,10 @@ void Animator::Enter(const AnimatorState& s, float fade) {
         // Entering a state starts its clip over, even when it was fading out.
         a->Stop(s.name);
     }
-    if (fade > 0) a->CrossFade(s.name, fade);
-    else a->Play(s.name);
+    if (fade > 0)
+        a->CrossFade(s.name, fade);
+    else
+        a->Play(s.name);
 }
 
 void Animator::Play(const std::string& state) {

@@ -26,7 +26,8 @@ int CharacterController::Move(const Vector3& delta) {
     }
     Vector3 before = transform().position();
     PhysicsWorld::MoveResult r = p->MoveCharacter(this, delta);
-    m_flags = (r.below ? CollisionBelow : 0) | (r.sides ? CollisionSides : 0) | (r.above ? CollisionAbove : 0);
+    m_flags =
+        (r.below ? CollisionBelow : 0) | (r.sides ? CollisionSides : 0) | (r.above ? CollisionAbove : 0);
     m_grounded = r.below;
     m_velocity = Time::deltaTime > 0 ? (r.position - before) / Time::deltaTime : Vector3(0);
     return m_flags;

@@ -16,8 +16,12 @@ Ray::Ray(const Vector3& o, const Vector3& d) : origin(o) {
     direction = len > 0 ? d / len : Vector3(0, 0, 1);
 }
 
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 bool Bounds::Contains(const Vector3& p) const {
     Vector3 d = glm::abs(p - center);
@@ -36,9 +40,9 @@ void Bounds::Encapsulate(const Vector3& p) {
 }
 
 bool ShapeDesc::operator==(const ShapeDesc& o) const {
-    return kind == o.kind && center == o.center && size == o.size && radius == o.radius && height == o.height &&
-           direction == o.direction && resolution == o.resolution && heights == o.heights &&
-           (!heights || heights->size() == o.heights->size());
+    return kind == o.kind && center == o.center && size == o.size && radius == o.radius &&
+           height == o.height && direction == o.direction && resolution == o.resolution &&
+           heights == o.heights && heightCount == o.heightCount;
 }
 
 Collider::~Collider() {
@@ -70,15 +74,21 @@ Bounds Collider::bounds() const {
     ShapeDesc d = Describe();
     Vector3 lo, hi;
     switch (d.kind) {
-    case ShapeDesc::Kind::Box: lo = d.center - d.size * 0.5f, hi = d.center + d.size * 0.5f; break;
-    case ShapeDesc::Kind::Sphere: lo = d.center - Vector3(d.radius), hi = d.center + Vector3(d.radius); break;
+    case ShapeDesc::Kind::Box:
+        lo = d.center - d.size * 0.5f, hi = d.center + d.size * 0.5f;
+        break;
+    case ShapeDesc::Kind::Sphere:
+        lo = d.center - Vector3(d.radius), hi = d.center + Vector3(d.radius);
+        break;
     case ShapeDesc::Kind::Capsule: {
         Vector3 e(d.radius);
         e[std::clamp(d.direction, 0, 2)] = std::max(d.height * 0.5f, d.radius);
         lo = d.center - e, hi = d.center + e;
         break;
     }
-    case ShapeDesc::Kind::HeightField: lo = Vector3(0), hi = d.size; break;
+    case ShapeDesc::Kind::HeightField:
+        lo = Vector3(0), hi = d.size;
+        break;
     }
     const Matrix4& m = transform().localToWorldMatrix();
     Bounds b;
@@ -90,6 +100,8 @@ Bounds Collider::bounds() const {
     return b;
 }
 
-STALLORA_REFLECT(Collider) { t.Field("isTrigger", &Collider::isTrigger); }
+STALLORA_REFLECT(Collider) {
+    t.Field("isTrigger", &Collider::isTrigger);
+}
 
 } // namespace engine

@@ -14,12 +14,13 @@ struct ShapeDesc {
     enum class Kind { Box, Sphere, Capsule, HeightField };
     Kind kind = Kind::Box;
     Vector3 center{0, 0, 0};
-    Vector3 size{1, 1, 1};      // box: full size; height field: width, height range, depth
-    float radius = 0.5f;        // sphere, capsule
-    float height = 2;           // capsule, end to end
-    int direction = 1;          // capsule axis: 0 x, 1 y, 2 z
-    int resolution = 0;         // height field samples per side
+    Vector3 size{1, 1, 1}; // box: full size; height field: width, height range, depth
+    float radius = 0.5f;   // sphere, capsule
+    float height = 2;      // capsule, end to end
+    int direction = 1;     // capsule axis: 0 x, 1 y, 2 z
+    int resolution = 0;    // height field samples per side
     const std::vector<float>* heights = nullptr;
+    size_t heightCount = 0;
     bool operator==(const ShapeDesc& o) const;
 };
 

@@ -14,6 +14,7 @@ ShapeDesc HeightFieldCollider::Describe() const {
     d.size = size;
     d.resolution = resolution;
     d.heights = &heights;
+    d.heightCount = heights.size();
     return d;
 }
 

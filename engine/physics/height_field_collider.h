@@ -7,7 +7,9 @@
 namespace engine {
 
 // Outdoor ground: a grid of `resolution` x `resolution` heights (0..1, rows along z, then x)
-// spanning size.x by size.z from the object's position, scaled to size.y in height.
+// spanning size.x by size.z from the object's position, scaled to size.y in height. Changes of
+// size, resolution or the number of heights rebuild the ground; after editing heights in place,
+// disable and enable the collider.
 class HeightFieldCollider : public Collider {
 public:
     Vector3 size{100, 10, 100};

@@ -5,20 +5,23 @@
 
 namespace engine {
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
     PhysicsWorld* p = PhysicsWorld::Current();
     return p && p->Raycast(ray, hit, maxDistance, layerMask, q);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask, QueryTriggerInteraction q) {
+    // A ray without a direction points nowhere; Ray would otherwise pick +z for it.
+    if (!(glm::length(direction) > 0)) return false;
     return Raycast(Ray(origin, direction), hit, maxDistance, layerMask, q);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                       QueryTriggerInteraction q) {
     RaycastHit hit;
-    return Raycast(Ray(origin, direction), hit, maxDistance, layerMask, q);
+    return Raycast(origin, direction, hit, maxDistance, layerMask, q);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,

@@ -46,9 +46,9 @@ public:
                          int layerMask = DefaultRaycastLayers,
                          QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // Colliders touching a sphere.
-    static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
-                                                int layerMask = AllLayers,
-                                                QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*>
+    OverlapSphere(const Vector3& center, float radius, int layerMask = AllLayers,
+                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // Brings collider poses in line with their transforms now (queries do this themselves).
     static void SyncTransforms();
 };

@@ -20,12 +20,22 @@ namespace engine {
 
 namespace {
 
-btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
 
-bool LayerInMask(int layer, int mask) { return ((static_cast<uint32_t>(mask) >> layer) & 1u) != 0; }
+bool LayerInMask(int layer, int mask) {
+    return ((static_cast<uint32_t>(mask) >> layer) & 1u) != 0;
+}
 
 bool SeesTriggers(QueryTriggerInteraction q) {
     return q == QueryTriggerInteraction::Collide ||
@@ -39,6 +49,7 @@ struct Body {
     Collider* collider = nullptr;
     Rigidbody* rb = nullptr;
     bool character = false;
+    bool follower = false; // below a rigid body that moves it through its transform
     ShapeDesc desc;
     Vector3 scale{1, 1, 1};
     Vector3 offset{0, 0, 0}; // shape centre from the object's origin, in scaled object axes
@@ -53,7 +64,7 @@ struct Body {
 
     GameObject* owner() const { return collider ? collider->gameObject() : rb->gameObject(); }
     btRigidBody* body() const { return rb ? static_cast<btRigidBody*>(obj.get()) : nullptr; }
-    bool dynamic() const { return rb != nullptr || character; }
+    bool dynamic() const { return rb != nullptr || character || follower; }
     bool simulated() const { return rb && !kinematic && mass > 0; }
 };
 
@@ -75,7 +86,8 @@ struct Filter {
 };
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& a, const btVector3& b, Filter f) : ClosestRayResultCallback(a, b), filter(f) {}
+    ClosestRay(const btVector3& a, const btVector3& b, Filter f)
+        : ClosestRayResultCallback(a, b), filter(f) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         return filter.Accept(static_cast<const btCollisionObject*>(p->m_clientObject));
     }
@@ -91,7 +103,8 @@ struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
 };
 
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-    ClosestSweep(const btVector3& a, const btVector3& b, Filter f) : ClosestConvexResultCallback(a, b), filter(f) {}
+    ClosestSweep(const btVector3& a, const btVector3& b, Filter f)
+        : ClosestConvexResultCallback(a, b), filter(f) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         return filter.Accept(static_cast<const btCollisionObject*>(p->m_clientObject));
     }
@@ -138,8 +151,10 @@ struct Contacts : btCollisionWorld::ContactResultCallback {
 // Broadphase pairs matter only where a simulated body is involved.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        auto* a = static_cast<const Body*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* b = static_cast<const Body*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        auto* a =
+            static_cast<const Body*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b =
+            static_cast<const Body*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
         if (!a || !b) return false;
         return a->simulated() || b->simulated();
     }
@@ -176,20 +191,24 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        for (auto& b : bodies) Unlink(*b);
+        for (auto& b : bodies)
+            Unlink(*b);
     }
 
     void Unlink(Body& b) {
         if (!b.inWorld) return;
-        if (b.body()) world.removeRigidBody(b.body());
-        else world.removeCollisionObject(b.obj.get());
+        if (b.body())
+            world.removeRigidBody(b.body());
+        else
+            world.removeCollisionObject(b.obj.get());
         b.inWorld = false;
     }
 
     void Erase(Body* b) {
         Unlink(*b);
         if (b->collider) {
-            std::erase_if(touching, [&](const Pair& p) { return p.first == b->collider || p.second == b->collider; });
+            std::erase_if(touching,
+                          [&](const Pair& p) { return p.first == b->collider || p.second == b->collider; });
             b->collider->m_body = nullptr;
         }
         std::erase_if(bodies, [&](auto& p) { return p.get() == b; });
@@ -232,6 +251,7 @@ struct PhysicsWorld::Impl {
                 b->rb = rb;
                 b->shape.reset(); // rebuilt by the next sync
             }
+            b->follower = !rb && b->collider->attachedRigidbody() != nullptr;
         }
     }
 
@@ -251,9 +271,12 @@ struct PhysicsWorld::Impl {
             float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
             float r = std::max(d.radius * across, 1e-4f);
             float h = std::max(d.height * s[axis] - 2 * r, 0.0f);
-            if (axis == 0) b.shape = std::make_unique<btCapsuleShapeX>(r, h);
-            else if (axis == 2) b.shape = std::make_unique<btCapsuleShapeZ>(r, h);
-            else b.shape = std::make_unique<btCapsuleShape>(r, h);
+            if (axis == 0)
+                b.shape = std::make_unique<btCapsuleShapeX>(r, h);
+            else if (axis == 2)
+                b.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+            else
+                b.shape = std::make_unique<btCapsuleShape>(r, h);
             break;
         }
         case ShapeDesc::Kind::HeightField: {
@@ -273,7 +296,7 @@ struct PhysicsWorld::Impl {
             }
             if (hi - lo < 1e-4f) hi = lo + 1e-4f;
             auto hf = std::make_unique<btHeightfieldTerrainShape>(res, res, b.heights.data(), 1.0f, lo, hi, 1,
-                                                                   PHY_FLOAT, false);
+                                                                  PHY_FLOAT, false);
             const float sx = d.size.x / float(res - 1), sz = d.size.z / float(res - 1);
             hf->setLocalScaling(btVector3(sx * s.x, s.y, sz * s.z));
             // Bullet centres the field on its bounds; ours starts at the object's origin.
@@ -308,7 +331,8 @@ struct PhysicsWorld::Impl {
             if (mass > 0) b.shape->calculateLocalInertia(mass, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape.get(), inertia);
             auto body = std::make_unique<btRigidBody>(info);
-            if (mass <= 0) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            if (mass <= 0)
+                body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             body->setActivationState(DISABLE_DEACTIVATION);
             if (b.rb->freezeRotation) body->setAngularFactor(0);
             body->setLinearVelocity(ToBt(b.rb->m_velocity));
@@ -326,8 +350,10 @@ struct PhysicsWorld::Impl {
         b.obj->setUserPointer(&b);
         b.posed = false;
         Pose(b);
-        if (b.body()) world.addRigidBody(b.body(), -1, -1);
-        else world.addCollisionObject(b.obj.get(), -1, -1);
+        if (b.body())
+            world.addRigidBody(b.body(), -1, -1);
+        else
+            world.addCollisionObject(b.obj.get(), -1, -1);
         b.inWorld = true;
     }
 
@@ -373,7 +399,8 @@ struct PhysicsWorld::Impl {
         }
         const uint64_t stamp = Transform::changeStamp();
         if (!force && stamp == syncedStamp && Time::frameCount == syncedFrame) return;
-        for (auto& b : bodies) SyncBody(*b);
+        for (auto& b : bodies)
+            SyncBody(*b);
         syncedStamp = Transform::changeStamp();
         syncedFrame = Time::frameCount;
     }
@@ -444,7 +471,8 @@ PhysicsWorld::PhysicsWorld() : m(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() {
     for (auto& b : m->bodies)
         if (b->collider) b->collider->m_body = nullptr, b->collider->m_physics = nullptr;
-    for (Rigidbody* rb : m->rigidbodies) rb->m_physics = nullptr;
+    for (Rigidbody* rb : m->rigidbodies)
+        rb->m_physics = nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::Of(World* world) {
@@ -487,7 +515,9 @@ void PhysicsWorld::Remove(Rigidbody* rb) {
     m->bindingDirty = true;
 }
 
-void PhysicsWorld::SyncTransforms(bool force) { m->Sync(force); }
+void PhysicsWorld::SyncTransforms(bool force) {
+    m->Sync(force);
+}
 
 void PhysicsWorld::FixedStep() {
     m->Sync(true);
@@ -500,8 +530,13 @@ void PhysicsWorld::AfterFixedStep() {
     auto events = std::move(m->events);
     m->events.clear();
     auto deliver = [](Collider* to, Collider* other) {
+        // The collider's own object hears of it, and so does the rigid body's object above it.
         std::vector<Ref<Component>> comps;
-        for (auto& c : to->gameObject()->components()) comps.emplace_back(c.get());
+        for (auto& c : to->gameObject()->components())
+            comps.emplace_back(c.get());
+        if (Rigidbody* rb = to->attachedRigidbody(); rb && rb->gameObject() != to->gameObject())
+            for (auto& c : rb->gameObject()->components())
+                comps.emplace_back(c.get());
         for (auto& c : comps)
             if (c && c->isActiveAndEnabled()) c->OnTriggerEnter(other);
     };
@@ -556,8 +591,8 @@ bool PhysicsWorld::RaycastOne(const Collider* c, const Ray& ray, RaycastHit& hit
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(maxDistance));
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), b->obj.get(), b->shape.get(),
-                                    b->obj->getWorldTransform(), cb);
+                                    btTransform(btQuaternion::getIdentity(), to), b->obj.get(),
+                                    b->shape.get(), b->obj->getWorldTransform(), cb);
     if (!cb.hasHit()) return false;
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
@@ -576,7 +611,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     Contacts cb(Filter{layerMask, SeesTriggers(q), nullptr}, &probe);
     m->world.contactTest(&probe, cb);
     std::vector<Collider*> out;
-    for (auto* o : cb.hits) out.push_back(static_cast<const Body*>(o->getUserPointer())->collider);
+    for (auto* o : cb.hits)
+        out.push_back(static_cast<const Body*>(o->getUserPointer())->collider);
     return out;
 }
 
@@ -619,9 +655,12 @@ PhysicsWorld::MoveResult PhysicsWorld::MoveCharacter(CharacterController* cc, co
         Vector3 n = FromBt(cb.m_hitNormalWorld);
         if (glm::length(n) < 1e-6f) break;
         n = glm::normalize(n);
-        if (n.y >= groundCos) r.below = true;
-        else if (n.y <= -groundCos) r.above = true;
-        else r.sides = true;
+        if (n.y >= groundCos)
+            r.below = true;
+        else if (n.y <= -groundCos)
+            r.above = true;
+        else
+            r.sides = true;
         Vector3 rest = dir * (len - travel);
         rest -= n * glm::dot(rest, n);
         // Never slide back against the asked direction (corners).

@@ -31,7 +31,8 @@ public:
     void Add(Rigidbody* rb);
     void Remove(Rigidbody* rb);
 
-    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q);
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                 QueryTriggerInteraction q);
     std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask,
                                        QueryTriggerInteraction q);
     bool RaycastOne(const Collider* c, const Ray& ray, RaycastHit& hit, float maxDistance);

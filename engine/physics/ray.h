@@ -40,6 +40,8 @@ struct Bounds {
     bool Contains(const Vector3& p) const;
     // Squared distance from a point to the box (0 inside).
     float SqrDistance(const Vector3& p) const;
+    // The point of the box nearest to p (p itself when inside).
+    Vector3 ClosestPoint(const Vector3& p) const { return glm::clamp(p, min(), max()); }
     void Encapsulate(const Vector3& p);
 };
 

@@ -9,14 +9,24 @@ namespace engine {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     const float m = mass > 0 ? mass : 1.0f;
     switch (mode) {
-    case ForceMode::Force: m_force += force; break;
-    case ForceMode::Acceleration: m_force += force * m; break;
-    case ForceMode::Impulse: m_deltaV += force / m; break;
-    case ForceMode::VelocityChange: m_deltaV += force; break;
+    case ForceMode::Force:
+        m_force += force;
+        break;
+    case ForceMode::Acceleration:
+        m_force += force * m;
+        break;
+    case ForceMode::Impulse:
+        m_deltaV += force / m;
+        break;
+    case ForceMode::VelocityChange:
+        m_deltaV += force;
+        break;
     }
 }
 
-void Rigidbody::AddTorque(const Vector3& torque) { m_torque += torque; }
+void Rigidbody::AddTorque(const Vector3& torque) {
+    m_torque += torque;
+}
 
 void Rigidbody::SetVelocity(const Vector3& v) {
     m_velocity = v;

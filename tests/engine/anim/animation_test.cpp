@@ -27,7 +27,8 @@ ClipPtr Slide(const std::string& name, float from, float to, float length, WrapM
     auto c = std::make_shared<AnimationClip>();
     c->name = name;
     c->wrapMode = mode;
-    c->SetTrack("Part", TrackProperty::Position, {{0, Vector4(from, 0, 0, 0)}, {length, Vector4(to, 0, 0, 0)}});
+    c->SetTrack("Part", TrackProperty::Position,
+                {{0, Vector4(from, 0, 0, 0)}, {length, Vector4(to, 0, 0, 0)}});
     return c;
 }
 
@@ -123,6 +124,25 @@ TEST_F(AnimationTest, LoopingClipsWrapAndFireEventsEachLoop) {
     EXPECT_NEAR((*anim)["walk"]->normalizedTime(), 2.7f, 1e-3);
     EXPECT_NEAR(x(), 0.7f, 1e-3);
     EXPECT_EQ(log->calls.size(), 3u);
+}
+
+// Moves the animated part in Update and reads it back in LateUpdate.
+class Meddler : public Component {
+public:
+    Transform* part = nullptr;
+    float seen = -1;
+    void Update() override { part->SetLocalPosition({-50, 0, 0}); }
+    void LateUpdate() override { seen = part->localPosition().x; }
+};
+STALLORA_REFLECT(Meddler) {}
+
+TEST_F(AnimationTest, PoseIsAppliedAfterTheFramesUpdates) {
+    anim->AddClip(Slide("hold", 3, 3, 1, WrapMode::Loop), "hold");
+    anim->Play("hold");
+    auto* m = model->AddComponent<Meddler>();
+    m->part = &part->transform();
+    Frames(2);
+    EXPECT_FLOAT_EQ(m->seen, 3);
 }
 
 TEST_F(AnimationTest, ClipsReadFromContentReportBadParts) {

@@ -53,8 +53,11 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMaskLengthAndTriggers) {
         float length;
         bool hit;
     } cases[] = {
-        {256, 100, true}, {1, 100, false}, {Physics::DefaultRaycastLayers, 100, true},
-        {256, 8.5f, false}, {Physics::AllLayers, 100, true},
+        {256, 100, true},
+        {1, 100, false},
+        {Physics::DefaultRaycastLayers, 100, true},
+        {256, 8.5f, false},
+        {Physics::AllLayers, 100, true},
     };
     for (const Case& c : cases) {
         RaycastHit hit;
@@ -129,11 +132,28 @@ TEST_F(PhysicsTest, PointInsideTurnedAndScaledBox) {
         Vector3 p;
         bool inside;
     } cases[] = {
-        {{10, 1, 0}, true},   {{10, 1, 1.9f}, true},  {{10, 1, 2.1f}, false},
+        {{10, 1, 0}, true},    {{10, 1, 1.9f}, true},  {{10, 1, 2.1f}, false},
         {{10.4f, 1, 0}, true}, {{10.6f, 1, 0}, false}, {{10, -0.1f, 0}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gate->ContainsPoint(c.p), c.inside) << c.p.x << "," << c.p.y << "," << c.p.z;
+}
+
+TEST_F(PhysicsTest, WorldBoundsOfTurnedBoxClampAndMeasure) {
+    BoxCollider* area = Box("area", {0, 0, 0}, {2, 2, 4});
+    area->transform().SetEulerAngles({0, 90, 0}); // its depth now runs along x
+    Bounds b = area->bounds();
+    EXPECT_NEAR(b.extents.x, 2, 1e-3);
+    EXPECT_NEAR(b.extents.z, 1, 1e-3);
+    Vector3 c = b.ClosestPoint({5, 0.5f, -5});
+    EXPECT_NEAR(c.x, 2, 1e-3);
+    EXPECT_NEAR(c.y, 0.5f, 1e-3);
+    EXPECT_NEAR(c.z, -1, 1e-3);
+    EXPECT_NEAR(b.SqrDistance({5, 0, 0}), 9, 1e-3);
+    EXPECT_FLOAT_EQ(b.SqrDistance({0.5f, 0, 0}), 0);
+    // A disabled collider still knows where it is.
+    area->SetEnabled(false);
+    EXPECT_NEAR(area->bounds().extents.x, 2, 1e-3);
 }
 
 TEST_F(PhysicsTest, TriggerReportsOneEntryPerEntryToBothObjects) {
@@ -162,6 +182,18 @@ TEST_F(PhysicsTest, TriggerReportsOneEntryPerEntryToBothObjects) {
     zone->SetEnabled(true);
     Frames(3);
     EXPECT_EQ(zoneLog->entered.size(), 3u);
+
+    // A collider below a rigid body counts as moving; the body's object hears of it too.
+    GameObject* cart = GameObject::Create("cart");
+    cart->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* cartLog = cart->AddComponent<TriggerLog>();
+    GameObject* wheel = GameObject::Create("wheel");
+    wheel->transform().SetParent(&cart->transform(), false);
+    wheel->AddComponent<SphereCollider>()->radius = 0.3f;
+    cart->transform().SetPosition({-1, 1, 5});
+    Frames(3);
+    EXPECT_EQ(zoneLog->entered.back(), "wheel");
+    EXPECT_EQ(cartLog->entered, (std::vector<std::string>{"zone"}));
 }
 
 TEST_F(PhysicsTest, MoverSlidesAlongWallAndStandsOnGround) {
@@ -173,9 +205,9 @@ TEST_F(PhysicsTest, MoverSlidesAlongWallAndStandsOnGround) {
         Frames(1);
     }
     Vector3 p = cc->transform().position();
-    EXPECT_NEAR(p.x, 1.0f, 0.05f);   // wall face at 1.5 minus the radius
-    EXPECT_NEAR(p.z, 6.0f, 0.1f);    // kept all of its motion along the wall
-    EXPECT_NEAR(p.y, 1.0f, 0.05f);   // resting on the floor
+    EXPECT_NEAR(p.x, 1.0f, 0.05f); // wall face at 1.5 minus the radius
+    EXPECT_NEAR(p.z, 6.0f, 0.1f);  // kept all of its motion along the wall
+    EXPECT_NEAR(p.y, 1.0f, 0.05f); // resting on the floor
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_TRUE(cc->collisionFlags() & CollisionSides);
     cc->Move({0, 0.5f, 0});

@@ -1,0 +1,214 @@
+#include "game/core/game.h"
+
+#include <algorithm>
+
+#include "engine/core/layers.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/data/resources.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "game/core/marbis_utils.h"
+#include "game/core/save_data.h"
+#include "game/core/save_game_helper.h"
+#include "game/core/xp.h"
+#include "game/device/flurry_handler.h"
+
+namespace {
+bool s_ingame = false;
+} // namespace
+
+STALLORA_REFLECT(Game) {}
+
+namespace {
+void ResetGameState() {
+    Game::instance = nullptr;
+    Game::level = nullptr;
+    Game::pendingEnergyParticle = Game::pendingXPParticle = Game::pendingMoneyParticle = false;
+    Game::loadInAppItemId.clear();
+    Game::christmasRange = {24, 28};
+    s_ingame = false;
+}
+} // namespace
+
+STALLORA_STATIC_RESET({ ResetGameState(); });
+
+void Game::Awake() {
+    if (instance && instance.get() != this) {
+        engine::Log::Warning("a second Game object was created; the first one stays in charge");
+        return;
+    }
+    instance = this;
+}
+
+void Game::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void Game::Start() {
+    // The window loop already paces at 60 frames a second and a desktop window has no rotation.
+    if (auto* w = engine::World::current()) w->LoadScene(menuLevel);
+    MuteMusic(isMusicMuted());
+    MuteSound(isSoundMuted());
+}
+
+void Game::Update() {
+    MarbisUtils::UpdateFingerPos();
+    UpdateCooldowns();
+}
+
+SaveData* Game::GetSaveData() {
+    return SaveGameHelper::GetSaveData();
+}
+
+void Game::Save() {
+    SaveGameHelper::Save();
+}
+
+bool Game::IsIngame() {
+    return s_ingame;
+}
+
+void Game::LoadLevel(const std::string& levelName) {
+    if (level) {
+        FlurryHandler::LogEvent("load_level_" + levelName);
+        level = nullptr;
+    }
+    engine::Resources::UnloadUnusedAssets();
+    if (auto* w = engine::World::current()) w->LoadScene(levelName);
+}
+
+void Game::ShowFarmOverview() {
+    LoadLevel(farmLevel);
+}
+void Game::ShowFreerideSelection() {
+    LoadLevel(rideselectionLevel);
+}
+void Game::ShowOutdoorSelection() {
+    LoadLevel(outdoorselectionLevel);
+}
+void Game::ShowRidinghallSelection() {
+    LoadLevel(ridinghallselectionLevel);
+}
+
+void Game::LoadSaveGame(const std::string& fileName) {
+    SaveGameHelper::LoadSaveGame(fileName);
+    if (!GetSaveData()) {
+        // Starting play on nothing would leave every scene without a record.
+        engine::Log::Errorf("cannot start playing: savegame {} could not be read", fileName);
+        return;
+    }
+    StartPlaying();
+}
+
+void Game::StartPlaying() {
+    SaveData* save = GetSaveData();
+    if (!save) {
+        engine::Log::Error("cannot start playing without a savegame");
+        return;
+    }
+    save->SavegameMigration();
+    pendingEnergyParticle = pendingXPParticle = pendingMoneyParticle = false;
+    s_ingame = true;
+    LoadLevel(farmLevel);
+}
+
+void Game::StopPlaying() {
+    SaveGameHelper::UnloadSaveGame();
+    s_ingame = false;
+    LoadLevel(menuLevel);
+}
+
+void Game::OnNewGameStarted() {
+    SaveData* save = GetSaveData();
+    if (!save) {
+        engine::Log::Error("cannot set up a new game without a savegame");
+        return;
+    }
+    save->AddHorse(HorseType::BigBrownHorse);
+    save->AddHorse(HorseType::BigWhiteHorse);
+    static const std::pair<HorseType, const char*> rest[] = {{HorseType::PremiumPony, "pony"},
+                                                             {HorseType::Appaloosa, "appaloosa"},
+                                                             {HorseType::ShireHorse, "shirehorse"},
+                                                             {HorseType::Quarterhorse, "quarterhorse"},
+                                                             {HorseType::Clydesdale, "clydesdale"},
+                                                             {HorseType::Mustang, "mustang"},
+                                                             {HorseType::Knabstrupper, "knabstrupper"},
+                                                             {HorseType::Unicorn, "unicorn"},
+                                                             {HorseType::Tinker, "tinker"}};
+    for (auto& [type, label] : rest) {
+        engine::Log::Warningf("init savegame with {}", label);
+        save->AddHorse(type);
+    }
+    save->activeHorseSlot = 0;
+    Save();
+}
+
+bool Game::IsEaster(const engine::DateTime& now) {
+    struct Start {
+        int year, month, day;
+    };
+    static constexpr Start starts[] = {{2014, 4, 19}, {2015, 4, 4}, {2016, 3, 26}, {2017, 4, 15}};
+    for (const Start& s : starts)
+        if (now.year == s.year && now.month == s.month && now.day >= s.day &&
+            now.day <= s.day + numEasterDays - 1)
+            return true;
+    return false;
+}
+
+bool Game::IsChristmas(const engine::DateTime& now) {
+    return now.month == 12 && static_cast<float>(now.day) >= christmasRange.first &&
+           static_cast<float>(now.day) <= christmasRange.second;
+}
+
+bool Game::IsEaster() {
+    return IsEaster(engine::Clock::Now());
+}
+bool Game::IsChristmas() {
+    return IsChristmas(engine::Clock::Now());
+}
+
+int Game::GetGameProgress() {
+    SaveData* save = GetSaveData();
+    return save ? XP::GetLevelFromXp(save->m_xp) : 0;
+}
+
+bool Game::isMusicMuted() {
+    return engine::Prefs::GetInt(PLAYER_PREF_MUSIC_MUTED, 1) == 0;
+}
+bool Game::isSoundMuted() {
+    return engine::Prefs::GetInt(PLAYER_PREF_SOUND_MUTED, 1) == 0;
+}
+
+void Game::MuteMusic(bool muted) {
+    engine::Prefs::SetInt(PLAYER_PREF_MUSIC_MUTED, muted ? 0 : 1);
+}
+void Game::MuteSound(bool muted) {
+    engine::Prefs::SetInt(PLAYER_PREF_SOUND_MUTED, muted ? 0 : 1);
+}
+
+std::array<float, 32> Game::GetRenderDistances() {
+    std::array<float, 32> d{};
+    int small = engine::Layers::NameToLayer("PropsSmall");
+    int large = engine::Layers::NameToLayer("PropsLarge");
+    if (small >= 0 && small < 32) d[small] = 50;
+    if (large >= 0 && large < 32) d[large] = 70;
+    return d;
+}
+
+void Game::SetRenderDistances() {
+    // Applied by the camera layer once it exists; the table itself is fixed here.
+    (void)GetRenderDistances();
+}
+
+void Game::UpdateCooldowns() {
+    SaveData* save = GetSaveData();
+    if (!save || !save->horses || save->horses->empty()) return;
+    Horse* horse = save->GetActiveHorse();
+    if (!horse) return;
+    float step = engine::Time::deltaTime; // already scaled by the time scale
+    for (MinigameInfo& m : horse->minigames)
+        m.cooldownSeconds = std::max(0.0f, m.cooldownSeconds - step);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+struct DateTime;
+}
+class SaveData;
+
+// The central object of the main scene: start-up order, scene loading, start and end of play,
+// the new game, cooldowns, seasonal windows and the mute settings.
+class Game : public engine::Behaviour {
+public:
+    static inline engine::Ref<Game> instance;
+
+    static inline const std::string farmLevel = "_lvl_farm";
+    static inline const std::string menuLevel = "_lvl_mainmenu";
+    static inline const std::string rideselectionLevel = "_lvl_rideselection";
+    static inline const std::string outdoorselectionLevel = "_lvl_outdoor_selection";
+    static inline const std::string ridinghallselectionLevel = "_lvl_ridinghallselection";
+    static inline const std::string PLAYER_PREF_MUSIC_MUTED = "GameIsMusicMuted";
+    static inline const std::string PLAYER_PREF_SOUND_MUTED = "GameIsSoundMuted";
+
+    // The running scene's Level; none between scenes.
+    static inline engine::Ref<engine::Component> level;
+    static inline bool pendingEnergyParticle = false;
+    static inline bool pendingXPParticle = false;
+    static inline bool pendingMoneyParticle = false;
+    static inline std::string loadInAppItemId;
+    static inline std::pair<float, float> christmasRange{24, 28};
+    static constexpr int numEasterDays = 3;
+
+    static SaveData* GetSaveData();
+    static void Save();
+    static void LoadLevel(const std::string& levelName);
+    static void ShowFarmOverview();
+    static void ShowFreerideSelection();
+    static void ShowOutdoorSelection();
+    static void ShowRidinghallSelection();
+    static void LoadSaveGame(const std::string& fileName);
+    static void StartPlaying();
+    static void StopPlaying();
+    static void OnNewGameStarted();
+    // Play has started and not yet stopped (the in-game state of the menus).
+    static bool IsIngame();
+
+    static bool IsEaster();
+    static bool IsChristmas();
+    static bool IsEaster(const engine::DateTime& local);
+    static bool IsChristmas(const engine::DateTime& local);
+    static int GetGameProgress();
+
+    static bool isMusicMuted();
+    static bool isSoundMuted();
+    static void MuteMusic(bool muted);
+    static void MuteSound(bool muted);
+
+    // Per-layer culling distances for the main camera (0 = the far plane).
+    static std::array<float, 32> GetRenderDistances();
+    static void SetRenderDistances();
+
+    // Counts the active horse's cooldowns down by this frame's scaled time.
+    void UpdateCooldowns();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+};

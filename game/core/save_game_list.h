@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+// One entry of the slot screen.
+struct SaveGameSlot {
+    bool isEmpty = true;
+    std::string fileName;
+    std::string name;
+    std::string locaId;
+
+    // What the screen shows (filled by BuildList; the widgets follow these).
+    std::string slotText;
+    std::string levelText;
+    bool showDelete = false;
+    bool showLevelBadge = false;
+    // A file exists but neither it nor its backup reads: shown like an empty slot, cannot be
+    // played, can be deleted.
+    bool corrupted = false;
+};
+
+// The slot logic of the main menu's load screen: pick, start or delete a save.
+class SaveGameList : public engine::Behaviour {
+public:
+    std::vector<SaveGameSlot> slots;
+    int markedForDeletion = -1;
+    bool confirmationVisible = false;
+    std::string confirmDeletePopupText;
+
+    void Start() override;
+
+    void FindEmptySlots();
+    void BuildList();
+    void OnSlotSelected(int index);
+    void OnDeleteSavegame(int index);
+    void OnReallyDeleteSavegame();
+    void CloseConfirmation();
+    void ClosePopup();
+
+private:
+    void StartNewGame(SaveGameSlot& slot);
+};

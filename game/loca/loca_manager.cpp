@@ -1,0 +1,131 @@
+#include "game/loca/loca_manager.h"
+
+#include <cctype>
+
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/data/resources.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "game/loca/loca_table.h"
+
+MarbisTools::ILocaManager* LocaManager::locaMgr = nullptr;
+
+STALLORA_REFLECT(LocaManager) {
+    t.Field("locale", &LocaManager::locale);
+    t.Field("editorLocale", &LocaManager::editorLocale);
+    t.Field("supportedLocales", &LocaManager::supportedLocales);
+}
+
+STALLORA_STATIC_RESET({
+    LocaManager::instance = nullptr;
+    LocaManager::locaMgr = nullptr;
+});
+
+void LocaManager::Awake() {
+    instance = this;
+    Init();
+}
+
+void LocaManager::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void LocaManager::Init() {
+    locaMgr = &MarbisTools::ILocaManager::Instance();
+    std::string preferred = engine::Device::Locale();
+    if (preferred.empty()) {
+        ApplyLocale(locale);
+    } else {
+        for (char& c : preferred) {
+            if (c == '_') c = '-';
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        ApplyLocale(preferred);
+    }
+    // The font layer takes locaMgr->GetUsedCharacterSet() when it prepares its glyphs.
+}
+
+void LocaManager::InitForEditor() {
+    if (instance) instance->Init();
+}
+
+std::optional<std::string> LocaManager::GetFallbackLanguage(const std::string& language) {
+    std::optional<std::string> answer;
+    if (!language.empty() && language != "en") {
+        size_t dash = language.find('-');
+        answer = dash != std::string::npos ? language.substr(0, dash) : std::string("en");
+    }
+    engine::Log::Infof("LocaManager: GetFallbackLanguage({}): {}", language, answer.value_or(""));
+    return answer;
+}
+
+std::string LocaManager::ValidateLocale(const std::string& requested) const {
+    std::optional<std::string> desired = requested;
+    while (desired && !desired->empty()) {
+        for (const std::string& s : supportedLocales)
+            if (s == *desired) return s;
+        desired = GetFallbackLanguage(*desired);
+    }
+    return locale;
+}
+
+void LocaManager::ApplyLocale(const std::string& requested) {
+    locale = ValidateLocale(requested);
+    engine::Log::Infof("set locale: {} (requested locale was: {})", locale, requested);
+    std::string name = baseFileName + locale;
+    engine::Log::Infof("SetLocale: {}", name);
+    if (!locaMgr) locaMgr = &MarbisTools::ILocaManager::Instance();
+    std::optional<std::string> text = engine::Resources::LoadText(name);
+    if (!text) {
+        engine::Log::Errorf("loca file {} not found", name);
+        return;
+    }
+    locaMgr->LoadFromText(*text);
+}
+
+void LocaManager::SetLocale(const std::string& requested) {
+    if (!instance) {
+        engine::Log::Error("SetLocale: no LocaManager in the scene");
+        return;
+    }
+    instance->ApplyLocale(requested);
+}
+
+std::string LocaManager::GetLocale() {
+    return instance ? instance->locale : std::string("en");
+}
+
+namespace {
+std::string FullKey(const std::string& id) {
+    return id.find('.') == std::string::npos ? "Default." + id : id;
+}
+} // namespace
+
+std::string LocaManager::GetString(const std::string& id) {
+    if (id.empty()) {
+        engine::Log::Error("empty loca id");
+        return "ERROR";
+    }
+    std::string key = FullKey(id);
+    const std::string* text = MarbisTools::ILocaManager::Instance()[key];
+    if (!text) return "UNKNOWN_LOCA_" + key;
+    // Built piecewise: cheaper than replacing in place, and clear of a false GCC 12 warning.
+    std::string_view src = *text;
+    constexpr std::string_view marker = "%BREAK%";
+    std::string out;
+    out.reserve(src.size());
+    for (size_t pos = 0;;) {
+        size_t at = src.find(marker, pos);
+        out.append(src.substr(pos, at == std::string_view::npos ? std::string_view::npos : at - pos));
+        if (at == std::string_view::npos) break;
+        out += '\n';
+        pos = at + marker.size();
+    }
+    return out;
+}
+
+bool LocaManager::Exists(const std::string& id) {
+    if (id.empty()) return false;
+    return MarbisTools::ILocaManager::Instance()[FullKey(id)] != nullptr;
+}
