@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
+#include "game/core/game.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/fixed_camera.h"
 #include "support/test_world.h"
@@ -293,6 +294,22 @@ TEST_F(CameraControlTest, FixedCameraSwitchesWithAndWithoutFade) {
     fixed->Deactivate(FixedCameraTransition::NoFade);
     EXPECT_TRUE(cc->IsInOverview());
     EXPECT_EQ(Listener(t)->lost, 1);
+}
+
+TEST_F(CameraControlTest, LoadingALevelResetsTheCamera) {
+    CameraTarget* t = Target("t", {16, 10, 0});
+    cc->moveTarget->transform().SetPosition({5, 7, 5});
+    cc->SetTarget(t->gameObject());
+    Frames(5);
+    const Vector3 midFade = cam->transform().position();
+    Game::level = cc; // any registered level
+    Game::LoadLevel("sample");
+    // The pose at leaving was frozen into the temp target, then the overview was reset.
+    EXPECT_TRUE(Near(cc->tempTarget->transform().position(), midFade));
+    EXPECT_TRUE(cc->IsInOverview());
+    EXPECT_TRUE(Near(cc->moveTarget->transform().position(), {0, 10, 0}));
+    EXPECT_TRUE(Near(cam->transform().position(), {0, 10, 0}));
+    EXPECT_TRUE(Near(cam->transform().eulerAngles(), {45, 0, 0}, 0.01f));
 }
 
 } // namespace
