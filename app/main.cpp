@@ -28,7 +28,7 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
-    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize;
     int frames = -1;
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     cli.add_option("--script", script, "Play a scripted session; exits 1 when an expectation fails")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", screenshot, "Save the last frame as a PNG (after --frames N)");
+    cli.add_option("--window-size", windowSize, "Window size in pixels, for example 1920x1080")
+        ->check([](const std::string& v) { return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT"; });
     cli.add_option("--locale", locale, "Language and country, for example de_DE");
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));

@@ -65,7 +65,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& contentPath) {
     return clip;
 }
 
-void AudioClip::ClearCache() { Cache().clear(); }
+void AudioClip::ClearCache() {
+    Cache().clear();
+}
 
 void Codec<std::shared_ptr<AudioClip>>::Read(const nlohmann::json& j, std::shared_ptr<AudioClip>& v,
                                              LoadContext& c) {

@@ -38,8 +38,7 @@ public:
 };
 
 // Content fields that name a sound: "sounds/name.wav" or null.
-template <>
-struct Codec<std::shared_ptr<AudioClip>> {
+template <> struct Codec<std::shared_ptr<AudioClip>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<AudioClip>& v, LoadContext& c);
     static void Remap(std::shared_ptr<AudioClip>&, const RemapContext&) {}
 };

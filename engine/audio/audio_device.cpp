@@ -70,8 +70,10 @@ public:
     ~OpenAlDevice() override {
         AudioClip::releaseDevice = nullptr;
         g_al = nullptr;
-        for (auto& [id, s] : m_sources) alDeleteSources(1, &s);
-        for (auto& [id, b] : m_buffers) alDeleteBuffers(1, &b);
+        for (auto& [id, s] : m_sources)
+            alDeleteSources(1, &s);
+        for (auto& [id, b] : m_buffers)
+            alDeleteBuffers(1, &b);
         alcMakeContextCurrent(nullptr);
         if (m_context) alcDestroyContext(m_context);
         if (m_device) alcCloseDevice(m_device);
@@ -146,7 +148,8 @@ private:
         }
     }
     ALuint Buffer(const AudioClip& clip) {
-        if (clip.deviceOwner == this && m_buffers.count(clip.deviceHandle)) return m_buffers[clip.deviceHandle];
+        if (clip.deviceOwner == this && m_buffers.count(clip.deviceHandle))
+            return m_buffers[clip.deviceHandle];
         ALuint b = 0;
         alGenBuffers(1, &b);
         alBufferData(b, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples.data(),
@@ -166,7 +169,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::CreateNull() { return std::make_unique<NullDevice>(); }
+std::unique_ptr<AudioDevice> AudioDevice::CreateNull() {
+    return std::make_unique<NullDevice>();
+}
 
 std::unique_ptr<AudioDevice> AudioDevice::CreateOpenAl() {
     auto d = std::make_unique<OpenAlDevice>();
@@ -177,7 +182,11 @@ std::unique_ptr<AudioDevice> AudioDevice::CreateOpenAl() {
     return d;
 }
 
-AudioDevice* AudioDevice::current() { return g_current; }
-void AudioDevice::SetCurrent(AudioDevice* d) { g_current = d; }
+AudioDevice* AudioDevice::current() {
+    return g_current;
+}
+void AudioDevice::SetCurrent(AudioDevice* d) {
+    g_current = d;
+}
 
 } // namespace engine

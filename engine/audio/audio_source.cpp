@@ -64,7 +64,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
 void AudioSource::Stop() {
     if (AudioDevice* d = Device()) {
         if (m_voice) d->Stop(m_voice);
-        for (int v : m_oneShots) d->DestroyVoice(v);
+        for (int v : m_oneShots)
+            d->DestroyVoice(v);
     }
     m_oneShots.clear();
 }
@@ -78,11 +79,14 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     if (AudioDevice* d = Device()) {
-        for (int v : m_oneShots) d->DestroyVoice(v);
+        for (int v : m_oneShots)
+            d->DestroyVoice(v);
         if (m_voice) d->DestroyVoice(m_voice);
     }
     m_oneShots.clear();
@@ -122,7 +126,8 @@ void AudioSystem::AfterUpdate() {
         fwd = c->transform().forward();
     }
     m_device->SetListener(pos, fwd, AudioListener::volume);
-    for (AudioSource* s : w->FindObjectsOfType<AudioSource>()) s->Sync();
+    for (AudioSource* s : w->FindObjectsOfType<AudioSource>())
+        s->Sync();
 }
 
 // Sound through OpenAL Soft, or the silent device when headless or when there is no sound card.

@@ -37,7 +37,8 @@ Camera* Camera::main() {
     if (!w) return nullptr;
     Camera* best = nullptr;
     for (Camera* c : w->FindObjectsOfType<Camera>())
-        if (c->enabled() && c->gameObject()->tag == "MainCamera" && (!best || c->depth < best->depth)) best = c;
+        if (c->enabled() && c->gameObject()->tag == "MainCamera" && (!best || c->depth < best->depth))
+            best = c;
     return best;
 }
 
@@ -94,9 +95,13 @@ Vector3 Camera::ViewportToScreenPoint(const Vector3& p) const {
     return {r.x + p.x * r.width, r.y + p.y * r.height, p.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& p) const { return ViewportToScreenPoint(WorldToViewportPoint(p)); }
+Vector3 Camera::WorldToScreenPoint(const Vector3& p) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(p));
+}
 
-Vector3 Camera::ScreenToWorldPoint(const Vector3& p) const { return ViewportToWorldPoint(ScreenToViewportPoint(p)); }
+Vector3 Camera::ScreenToWorldPoint(const Vector3& p) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(p));
+}
 
 Ray Camera::ViewportPointToRay(const Vector2& viewport) const {
     Vector3 eye = transform().position();

@@ -4,15 +4,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/ray.h"
 
 namespace engine {
-
-// A half line: origin and unit direction.
-struct Ray {
-    Vector3 origin{0};
-    Vector3 direction{0, 0, 1};
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
@@ -21,14 +15,14 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 // the z of both is the distance in front of the camera in world units.
 class Camera : public Component {
 public:
-    float fieldOfView = 60;     // vertical, degrees
+    float fieldOfView = 60; // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-    int cullingMask = -1;       // bit per layer
-    float depth = 0;            // lower draws first
-    Rect rect{0, 0, 1, 1};      // part of the screen, 0..1
+    int cullingMask = -1;  // bit per layer
+    float depth = 0;       // lower draws first
+    Rect rect{0, 0, 1, 1}; // part of the screen, 0..1
     // Per-layer culling distances; 0 (or a missing entry) means the far plane.
     std::vector<float> layerCullDistances;
 

@@ -37,7 +37,8 @@ void Draw2D::Quad(const Rect& r, const Rect& uv, const Texture* texture, Color c
     if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
     if (!m_clips.empty()) {
         const Rect& c = m_clips.back();
-        if (r.x >= c.x + c.width || r.y >= c.y + c.height || r.x + r.width <= c.x || r.y + r.height <= c.y) return;
+        if (r.x >= c.x + c.width || r.y >= c.y + c.height || r.x + r.width <= c.x || r.y + r.height <= c.y)
+            return;
     }
     Push(texture);
     Vector2 half(r.width * 0.5f, r.height * 0.5f);

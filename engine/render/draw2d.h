@@ -10,12 +10,12 @@ namespace engine {
 class Texture;
 
 struct Vertex2D {
-    Vector2 position{0};  // pixels, origin bottom-left
-    Vector2 uv{0};        // 0,0 = top-left of the picture
+    Vector2 position{0}; // pixels, origin bottom-left
+    Vector2 uv{0};       // 0,0 = top-left of the picture
     Color color;
-    Vector2 local{0};     // position relative to the quad's centre, for rounded corners
+    Vector2 local{0}; // position relative to the quad's centre, for rounded corners
     Vector2 halfSize{0};
-    float radius = 0;     // corner radius in pixels (0 = square)
+    float radius = 0; // corner radius in pixels (0 = square)
 };
 
 // Consecutive quads with the same picture and clip rectangle.

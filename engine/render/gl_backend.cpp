@@ -253,7 +253,8 @@ class GlBackend final : public RenderBackend {
 public:
     bool Init() {
         if (epoxy_gl_version() < 33) {
-            Log::Warningf("OpenGL {}.{} is too old (3.3 needed)", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+            Log::Warningf("OpenGL {}.{} is too old (3.3 needed)", epoxy_gl_version() / 10,
+                          epoxy_gl_version() % 10);
             return false;
         }
         std::string fogged = std::string("#version 330 core\n") + kFogGlsl;
@@ -270,24 +271,31 @@ public:
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                              reinterpret_cast<void*>(5 * sizeof(float)));
         glGenVertexArrays(1, &m_flatVao);
         glGenBuffers(1, &m_flatVbo);
         glBindVertexArray(m_flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, m_flatVbo);
         const GLsizei stride = sizeof(Vertex2D);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex2D, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex2D, color)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, local)));
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex2D, local)));
         glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, halfSize)));
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex2D, halfSize)));
         glBindVertexArray(0);
         // A soft round spot for particles without a picture of their own.
         m_spot = std::make_shared<Texture>(32, 32, Color{1, 1, 1, 0});
@@ -307,8 +315,10 @@ public:
         Mesh::releaseGpu = nullptr;
         Texture::releaseGpu = nullptr;
         g_backend = nullptr;
-        for (auto& [id, m] : m_meshes) DeleteMesh(m);
-        for (auto& [id, t] : m_textures) glDeleteTextures(1, &t);
+        for (auto& [id, m] : m_meshes)
+            DeleteMesh(m);
+        for (auto& [id, t] : m_textures)
+            glDeleteTextures(1, &t);
         FreeTarget(m_scene);
         FreeTarget(m_resolved);
         FreeTarget(m_final);
@@ -316,7 +326,8 @@ public:
         glDeleteVertexArrays(3, vaos);
         GLuint bufs[] = {m_particleVbo, m_flatVbo};
         glDeleteBuffers(2, bufs);
-        for (GLuint p : {m_mesh, m_sky, m_particle, m_flat}) glDeleteProgram(p);
+        for (GLuint p : {m_mesh, m_sky, m_particle, m_flat})
+            glDeleteProgram(p);
     }
 
     bool drawsPictures() const override { return true; }
@@ -346,7 +357,8 @@ public:
         auto t0 = Clock::now();
         float s = static_cast<float>(m_scene.width) / static_cast<float>(std::max(1, m_width));
         GLint vx = static_cast<GLint>(v.viewport.x * s), vy = static_cast<GLint>(v.viewport.y * s);
-        GLsizei vw = static_cast<GLsizei>(v.viewport.width * s), vh = static_cast<GLsizei>(v.viewport.height * s);
+        GLsizei vw = static_cast<GLsizei>(v.viewport.width * s),
+                vh = static_cast<GLsizei>(v.viewport.height * s);
         glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
         glViewport(vx, vy, vw, vh);
         glScissor(vx, vy, vw, vh);
@@ -367,12 +379,15 @@ public:
         SetSceneUniforms(m_mesh, vp, v.eye, lights);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        for (const DrawItem& d : v.opaque) DrawMesh(d);
+        for (const DrawItem& d : v.opaque)
+            DrawMesh(d);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const DrawItem& d : v.transparent) {
-            if (d.material->additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (d.material->additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             DrawMesh(d);
         }
         if (!v.particles.empty()) DrawParticles(v, vp);
@@ -422,7 +437,8 @@ public:
         rgb.resize(raw.size());
         size_t row = static_cast<size_t>(width) * 3;
         for (int y = 0; y < height; ++y)
-            std::memcpy(&rgb[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row], row);
+            std::memcpy(&rgb[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row],
+                        row);
         return true;
     }
 
@@ -463,8 +479,10 @@ private:
 
     void FreeTarget(Target& t) {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-        if (t.texture && t.color) glDeleteTextures(1, &t.color);
-        else if (t.color) glDeleteRenderbuffers(1, &t.color);
+        if (t.texture && t.color)
+            glDeleteTextures(1, &t.color);
+        else if (t.color)
+            glDeleteRenderbuffers(1, &t.color);
         if (t.depth) glDeleteRenderbuffers(1, &t.depth);
         t = {};
     }
@@ -512,8 +530,8 @@ private:
         if (tex->gpuVersion != tex->version()) {
             tex->gpuVersion = tex->version();
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         tex->pixels().data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, tex->pixels().data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->smooth ? GL_LINEAR : GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->smooth ? GL_LINEAR : GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -535,11 +553,14 @@ private:
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
             glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offsetof(Vertex, uv)));
             m_meshes[m.gpuHandle] = g;
         }
         GpuMesh& g = m_meshes[m.gpuHandle];
@@ -547,11 +568,12 @@ private:
             m.gpuVersion = m.version();
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
-                         GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)),
+                         m.vertices.data(), GL_STATIC_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
-                         m.indices.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                         GL_STATIC_DRAW);
             g.count = static_cast<GLsizei>(m.indices.size());
         }
         return g;
@@ -651,8 +673,10 @@ private:
             const Material* mat = ps->material.get();
             bool additive = mat && mat->additive;
             glUniform1i(glGetUniformLocation(m_particle, "uAdditive"), additive ? 1 : 0);
-            if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             Bind(mat && mat->mainTexture ? mat->mainTexture.get() : m_spot.get());
             Color tint = mat ? mat->color : Color{};
             const Matrix4& local = ps->transform().localToWorldMatrix();
@@ -666,11 +690,11 @@ private:
                                       c + (up - right) * h};
                 const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
                 for (int i : {0, 1, 2, 0, 2, 3})
-                    m_scratch.insert(m_scratch.end(), {corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1],
-                                                       k.r, k.g, k.b, k.a});
+                    m_scratch.insert(m_scratch.end(), {corners[i].x, corners[i].y, corners[i].z, uv[i][0],
+                                                       uv[i][1], k.r, k.g, k.b, k.a});
             }
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_scratch.size() * sizeof(float)), m_scratch.data(),
-                         GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_scratch.size() * sizeof(float)),
+                         m_scratch.data(), GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_scratch.size() / 9));
         }
         glUseProgram(m_mesh);
@@ -709,7 +733,8 @@ private:
 
     GLuint m_mesh = 0, m_sky = 0, m_particle = 0, m_flat = 0;
     GLuint m_emptyVao = 0, m_particleVao = 0, m_particleVbo = 0, m_flatVao = 0, m_flatVbo = 0;
-    GLint m_locModel = -1, m_locNormal = -1, m_locColor = -1, m_locLit = -1, m_locGlobal = -1, m_locEmission = -1;
+    GLint m_locModel = -1, m_locNormal = -1, m_locColor = -1, m_locLit = -1, m_locGlobal = -1,
+          m_locEmission = -1;
     const Material* m_lastMaterial = nullptr;
     std::unordered_map<uint32_t, GpuMesh> m_meshes;
     std::unordered_map<uint32_t, GLuint> m_textures;

@@ -39,15 +39,20 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContex
     }
     for (auto& [key, value] : j.items()) {
         LoadContext::Scope s(c, key);
-        if (key == "color") ReadValue(value, m->color, c);
-        else if (key == "texture") Codec<std::shared_ptr<Texture>>::Read(value, m->mainTexture, c);
+        if (key == "color")
+            ReadValue(value, m->color, c);
+        else if (key == "texture")
+            Codec<std::shared_ptr<Texture>>::Read(value, m->mainTexture, c);
         else if (key == "shader") {
             int64_t kind = static_cast<int64_t>(m->shader);
             ReadEnum(value, typeid(ShaderKind), kind, c);
             m->shader = static_cast<ShaderKind>(kind);
-        } else if (key == "transparent") ReadValue(value, m->transparent, c);
-        else if (key == "additive") ReadValue(value, m->additive, c);
-        else if (key == "name") ReadValue(value, m->name, c);
+        } else if (key == "transparent")
+            ReadValue(value, m->transparent, c);
+        else if (key == "additive")
+            ReadValue(value, m->additive, c);
+        else if (key == "name")
+            ReadValue(value, m->name, c);
         else if (key == "floats" && value.is_object()) {
             for (auto& [k, f] : value.items()) {
                 LoadContext::Scope s2(c, k);
@@ -62,7 +67,8 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContex
                 ReadValue(f, v, c);
                 m->SetColor(k, v);
             }
-        } else c.Error("unknown material field");
+        } else
+            c.Error("unknown material field");
     }
     return m;
 }
@@ -87,7 +93,8 @@ std::shared_ptr<Material> Material::Load(const std::string& name) {
         return nullptr;
     }
     auto m = FromJson(j, ctx);
-    for (auto& e : ctx.errors()) Log::Error(e);
+    for (auto& e : ctx.errors())
+        Log::Error(e);
     if (m->name.empty()) m->name = name;
     cache[name] = m;
     return m;
@@ -95,11 +102,13 @@ std::shared_ptr<Material> Material::Load(const std::string& name) {
 
 void Codec<std::shared_ptr<Material>>::Read(const nlohmann::json& j, std::shared_ptr<Material>& v,
                                             LoadContext& c) {
-    if (j.is_null()) v.reset();
+    if (j.is_null())
+        v.reset();
     else if (j.is_string()) {
         v = Material::Load(j.get<std::string>());
         if (!v) c.Error("material not found: " + j.get<std::string>());
-    } else v = Material::FromJson(j, c);
+    } else
+        v = Material::FromJson(j, c);
 }
 
 } // namespace engine

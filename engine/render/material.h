@@ -48,8 +48,7 @@ private:
 
 // Content fields that give a material: a shared one by name ("Grass" reads
 // content/materials/Grass.json) or an inline description of a material of its own.
-template <>
-struct Codec<std::shared_ptr<Material>> {
+template <> struct Codec<std::shared_ptr<Material>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<Material>& v, LoadContext& c);
     static void Remap(std::shared_ptr<Material>&, const RemapContext&) {}
 };

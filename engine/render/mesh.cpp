@@ -31,7 +31,8 @@ void Quad(Mesh& m, Vector3 o, Vector3 u, Vector3 v, Vector3 n) {
     m.vertices.push_back({o + u, n, {1, 0}});
     m.vertices.push_back({o + u + v, n, {1, 1}});
     m.vertices.push_back({o + v, n, {0, 1}});
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        m.indices.push_back(base + i);
 }
 
 void BuildBox(Mesh& m) {
@@ -59,7 +60,8 @@ void Revolve(Mesh& m, const std::vector<ProfilePoint>& profile, int segments) {
             float cx = std::sin(a), cz = std::cos(a);
             const auto& p = profile[i];
             Vector3 n = glm::normalize(Vector3(cx * p.n.x, p.n.y, cz * p.n.x) + Vector3(0, 1e-6f, 0));
-            m.vertices.push_back({{cx * p.r, p.y, cz * p.r}, n,
+            m.vertices.push_back({{cx * p.r, p.y, cz * p.r},
+                                  n,
                                   {static_cast<float>(s) / segments,
                                    static_cast<float>(i) / static_cast<float>(profile.size() - 1)}});
         }
@@ -68,7 +70,8 @@ void Revolve(Mesh& m, const std::vector<ProfilePoint>& profile, int segments) {
     for (uint32_t i = 0; i + 1 < profile.size(); ++i)
         for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
             uint32_t a = base + i * ring + s, b = a + 1, c = a + ring, d = c + 1;
-            for (uint32_t k : {a, c, b, b, c, d}) m.indices.push_back(k);
+            for (uint32_t k : {a, c, b, b, c, d})
+                m.indices.push_back(k);
         }
 }
 
@@ -78,13 +81,16 @@ void Disc(Mesh& m, float y, float r, bool up, int segments) {
     m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
     for (int s = 0; s <= segments; ++s) {
         float a = 2 * kPi * s / segments;
-        m.vertices.push_back({{std::sin(a) * r, y, std::cos(a) * r}, n,
+        m.vertices.push_back({{std::sin(a) * r, y, std::cos(a) * r},
+                              n,
                               {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
     }
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
         uint32_t a = centre + 1 + s, b = a + 1;
-        if (up) m.indices.insert(m.indices.end(), {centre, a, b});
-        else m.indices.insert(m.indices.end(), {centre, b, a});
+        if (up)
+            m.indices.insert(m.indices.end(), {centre, a, b});
+        else
+            m.indices.insert(m.indices.end(), {centre, b, a});
     }
 }
 
@@ -124,8 +130,12 @@ std::shared_ptr<Mesh> Mesh::Build(PrimitiveType type, int segments) {
     int seg = segments > 2 ? segments : 24;
     int rings = std::max(3, seg / 3);
     switch (type) {
-    case PrimitiveType::Box: BuildBox(*m); break;
-    case PrimitiveType::Plane: Quad(*m, {-0.5f, 0, -0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}); break;
+    case PrimitiveType::Box:
+        BuildBox(*m);
+        break;
+    case PrimitiveType::Plane:
+        Quad(*m, {-0.5f, 0, -0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+        break;
     case PrimitiveType::Sphere: {
         std::vector<ProfilePoint> p;
         Hemisphere(p, 0.5f, 0, true, rings);

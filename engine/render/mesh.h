@@ -50,8 +50,7 @@ private:
 };
 
 // Content fields that name a mesh: "box", "sphere", ... or {"shape": "sphere", "segments": 32}.
-template <>
-struct Codec<std::shared_ptr<Mesh>> {
+template <> struct Codec<std::shared_ptr<Mesh>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<Mesh>& v, LoadContext& c);
     static void Remap(std::shared_ptr<Mesh>&, const RemapContext&) {}
 };

@@ -54,14 +54,21 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { m_particles.clear(); }
+void ParticleSystem::Clear() {
+    m_particles.clear();
+}
 
-bool ParticleSystem::IsAlive() const { return m_playing || !m_particles.empty(); }
+bool ParticleSystem::IsAlive() const {
+    return m_playing || !m_particles.empty();
+}
 
-int ParticleSystem::budget() const { return std::max(0, std::min(maxParticles, QualitySettings::current().particleBudget)); }
+int ParticleSystem::budget() const {
+    return std::max(0, std::min(maxParticles, QualitySettings::current().particleBudget));
+}
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count && particleCount() < budget(); ++i) Spawn();
+    for (int i = 0; i < count && particleCount() < budget(); ++i)
+        Spawn();
 }
 
 void ParticleSystem::Spawn() {
@@ -119,7 +126,9 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime);
+}
 
 void ParticleSystem::OnDisable() {
     // A hidden effect starts afresh when shown again.

@@ -24,18 +24,18 @@ class ParticleSystem : public Component {
 public:
     bool playOnAwake = true;
     bool loop = true;
-    float duration = 5;          // seconds of emission when not looping
+    float duration = 5; // seconds of emission when not looping
     bool emissionEnabled = true;
-    float emissionRate = 10;     // particles per second
+    float emissionRate = 10; // particles per second
     float startLifetime = 1.5f;
     float startSpeed = 1;
     float startSize = 0.15f;
     float endSize = 0.05f;
-    float gravityModifier = 0;   // times 9.81 m/s^2 downwards
-    float spreadAngle = 25;      // degrees around +y; 180 = every direction
-    float shapeRadius = 0.1f;    // emission sphere radius
+    float gravityModifier = 0; // times 9.81 m/s^2 downwards
+    float spreadAngle = 25;    // degrees around +y; 180 = every direction
+    float shapeRadius = 0.1f;  // emission sphere radius
     int maxParticles = 500;
-    bool worldSpace = true;      // particles stay where they were born when the object moves
+    bool worldSpace = true; // particles stay where they were born when the object moves
     std::vector<Color> colorOverLifetime{{1, 1, 1, 1}, {1, 1, 1, 0}};
     std::shared_ptr<Material> material;
 

@@ -22,11 +22,14 @@ const std::vector<QualityLevel>& QualitySettings::levels() {
 
 std::vector<std::string> QualitySettings::names() {
     std::vector<std::string> out;
-    for (auto& l : levels()) out.push_back(l.name);
+    for (auto& l : levels())
+        out.push_back(l.name);
     return out;
 }
 
-int QualitySettings::GetQualityLevel() { return g_level; }
+int QualitySettings::GetQualityLevel() {
+    return g_level;
+}
 
 void QualitySettings::SetQualityLevel(int index) {
     if (index < 0 || index >= static_cast<int>(levels().size())) {
@@ -37,8 +40,12 @@ void QualitySettings::SetQualityLevel(int index) {
     g_level = index;
 }
 
-const QualityLevel& QualitySettings::current() { return levels()[g_level]; }
+const QualityLevel& QualitySettings::current() {
+    return levels()[g_level];
+}
 
-void QualitySettings::Reset() { g_level = 2; }
+void QualitySettings::Reset() {
+    g_level = 2;
+}
 
 } // namespace engine

@@ -8,9 +8,9 @@ namespace engine {
 // One rendering quality level.
 struct QualityLevel {
     std::string name;
-    float resolutionScale = 1;  // drawing resolution relative to the window
-    int antiAliasing = 0;       // multisamples (0 = off)
-    int particleBudget = 1000;  // most particles alive per system
+    float resolutionScale = 1; // drawing resolution relative to the window
+    int antiAliasing = 0;      // multisamples (0 = off)
+    int particleBudget = 1000; // most particles alive per system
 };
 
 // The levels "low", "medium" and "high" (in that order) and the one in use.

@@ -34,7 +34,8 @@ float RenderSettings::FogFactor(float d) {
         if (span <= 0) return d < fogStartDistance ? 1.0f : 0.0f;
         return std::clamp((fogEndDistance - d) / span, 0.0f, 1.0f);
     }
-    case FogMode::Exponential: return std::clamp(std::exp(-fogDensity * d), 0.0f, 1.0f);
+    case FogMode::Exponential:
+        return std::clamp(std::exp(-fogDensity * d), 0.0f, 1.0f);
     case FogMode::ExponentialSquared: {
         float x = fogDensity * d;
         return std::clamp(std::exp(-x * x), 0.0f, 1.0f);

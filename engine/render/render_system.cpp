@@ -77,9 +77,8 @@ std::vector<LightData> RenderSystem::CollectLights() const {
         d.range = l->range;
         out.push_back(d);
     }
-    std::stable_sort(out.begin(), out.end(), [](const LightData& a, const LightData& b) {
-        return a.directional > b.directional;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const LightData& a, const LightData& b) { return a.directional > b.directional; });
     return out;
 }
 
@@ -141,7 +140,8 @@ CameraView RenderSystem::Prepare(const Camera& cam) const {
         if (p->enabled() && p->particleCount() > 0 && (cam.cullingMask & (1 << p->gameObject()->layer())))
             ps.emplace_back(glm::length(p->transform().position() - v.eye), p);
     std::stable_sort(ps.begin(), ps.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (auto& [d, p] : ps) v.particles.push_back(p);
+    for (auto& [d, p] : ps)
+        v.particles.push_back(p);
     return v;
 }
 
@@ -188,7 +188,7 @@ STALLORA_SYSTEMS(50, [](Runtime& r) {
     std::unique_ptr<RenderBackend> backend;
     std::unique_ptr<Window> window;
     if (!r.options().headless) {
-        window = Window::Open("Stallora 3D", 1280, 720);
+        window = Window::Open("Stallora 3D", Window::initialWidth(), Window::initialHeight());
         if (window) backend = CreateGlBackend();
         if (!backend) {
             Log::Warning("no OpenGL 3.3 window: running without pictures");

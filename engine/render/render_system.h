@@ -25,8 +25,8 @@ struct DrawItem {
 
 struct LightData {
     bool directional = true;
-    Vector3 vector{0};  // direction the light travels (directional) or position (point)
-    Color color;        // times intensity
+    Vector3 vector{0}; // direction the light travels (directional) or position (point)
+    Color color;       // times intensity
     float range = 10;
 };
 
@@ -34,11 +34,11 @@ struct LightData {
 struct CameraView {
     Matrix4 view{1}, projection{1};
     Vector3 eye{0};
-    Rect viewport;      // pixels of the final picture
+    Rect viewport; // pixels of the final picture
     CameraClearFlags clear = CameraClearFlags::Skybox;
     Color background;
     std::vector<DrawItem> opaque;
-    std::vector<DrawItem> transparent; // back to front
+    std::vector<DrawItem> transparent;            // back to front
     std::vector<const ParticleSystem*> particles; // back to front
 };
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/world.h"
 #include "engine/data/content.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
-#include "engine/core/world.h"
 
 namespace engine {
 
@@ -25,7 +25,8 @@ STALLORA_STATIC_RESET({ Cache().clear(); });
 Texture::Texture(int width, int height, Color fill) {
     Resize(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) SetPixel(x, y, fill);
+        for (int x = 0; x < width; ++x)
+            SetPixel(x, y, fill);
 }
 
 Texture::~Texture() {
@@ -104,7 +105,9 @@ const std::shared_ptr<Texture>& Texture::White() {
     return white;
 }
 
-void Texture::ClearCache() { Cache().clear(); }
+void Texture::ClearCache() {
+    Cache().clear();
+}
 
 bool Picture::WritePng(const std::filesystem::path& file, int width, int height, int channels,
                        const uint8_t* rows) {

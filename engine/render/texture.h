@@ -70,8 +70,7 @@ public:
 };
 
 // Content fields that name a picture: "textures/name.png", or null.
-template <>
-struct Codec<std::shared_ptr<Texture>> {
+template <> struct Codec<std::shared_ptr<Texture>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<Texture>& v, LoadContext& c);
     static void Remap(std::shared_ptr<Texture>&, const RemapContext&) {}
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "engine/core/world.h"
@@ -19,37 +20,79 @@ KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_AC_BACK: return KeyCode::Escape;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_DELETE: return KeyCode::Delete;
-    default: return KeyCode::None;
+    case SDLK_ESCAPE:
+        return KeyCode::Escape;
+    case SDLK_AC_BACK:
+        return KeyCode::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_BACKSPACE:
+        return KeyCode::Backspace;
+    case SDLK_TAB:
+        return KeyCode::Tab;
+    case SDLK_LEFT:
+        return KeyCode::Left;
+    case SDLK_RIGHT:
+        return KeyCode::Right;
+    case SDLK_UP:
+        return KeyCode::Up;
+    case SDLK_DOWN:
+        return KeyCode::Down;
+    case SDLK_LSHIFT:
+        return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+        return KeyCode::RightShift;
+    case SDLK_LCTRL:
+        return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+        return KeyCode::RightControl;
+    case SDLK_DELETE:
+        return KeyCode::Delete;
+    default:
+        return KeyCode::None;
     }
 }
 
 int MouseButton(uint8_t b) {
     switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
     }
 }
 
+int g_initialWidth = 1280, g_initialHeight = 720;
+
 } // namespace
+
+bool Window::SetInitialSize(const std::string& size) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 160 ||
+        h < 120 || w > 16384 || h > 16384)
+        return false;
+    g_initialWidth = w;
+    g_initialHeight = h;
+    return true;
+}
+
+int Window::initialWidth() {
+    return g_initialWidth;
+}
+int Window::initialHeight() {
+    return g_initialHeight;
+}
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -65,8 +108,9 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     std::unique_ptr<Window> w(new Window());
-    w->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    w->m_window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->m_window) {
         Log::Warningf("cannot open a window: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -104,7 +148,9 @@ int Window::drawableHeight() const {
     return h;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(m_window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(m_window);
+}
 
 void Window::ToggleFullscreen() {
     m_fullscreen = !m_fullscreen;
@@ -113,7 +159,8 @@ void Window::ToggleFullscreen() {
 
 void Window::PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(&e);
+    while (SDL_PollEvent(&e))
+        HandleEvent(&e);
     Device::SetScreenSize(drawableWidth(), drawableHeight());
 }
 
@@ -128,7 +175,9 @@ void Window::HandleEvent(const void* event) {
         return Vector2(x * sx, static_cast<float>(drawableHeight()) - y * sy);
     };
     switch (e.type) {
-    case SDL_QUIT: Device::Quit(); break;
+    case SDL_QUIT:
+        Device::Quit();
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             if (World* w = World::current()) w->SendApplicationPause(true);
@@ -148,7 +197,9 @@ void Window::HandleEvent(const void* event) {
             Input::FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         }
         break;
-    case SDL_MOUSEWHEEL: Input::FeedScroll(e.wheel.preciseY); break;
+    case SDL_MOUSEWHEEL:
+        Input::FeedScroll(e.wheel.preciseY);
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -169,8 +220,11 @@ void Window::HandleEvent(const void* event) {
         if (k != KeyCode::None) Input::FeedKey(k, e.type == SDL_KEYDOWN);
         break;
     }
-    case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;
-    default: break;
+    case SDL_TEXTINPUT:
+        Input::FeedText(e.text.text);
+        break;
+    default:
+        break;
     }
 }
 

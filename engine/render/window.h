@@ -15,6 +15,10 @@ class Window {
 public:
     // None (logged) when no window or no OpenGL 3.3 context can be had.
     static std::unique_ptr<Window> Open(const std::string& title, int width, int height);
+    // Size of the window the runtime opens, "1920x1080"; false (nothing changes) when malformed.
+    static bool SetInitialSize(const std::string& size);
+    static int initialWidth();
+    static int initialHeight();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

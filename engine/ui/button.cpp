@@ -50,23 +50,30 @@ void Button::Press() {
     }
     // Listeners may remove listeners.
     auto listeners = m_listeners;
-    for (auto& fn : listeners) fn();
+    for (auto& fn : listeners)
+        fn();
 }
 
 void Button::OnPointerDown(const PointerEvent&) {
     if (interactable) m_pressed = true;
 }
 
-void Button::OnPointerUp(const PointerEvent&) { m_pressed = false; }
+void Button::OnPointerUp(const PointerEvent&) {
+    m_pressed = false;
+}
 
-void Button::OnPointerClick(const PointerEvent&) { Press(); }
+void Button::OnPointerClick(const PointerEvent&) {
+    Press();
+}
 
 void Button::OnDisable() {
     m_pressed = m_hover = false;
     ApplyLook();
 }
 
-void Button::Update() { ApplyLook(); }
+void Button::Update() {
+    ApplyLook();
+}
 
 void Button::ApplyLook() {
     Graphic* g = targetGraphic.get();
@@ -81,10 +88,11 @@ void Button::ApplyLook() {
         if (!m_normalSprite || (img->sprite != highlightedSprite && img->sprite != pressedSprite &&
                                 img->sprite != disabledSprite))
             m_normalSprite = img->sprite;
-        const std::shared_ptr<Texture>& want = s == State::Disabled && disabledSprite       ? disabledSprite
-                                               : s == State::Pressed && pressedSprite       ? pressedSprite
-                                               : s == State::Highlighted && highlightedSprite ? highlightedSprite
-                                                                                              : m_normalSprite;
+        const std::shared_ptr<Texture>& want = s == State::Disabled && disabledSprite ? disabledSprite
+                                               : s == State::Pressed && pressedSprite ? pressedSprite
+                                               : s == State::Highlighted && highlightedSprite
+                                                   ? highlightedSprite
+                                                   : m_normalSprite;
         img->sprite = want;
     }
 }

@@ -28,7 +28,8 @@ float Canvas::scaleFactor() const {
 
 Rect Canvas::rootRect() const {
     float s = scaleFactor();
-    return {0, 0, static_cast<float>(Device::screenWidth()) / s, static_cast<float>(Device::screenHeight()) / s};
+    return {0, 0, static_cast<float>(Device::screenWidth()) / s,
+            static_cast<float>(Device::screenHeight()) / s};
 }
 
 std::vector<Canvas*> Canvas::Sorted() {
@@ -36,7 +37,8 @@ std::vector<Canvas*> Canvas::Sorted() {
     if (World* w = World::current())
         for (Canvas* c : w->FindObjectsOfType<Canvas>())
             if (c->enabled() && !c->gameObject()->transform().parent()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 

@@ -28,37 +28,52 @@ struct Hit {
     Rect clip;
 };
 
-// Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle.
+// Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle
+// and the clip rectangle of the scroll views around it (none when unclipped). With `draw` the
+// clips are also pushed onto the frame's flat drawing.
 template <class Fn>
-void VisitWidgets(GameObject* g, float scale, Fn&& fn) {
+void VisitWidgets(GameObject* g, bool draw, std::vector<Rect>& clips, Fn&& fn) {
     if (!g->activeInHierarchy()) return;
     auto* rt = g->GetComponent<RectTransform>();
     Rect r = rt ? rt->screenRect() : Rect{};
     if (rt)
         for (Graphic* gr : g->GetComponents<Graphic>())
-            if (gr->enabled()) fn(gr, r);
+            if (gr->enabled()) fn(gr, r, clips.empty() ? nullptr : &clips.back());
     auto* scroll = g->GetComponent<ScrollRect>();
     bool clip = rt && scroll && scroll->enabled() && scroll->clip;
-    if (clip) Draw2D::Get().PushClip(r);
-    for (Transform* c : g->transform().children()) VisitWidgets(c->gameObject(), scale, fn);
-    if (clip) Draw2D::Get().PopClip();
+    if (clip) {
+        Rect c = r;
+        if (!clips.empty()) {
+            const Rect& o = clips.back();
+            float x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
+            float x1 = std::min(c.x + c.width, o.x + o.width), y1 = std::min(c.y + c.height, o.y + o.height);
+            c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        }
+        clips.push_back(c);
+        if (draw) Draw2D::Get().PushClip(r);
+    }
+    for (Transform* c : g->transform().children()) VisitWidgets(c->gameObject(), draw, clips, fn);
+    if (clip) {
+        clips.pop_back();
+        if (draw) Draw2D::Get().PopClip();
+    }
 }
 
 void LayoutTree(GameObject* g) {
     if (!g->activeInHierarchy()) return;
     // Children first: a parent's list needs its children's final sizes.
-    for (Transform* c : g->transform().children()) LayoutTree(c->gameObject());
+    for (Transform* c : g->transform().children())
+        LayoutTree(c->gameObject());
     for (VerticalLayoutGroup* l : g->GetComponents<VerticalLayoutGroup>())
         if (l->enabled()) l->Apply();
 }
 
 std::vector<Hit> CollectHits() {
     std::vector<Hit> hits;
-    Draw2D& d = Draw2D::Get();
-    // The clip stack of Draw2D is borrowed for the walk; it is empty outside drawing.
+    std::vector<Rect> clips;
     for (Canvas* c : Canvas::Sorted()) {
-        VisitWidgets(c->gameObject(), c->scaleFactor(), [&](Graphic* gr, const Rect& r) {
-            if (gr->raycastTarget) hits.push_back({gr->gameObject(), r, d.clipped(), d.currentClip()});
+        VisitWidgets(c->gameObject(), false, clips, [&](Graphic* gr, const Rect& r, const Rect* clip) {
+            if (gr->raycastTarget) hits.push_back({gr->gameObject(), r, clip != nullptr, clip ? *clip : Rect{}});
         });
     }
     return hits;
@@ -80,8 +95,7 @@ GameObject* FindHandler(GameObject* from, bool drag) {
     return nullptr;
 }
 
-template <class Fn>
-void Send(GameObject* g, bool dragOnly, Fn&& fn) {
+template <class Fn> void Send(GameObject* g, bool dragOnly, Fn&& fn) {
     if (!g || !g->activeInHierarchy()) return;
     for (PointerHandler* h : HandlersOn(g))
         if (!dragOnly || h->HandlesDrag()) fn(*h);
@@ -105,18 +119,25 @@ GameObject* EventSystem::RaycastWidget(Vector2 p) {
     return nullptr;
 }
 
-bool EventSystem::IsPointerOverWidget(Vector2 screen) { return RaycastWidget(screen) != nullptr; }
+bool EventSystem::IsPointerOverWidget(Vector2 screen) {
+    return RaycastWidget(screen) != nullptr;
+}
 
 bool EventSystem::IsPointerCaptured(int pointerId) {
     return std::find(g_captured.begin(), g_captured.end(), pointerId) != g_captured.end();
 }
 
-GameObject* EventSystem::focused() { return g_focus.get(); }
+GameObject* EventSystem::focused() {
+    return g_focus.get();
+}
 
-void EventSystem::SetFocus(GameObject* g) { g_focus = g; }
+void EventSystem::SetFocus(GameObject* g) {
+    g_focus = g;
+}
 
 void EventSystem::UpdateLayout() {
-    for (Canvas* c : Canvas::Sorted()) LayoutTree(c->gameObject());
+    for (Canvas* c : Canvas::Sorted())
+        LayoutTree(c->gameObject());
 }
 
 void EventSystem::Press(Pointer& p, Vector2 pos) {
@@ -190,20 +211,27 @@ void EventSystem::BeginFrame() {
     // The mouse.
     Pointer& mouse = find(-1);
     Vector2 mp = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) Press(mouse, mp);
-    else if (mp != mouse.position) Move(mouse, mp);
+    if (Input::GetMouseButtonDown(0))
+        Press(mouse, mp);
+    else if (mp != mouse.position)
+        Move(mouse, mp);
     if (Input::GetMouseButtonUp(0) && mouse.down) Release(mouse, mp);
     // Fingers.
     for (const Touch& t : Input::touches()) {
         Pointer& p = find(t.fingerId);
         switch (t.phase) {
-        case TouchPhase::Began: Press(p, t.position); break;
-        case TouchPhase::Moved: Move(p, t.position); break;
+        case TouchPhase::Began:
+            Press(p, t.position);
+            break;
+        case TouchPhase::Moved:
+            Move(p, t.position);
+            break;
         case TouchPhase::Ended:
         case TouchPhase::Canceled:
             if (p.down) Release(p, t.position);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     std::erase_if(m_pointers, [](const Pointer& p) { return p.id != -1 && !p.down; });
@@ -214,7 +242,8 @@ void EventSystem::Render() {
     Draw2D& d = Draw2D::Get();
     for (Canvas* c : Canvas::Sorted()) {
         float s = c->scaleFactor();
-        VisitWidgets(c->gameObject(), s, [&](Graphic* g, const Rect& r) { g->Draw(d, r, s); });
+        std::vector<Rect> clips;
+        VisitWidgets(c->gameObject(), true, clips, [&](Graphic* g, const Rect& r, const Rect*) { g->Draw(d, r, s); });
     }
 }
 

@@ -14,9 +14,9 @@ class Graphic;
 // One pointer (the mouse as pointer -1, fingers by id) over the widgets.
 struct PointerEvent {
     int pointerId = -1;
-    Vector2 position{0};      // screen pixels
+    Vector2 position{0}; // screen pixels
     Vector2 pressPosition{0};
-    Vector2 delta{0};         // since the last event, pixels
+    Vector2 delta{0}; // since the last event, pixels
     bool dragging = false;
 };
 
@@ -62,8 +62,8 @@ private:
         int id = -1;
         bool down = false;
         Vector2 position{0}, press{0};
-        Ref<GameObject> pressTarget;  // handler object that got the press
-        Ref<GameObject> hitAtPress;   // widget under the press
+        Ref<GameObject> pressTarget; // handler object that got the press
+        Ref<GameObject> hitAtPress;  // widget under the press
         Ref<GameObject> dragTarget;
         Ref<GameObject> hover;
         bool dragging = false;

@@ -29,13 +29,27 @@ bool EnsureTtf() {
 
 bool SameFamily(std::string a, std::string b) {
     auto low = [](std::string& s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     };
     low(a), low(b);
     return a == b;
 }
 
 constexpr int kAtlasWidth = 512;
+
+// At exit: fonts close before the libraries that made them, and fontconfig frees its
+// configuration (otherwise leak checkers report it).
+struct LibraryGuard {
+    ~LibraryGuard() {
+        if (TTF_WasInit()) TTF_Quit();
+        FcFini();
+    }
+};
+LibraryGuard& Guard() {
+    static LibraryGuard g;
+    return g;
+}
 
 } // namespace
 
@@ -70,7 +84,8 @@ std::u32string DecodeUtf8(std::string_view s) {
 std::string EncodeUtf8(std::u32string_view text) {
     std::string out;
     for (char32_t c : text) {
-        if (c < 0x80) out += static_cast<char>(c);
+        if (c < 0x80)
+            out += static_cast<char>(c);
         else if (c < 0x800) {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
@@ -110,6 +125,7 @@ struct Font::Size {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Get(const std::string& family, const std::string& style) {
+    Guard();
     auto& slot = Cache()[{family, style}];
     if (slot) return slot;
     std::shared_ptr<Font> f(new Font());
@@ -118,21 +134,24 @@ std::shared_ptr<Font> Font::Get(const std::string& family, const std::string& st
     if (FcInit()) {
         FcPattern* pat = FcPatternCreate();
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        if (!style.empty()) FcPatternAddString(pat, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
+        if (!style.empty())
+            FcPatternAddString(pat, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
         FcConfigSubstitute(nullptr, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult result = FcResultNoMatch;
         if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
             FcChar8* file = nullptr;
             FcChar8* fam = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) f->m_file = reinterpret_cast<char*>(file);
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+                f->m_file = reinterpret_cast<char*>(file);
             if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch)
                 f->m_resolvedFamily = reinterpret_cast<char*>(fam);
             FcPatternDestroy(match);
         }
         FcPatternDestroy(pat);
     }
-    if (f->m_file.empty()) Log::Warningf("font \"{}\" ({}) not found; its text is not drawn", family, style);
+    if (f->m_file.empty())
+        Log::Warningf("font \"{}\" ({}) not found; its text is not drawn", family, style);
     else if (!SameFamily(f->m_resolvedFamily, family))
         Log::Warningf("font \"{}\" is not installed; using \"{}\"", family, f->m_resolvedFamily);
     slot = f;
@@ -145,7 +164,9 @@ std::shared_ptr<Font> Font::FromName(std::string_view name) {
     return Get(std::string(name.substr(0, colon)), std::string(name.substr(colon + 1)));
 }
 
-void Font::ClearCache() { Cache().clear(); }
+void Font::ClearCache() {
+    Cache().clear();
+}
 
 Font::Size& Font::SizeFor(int px) {
     px = std::clamp(px, 4, 256);
@@ -173,8 +194,12 @@ bool Font::HasCharacter(char32_t c) const {
     return s.ttf && TTF_GlyphIsProvided32(s.ttf, static_cast<Uint32>(c));
 }
 
-float Font::LineHeight(int px) { return SizeFor(px).lineHeight; }
-float Font::Ascent(int px) { return SizeFor(px).ascent; }
+float Font::LineHeight(int px) {
+    return SizeFor(px).lineHeight;
+}
+float Font::Ascent(int px) {
+    return SizeFor(px).ascent;
+}
 
 const Texture* Font::atlas(int px) const {
     auto it = m_sizes.find(std::clamp(px, 4, 256));
@@ -182,7 +207,8 @@ const Texture* Font::atlas(int px) const {
 }
 
 void Font::RequestCharacters(std::string_view utf8, int px) {
-    for (char32_t c : DecodeUtf8(utf8)) GetGlyph(c, px);
+    for (char32_t c : DecodeUtf8(utf8))
+        GetGlyph(c, px);
 }
 
 const Font::Glyph& Font::GetGlyph(char32_t c, int px) {
@@ -247,7 +273,8 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int px) {
 
 float Font::LineWidth(const std::u32string& line, int px) {
     float w = 0;
-    for (char32_t c : line) w += GetGlyph(c, px).advance;
+    for (char32_t c : line)
+        w += GetGlyph(c, px).advance;
     return w;
 }
 
@@ -264,7 +291,8 @@ std::vector<std::u32string> Font::BreakLines(const std::u32string& text, int px,
         size_t i = 0;
         while (i < p.size()) {
             size_t j = i;
-            while (j < p.size() && p[j] != ' ') ++j;
+            while (j < p.size() && p[j] != ' ')
+                ++j;
             std::u32string word = p.substr(i, j - i);
             float ww = LineWidth(word, px);
             float space = line.empty() ? 0 : GetGlyph(' ', px).advance;
@@ -310,12 +338,13 @@ std::vector<std::u32string> Font::BreakLines(const std::u32string& text, int px,
 Vector2 Font::Measure(std::string_view utf8, int px, float maxWidth) {
     auto lines = BreakLines(DecodeUtf8(utf8), px, maxWidth);
     float w = 0;
-    for (auto& l : lines) w = std::max(w, LineWidth(l, px));
+    for (auto& l : lines)
+        w = std::max(w, LineWidth(l, px));
     return {w, static_cast<float>(lines.size()) * LineHeight(px)};
 }
 
-std::vector<Font::Placed> Font::Layout(std::string_view utf8, int px, const Rect& box, TextAnchor align, bool wrap,
-                                       float lineSpacing) {
+std::vector<Font::Placed> Font::Layout(std::string_view utf8, int px, const Rect& box, TextAnchor align,
+                                       bool wrap, float lineSpacing) {
     std::vector<Placed> out;
     auto lines = BreakLines(DecodeUtf8(utf8), px, wrap ? box.width : 0);
     Size& s = SizeFor(px);
@@ -324,13 +353,17 @@ std::vector<Font::Placed> Font::Layout(std::string_view utf8, int px, const Rect
     int a = static_cast<int>(align);
     int col = a % 3, row = a / 3;
     float top = box.y + box.height;
-    if (row == 1) top = box.y + (box.height + total) * 0.5f;
-    else if (row == 2) top = box.y + total;
+    if (row == 1)
+        top = box.y + (box.height + total) * 0.5f;
+    else if (row == 2)
+        top = box.y + total;
     for (size_t i = 0; i < lines.size(); ++i) {
         float width = LineWidth(lines[i], px);
         float x = box.x;
-        if (col == 1) x = box.x + (box.width - width) * 0.5f;
-        else if (col == 2) x = box.x + box.width - width;
+        if (col == 1)
+            x = box.x + (box.width - width) * 0.5f;
+        else if (col == 2)
+            x = box.x + box.width - width;
         x = std::round(x);
         float lineTop = std::round(top - lh * static_cast<float>(i));
         for (char32_t c : lines[i]) {
@@ -343,12 +376,16 @@ std::vector<Font::Placed> Font::Layout(std::string_view utf8, int px, const Rect
 }
 
 void Codec<std::shared_ptr<Font>>::Read(const nlohmann::json& j, std::shared_ptr<Font>& v, LoadContext& c) {
-    if (j.is_null()) v.reset();
-    else if (j.is_string()) v = Font::FromName(j.get<std::string>());
+    if (j.is_null())
+        v.reset();
+    else if (j.is_string())
+        v = Font::FromName(j.get<std::string>());
     else if (j.is_object() && j.contains("family") && j["family"].is_string())
-        v = Font::Get(j["family"].get<std::string>(),
-                      j.contains("style") && j["style"].is_string() ? j["style"].get<std::string>() : "Regular");
-    else c.Error("expected a font: \"Family\", \"Family:Style\" or {\"family\", \"style\"}");
+        v = Font::Get(j["family"].get<std::string>(), j.contains("style") && j["style"].is_string()
+                                                          ? j["style"].get<std::string>()
+                                                          : "Regular");
+    else
+        c.Error("expected a font: \"Family\", \"Family:Style\" or {\"family\", \"style\"}");
 }
 
 } // namespace engine

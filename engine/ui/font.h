@@ -14,9 +14,15 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 // Decodes UTF-8 into code points; broken sequences become U+FFFD.
@@ -32,10 +38,10 @@ size_t Utf8Length(std::string_view text);
 class Font {
 public:
     struct Glyph {
-        Rect uv;               // in the atlas, top-left origin, 0..1
+        Rect uv; // in the atlas, top-left origin, 0..1
         float width = 0, height = 0;
         float advance = 0;
-        bool present = false;  // the font has this character
+        bool present = false; // the font has this character
     };
     // One glyph placed by a layout: a rectangle in pixels (origin bottom-left) and its atlas part.
     struct Placed {
@@ -73,8 +79,8 @@ public:
     const Texture* atlas(int pixelSize) const;
 
     // Lays out text inside a box: explicit "\n" breaks, word wrapping when asked, alignment.
-    std::vector<Placed> Layout(std::string_view utf8, int pixelSize, const Rect& box, TextAnchor align, bool wrap,
-                               float lineSpacing = 1);
+    std::vector<Placed> Layout(std::string_view utf8, int pixelSize, const Rect& box, TextAnchor align,
+                               bool wrap, float lineSpacing = 1);
     // Width and height the text needs (wrapped at maxWidth when > 0).
     Vector2 Measure(std::string_view utf8, int pixelSize, float maxWidth = 0);
 
@@ -90,8 +96,7 @@ private:
 };
 
 // Content fields that name a font: "Comfortaa", "Comfortaa:Bold", {"family", "style"} or null.
-template <>
-struct Codec<std::shared_ptr<Font>> {
+template <> struct Codec<std::shared_ptr<Font>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<Font>& v, LoadContext& c);
     static void Remap(std::shared_ptr<Font>&, const RemapContext&) {}
 };

@@ -15,7 +15,9 @@ public:
 
     // Tint set by a button's look; multiplies the colour.
     Color tint{1, 1, 1, 1};
-    Color drawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+    Color drawColor() const {
+        return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    }
 
     // Draws into `rect` (screen pixels); `scale` is pixels per canvas unit.
     virtual void Draw(Draw2D& out, const Rect& rect, float scale) = 0;

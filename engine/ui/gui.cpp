@@ -55,8 +55,8 @@ struct Group {
 struct State {
     std::vector<Group> groups;
     int nextId = 0;
-    int hotId = -1;      // control that the held press began on
-    int pressFrame = 0;  // control id counting restarts every frame
+    int hotId = -1;     // control that the held press began on
+    int pressFrame = 0; // control id counting restarts every frame
     bool down = false, pressed = false, released = false;
     Vector2 pointer{0};
 };
@@ -107,7 +107,9 @@ GuiStyle& BoxStyle() {
     return s;
 }
 
-Vector2 Offset() { return S().groups.empty() ? Vector2(0) : S().groups.back().offset; }
+Vector2 Offset() {
+    return S().groups.empty() ? Vector2(0) : S().groups.back().offset;
+}
 
 // GUI units to screen pixels (origin bottom-left).
 Vector2 ToScreen(Vector2 gui) {
@@ -126,7 +128,9 @@ Rect ScreenRect(const Rect& gui) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 void Quad(const Rect& gui, const Rect& uv, const Texture* tex, Color c, float radius) {
     Draw2D& d = Draw2D::Get();
@@ -135,14 +139,16 @@ void Quad(const Rect& gui, const Rect& uv, const Texture* tex, Color c, float ra
         d.Quad(ScreenRect(gui), uv, tex, c, radius * scale);
         return;
     }
-    Vector2 corners[4] = {ToScreen({gui.x, gui.y + gui.height}), ToScreen({gui.x + gui.width, gui.y + gui.height}),
+    Vector2 corners[4] = {ToScreen({gui.x, gui.y + gui.height}),
+                          ToScreen({gui.x + gui.width, gui.y + gui.height}),
                           ToScreen({gui.x + gui.width, gui.y}), ToScreen({gui.x, gui.y})};
     d.QuadCorners(corners, uv, tex, c);
 }
 
 bool InsideClip(Vector2 p) {
     for (auto& g : S().groups)
-        if (!(p.x >= g.clip.x && p.y >= g.clip.y && p.x <= g.clip.x + g.clip.width && p.y <= g.clip.y + g.clip.height))
+        if (!(p.x >= g.clip.x && p.y >= g.clip.y && p.x <= g.clip.x + g.clip.width &&
+              p.y <= g.clip.y + g.clip.height))
             return false;
     return true;
 }
@@ -151,9 +157,15 @@ bool InsideClip(Vector2 p) {
 
 STALLORA_STATIC_RESET({ Gui::Reset(); });
 
-GuiStyle& Gui::defaultLabel() { return LabelStyle(); }
-GuiStyle& Gui::defaultButton() { return ButtonStyle(); }
-GuiStyle& Gui::defaultBox() { return BoxStyle(); }
+GuiStyle& Gui::defaultLabel() {
+    return LabelStyle();
+}
+GuiStyle& Gui::defaultButton() {
+    return ButtonStyle();
+}
+GuiStyle& Gui::defaultBox() {
+    return BoxStyle();
+}
 
 void Gui::Reset() {
     matrix = Matrix4(1.0f);
@@ -194,7 +206,8 @@ void Gui::BeginFrame() {
 void Gui::EndFrame() {
     State& s = S();
     if (s.released || !s.down) s.hotId = -1;
-    while (!s.groups.empty()) EndGroup();
+    while (!s.groups.empty())
+        EndGroup();
 }
 
 Rect Gui::Apply(const Rect& r, const GuiStyle& s) {
@@ -210,12 +223,16 @@ Rect Gui::Apply(const Rect& r, const GuiStyle& s) {
 void Gui::DrawStyled(const Rect& r, const std::string& text, const Texture* image, const GuiStyle& s,
                      const GuiStyleState& state) {
     Color bg = Mul(color, backgroundColor);
-    if (state.background) Quad(r, {0, 0, 1, 1}, state.background.get(), bg, s.cornerRadius);
-    else if (s.backgroundColor.a > 0) Quad(r, {0, 0, 1, 1}, nullptr, Mul(bg, s.backgroundColor), s.cornerRadius);
+    if (state.background)
+        Quad(r, {0, 0, 1, 1}, state.background.get(), bg, s.cornerRadius);
+    else if (s.backgroundColor.a > 0)
+        Quad(r, {0, 0, 1, 1}, nullptr, Mul(bg, s.backgroundColor), s.cornerRadius);
     Rect inner{r.x + s.padding.left, r.y + s.padding.top, r.width - s.padding.left - s.padding.right,
                r.height - s.padding.top - s.padding.bottom};
     if (image) {
-        float aspect = image->height() > 0 ? static_cast<float>(image->width()) / static_cast<float>(image->height()) : 1;
+        float aspect = image->height() > 0
+                           ? static_cast<float>(image->width()) / static_cast<float>(image->height())
+                           : 1;
         float w = std::min(inner.width, inner.height * aspect), h = w / aspect;
         Quad({inner.x + (inner.width - w) / 2, inner.y + (inner.height - h) / 2, w, h}, {0, 0, 1, 1}, image,
              Mul(color, contentColor), 0);
@@ -229,7 +246,8 @@ void Gui::DrawStyled(const Rect& r, const std::string& text, const Texture* imag
     const Texture* atlas = f.atlas(px);
     if (!atlas) return;
     Color c = Mul(Mul(color, contentColor), state.textColor);
-    for (auto& g : glyphs) Draw2D::Get().Quad(g.rect, g.uv, atlas, c);
+    for (auto& g : glyphs)
+        Draw2D::Get().Quad(g.rect, g.uv, atlas, c);
 }
 
 bool Gui::DoButton(const Rect& r0, const std::string& text, const Texture* image, const GuiStyle* style) {
@@ -238,8 +256,8 @@ bool Gui::DoButton(const Rect& r0, const std::string& text, const Texture* image
     int id = st.nextId++;
     Rect r = Apply(r0, s);
     Vector2 p = Gui::PointerPosition() + Offset();
-    bool over = Gui::enabled && r.width > 0 && r.height > 0 && p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width &&
-                p.y <= r.y + r.height && InsideClip(p);
+    bool over = Gui::enabled && r.width > 0 && r.height > 0 && p.x >= r.x && p.y >= r.y &&
+                p.x <= r.x + r.width && p.y <= r.y + r.height && InsideClip(p);
     if (over && st.pressed) st.hotId = id;
     bool clicked = over && st.released && st.hotId == id;
     bool active = st.hotId == id && st.down && over;
@@ -252,7 +270,9 @@ bool Gui::Button(const Rect& r, const std::string& text, const GuiStyle* style) 
     return DoButton(r, text, nullptr, style);
 }
 
-bool Gui::Button(const Rect& r, const Texture* image, const GuiStyle* style) { return DoButton(r, "", image, style); }
+bool Gui::Button(const Rect& r, const Texture* image, const GuiStyle* style) {
+    return DoButton(r, "", image, style);
+}
 
 void Gui::Label(const Rect& r, const std::string& text, const GuiStyle* style) {
     const GuiStyle& s = style ? *style : LabelStyle();
@@ -275,8 +295,10 @@ void Gui::DrawTexture(const Rect& r0, const Texture* texture, ScaleMode mode, bo
         float w = std::min(r.width, r.height * ta), h = w / ta;
         r = {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
     } else if (mode == ScaleMode::ScaleAndCrop) {
-        if (ta > ra) uv = {(1 - ra / ta) / 2, 0, ra / ta, 1};
-        else uv = {0, (1 - ta / ra) / 2, 1, ta / ra};
+        if (ta > ra)
+            uv = {(1 - ra / ta) / 2, 0, ra / ta, 1};
+        else
+            uv = {0, (1 - ta / ra) / 2, 1, ta / ra};
     }
     Color c = color;
     if (!alphaBlend) c.a = 1;

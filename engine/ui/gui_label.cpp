@@ -12,8 +12,10 @@ STALLORA_REFLECT(GuiLabel) {
 }
 
 void GuiLabel::OnGUI() {
-    if (box) Gui::Box(rect, text, &style);
-    else Gui::Label(rect, text, &style);
+    if (box)
+        Gui::Box(rect, text, &style);
+    else
+        Gui::Label(rect, text, &style);
 }
 
 } // namespace engine

@@ -22,7 +22,9 @@ STALLORA_REFLECT(InputField) {
     t.Op("DeactivateInputField", &InputField::DeactivateInputField);
 }
 
-bool InputField::isFocused() const { return EventSystem::focused() == gameObject(); }
+bool InputField::isFocused() const {
+    return EventSystem::focused() == gameObject();
+}
 
 void InputField::ActivateInputField() {
     if (editable && isActiveAndEnabled()) EventSystem::SetFocus(gameObject());

@@ -37,12 +37,16 @@ RectTransform* RectTransform::parentRect() const {
     return p->gameObject()->GetComponent<RectTransform>();
 }
 
-Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject()->GetComponentInParent<Canvas>();
+}
 
 Rect RectTransform::canvasRect() const {
     Rect parent;
-    if (RectTransform* p = parentRect()) parent = p->canvasRect();
-    else if (Canvas* c = canvas()) parent = c->rootRect();
+    if (RectTransform* p = parentRect())
+        parent = p->canvasRect();
+    else if (Canvas* c = canvas())
+        parent = c->rootRect();
     Vector2 pmin(parent.x, parent.y), psize(parent.width, parent.height);
     Vector2 amin = pmin + psize * anchorMin, amax = pmin + psize * anchorMax;
     Vector2 sz = (amax - amin) + sizeDelta;

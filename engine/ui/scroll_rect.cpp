@@ -64,7 +64,9 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
     m_velocity = glm::mix(m_velocity, d / dt, 0.6f);
 }
 
-void ScrollRect::OnEndDrag(const PointerEvent&) { m_dragging = false; }
+void ScrollRect::OnEndDrag(const PointerEvent&) {
+    m_dragging = false;
+}
 
 void ScrollRect::LateUpdate() {
     if (!content || m_dragging) return;

@@ -50,7 +50,8 @@ void Text::Draw(Draw2D& out, const Rect& rect, float scale) {
     const Texture* atlas = f.atlas(px);
     if (!atlas) return;
     Color c = drawColor();
-    for (auto& g : glyphs) out.Quad(g.rect, g.uv, atlas, c);
+    for (auto& g : glyphs)
+        out.Quad(g.rect, g.uv, atlas, c);
 }
 
 } // namespace engine

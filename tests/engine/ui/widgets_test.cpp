@@ -21,6 +21,22 @@ using namespace engine;
 
 namespace {
 
+// Records the pointer events it gets.
+class PointerProbe : public Component, public PointerHandler {
+public:
+    std::vector<std::string> seen;
+    bool drags = false;
+    void OnPointerDown(const PointerEvent&) override { seen.push_back("down"); }
+    void OnPointerUp(const PointerEvent&) override { seen.push_back("up"); }
+    void OnPointerClick(const PointerEvent&) override { seen.push_back("click"); }
+    bool HandlesDrag() const override { return drags; }
+    void OnBeginDrag(const PointerEvent&) override { seen.push_back("beginDrag"); }
+    void OnDrag(const PointerEvent&) override {
+        if (seen.back() != "drag") seen.push_back("drag");
+    }
+    void OnEndDrag(const PointerEvent&) override { seen.push_back("endDrag"); }
+};
+
 class WidgetsTest : public stallora_test::TestWorld {
 protected:
     GameObject* canvas = nullptr;
@@ -86,6 +102,26 @@ TEST_F(WidgetsTest, RectLayoutAnchorsPivotStretchAndCanvasScale) {
     // Wider than the reference: the blend of width and height keeps scale 1 at match 0.5.
     Device::SetScreenSize(2560, 360);
     EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), 1, 1e-4);
+}
+
+TEST_F(WidgetsTest, PointerEventsGoToTheNearestHandlerAbove) {
+    // A plain picture inside a panel that handles pointers; drags go to the outer list.
+    GameObject* list = Widget("List", canvas, 0, 0, 600, 600);
+    auto* listProbe = list->AddComponent<PointerProbe>();
+    listProbe->drags = true;
+    GameObject* panel = Widget("Panel", list, 100, 100, 200, 200);
+    auto* panelProbe = panel->AddComponent<PointerProbe>();
+    Widget("Icon", panel, 50, 50, 50, 50);
+    Frames(1);
+
+    Tap(170, 170); // on the icon
+    EXPECT_EQ(panelProbe->seen, (std::vector<std::string>{"down", "up", "click"}));
+    EXPECT_TRUE(listProbe->seen.empty());
+
+    panelProbe->seen.clear();
+    Drag(170, 170, 170, 260, 4);
+    EXPECT_EQ(panelProbe->seen, (std::vector<std::string>{"down", "up"})) << "a drag is no click";
+    EXPECT_EQ(listProbe->seen, (std::vector<std::string>{"beginDrag", "drag", "endDrag"}));
 }
 
 TEST_F(WidgetsTest, ButtonClickLooksAndInteractable) {
@@ -217,8 +253,11 @@ TEST_F(WidgetsTest, ScrollListLaysOutDragsGlidesAndSpringsBack) {
     list->paddingTop = list->paddingBottom = 5;
     list->fitHeight = true;
     int clicks = 0;
-    for (int i = 0; i < 10; ++i) MakeButton("Row" + std::to_string(i), content, 0, 0, &clicks)->gameObject()
-        ->GetComponent<RectTransform>()->sizeDelta.y = 50;
+    for (int i = 0; i < 10; ++i)
+        MakeButton("Row" + std::to_string(i), content, 0, 0, &clicks)
+            ->gameObject()
+            ->GetComponent<RectTransform>()
+            ->sizeDelta.y = 50;
     scroll->content = crt;
     Frames(1);
     // 10 rows of 50, 9 gaps of 10, padding 5 + 5.

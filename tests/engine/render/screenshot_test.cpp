@@ -1,0 +1,84 @@
+// The sample scene drawn offscreen by the real program, and the picture checked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/render/texture.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+// Runs the program with OpenGL on SDL's offscreen driver (EGL, no display needed). Leak
+// checking is off for the child: the GL driver keeps allocations until exit.
+int RunDrawn(const std::string& args, const std::filesystem::path& dir) {
+    std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
+                      std::string(STALLORA_BINARY) + " --log-level warning --data-dir '" + dir.string() +
+                      "' " + args + " 2>'" + (dir / "log.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadLog(const std::filesystem::path& dir) {
+    std::ifstream in(dir / "log.txt");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Pixels in a rectangle (top-left origin) that pass a test.
+template <class Pred> int Count(const Texture& t, int x0, int y0, int x1, int y1, Pred pred) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pred(t.GetPixel(x, y))) ++n;
+    return n;
+}
+
+TEST(Screenshot, SampleSceneIsDrawnWithMeshesAndText) {
+    stallora_test::TempDir dir;
+    auto file = dir.path() / "sample.png";
+    ASSERT_EQ(RunDrawn("--scene sample --frames 30 --screenshot '" + file.string() + "'", dir.path()), 0)
+        << ReadLog(dir.path());
+    auto shot = Texture::LoadFile(file);
+    ASSERT_TRUE(shot) << ReadLog(dir.path());
+    ASSERT_EQ(shot->width(), 1280);
+    ASSERT_EQ(shot->height(), 720);
+    const Texture& t = *shot;
+
+    auto sky = t.GetPixel(640, 8);
+    EXPECT_GT(sky.b, sky.r) << "a blue sky at the top";
+    auto grass = t.GetPixel(640, 600);
+    EXPECT_GT(grass.g, grass.r + 0.1f) << "green grass at the bottom";
+    // The barn's red walls and the tree's crown, where the camera puts them.
+    EXPECT_GT(Count(t, 720, 240, 900, 360, [](Color c) { return c.r > 0.6f && c.g < 0.4f && c.b < 0.4f; }),
+              4000);
+    EXPECT_GT(Count(t, 360, 190, 470, 290, [](Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }),
+              3000);
+    // Brown title letters on the cream panel (the decorative font).
+    EXPECT_GT(Count(t, 44, 36, 470, 84, [](Color c) { return c.r < 0.7f && c.r > c.b + 0.2f; }), 1500);
+    // Light letters of the immediate-mode label on its dark box.
+    EXPECT_GT(Count(t, 910, 30, 1250, 68, [](Color c) { return c.r > 0.85f && c.g > 0.85f; }), 300);
+    EXPECT_GT(Count(t, 910, 30, 1250, 68, [](Color c) { return c.r < 0.45f && c.b < 0.5f; }), 4000);
+    // The first button's orange.
+    auto button = t.GetPixel(40, 664);
+    EXPECT_GT(button.r, 0.9f);
+    EXPECT_LT(button.b, 0.45f);
+    // Rounded corners: the panel's very corner shows the scene, not the panel.
+    auto corner = t.GetPixel(25, 25), inside = t.GetPixel(60, 100);
+    EXPECT_GT(std::abs(corner.b - inside.b) + std::abs(corner.r - inside.r), 0.1f);
+}
+
+TEST(Screenshot, ScriptCommandTakesOne) {
+    stallora_test::TempDir dir;
+    auto file = dir.path() / "scripted.png";
+    auto script = dir.path() / "s.txt";
+    std::ofstream(script) << "wait frames 5\ntap 119 56\nscreenshot " << file.string() << "\n";
+    ASSERT_EQ(RunDrawn("--scene sample --script '" + script.string() + "'", dir.path()), 0)
+        << ReadLog(dir.path());
+    auto shot = Texture::LoadFile(file);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 1280);
+}
+
+} // namespace

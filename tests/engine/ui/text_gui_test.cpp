@@ -1,0 +1,202 @@
+// Fonts, text layout and the immediate-mode Gui.
+#include <gtest/gtest.h>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/data/reflect.h"
+#include "engine/input/input.h"
+#include "engine/platform/device.h"
+#include "engine/render/draw2d.h"
+#include "engine/ui/font.h"
+#include "engine/ui/gui.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+class TextTest : public stallora_test::TestWorld {};
+
+TEST_F(TextTest, FontsComeFromFontconfigWithFallback) {
+    auto deco = Font::FromName("Comfortaa:Bold");
+    ASSERT_TRUE(deco->valid());
+    EXPECT_EQ(deco->resolvedFamily(), "Comfortaa");
+    EXPECT_NE(deco->file().find("Comfortaa-Bold"), std::string::npos);
+    auto wide = Font::Get("Noto Sans");
+    EXPECT_TRUE(wide->HasCharacter(U'Ж'));
+    EXPECT_TRUE(wide->HasCharacter(U'ß'));
+    EXPECT_TRUE(wide->HasCharacter(U'λ'));
+
+    auto missing = Font::Get("No Such Family 123");
+    EXPECT_TRUE(Logged("not installed|not found"));
+    // Whatever fontconfig offers instead still measures sensibly.
+    EXPECT_GT(missing->Measure("abc", 20).x, 0);
+}
+
+TEST_F(TextTest, Utf8DecodingSurvivesBrokenBytes) {
+    EXPECT_EQ(DecodeUtf8("aé€😀"), (std::u32string{U'a', U'é', U'€', U'😀'}));
+    EXPECT_EQ(DecodeUtf8("a\xff"
+                         "b"),
+              (std::u32string{U'a', 0xFFFD, U'b'}));
+    EXPECT_EQ(DecodeUtf8("\xe2\x82"), (std::u32string{0xFFFD, 0xFFFD}));
+    EXPECT_EQ(EncodeUtf8(DecodeUtf8("Grüße ✓")), "Grüße ✓");
+    EXPECT_EQ(Utf8Length("Grüße"), 5u);
+}
+
+TEST_F(TextTest, LayoutBreaksWrapsAndAligns) {
+    auto f = Font::Get("Noto Sans");
+    const int px = 20;
+    float lh = f->LineHeight(px);
+    Rect box{100, 100, 400, 200};
+    auto lines = [&](const std::vector<Font::Placed>& g) {
+        std::set<float> tops;
+        for (auto& p : g)
+            tops.insert(p.rect.y + p.rect.height);
+        return tops.size();
+    };
+    EXPECT_EQ(lines(f->Layout("one\ntwo\nthree", px, box, TextAnchor::UpperLeft, false)), 3u);
+    // Wrapped at the box width: a long sentence takes several lines, none wider than the box.
+    std::string longText = "the quick brown fox jumps over the lazy dog and runs across the meadow";
+    auto wrapped = f->Layout(longText, px, {0, 0, 150, 400}, TextAnchor::UpperLeft, true);
+    EXPECT_GE(lines(wrapped), 3u);
+    for (auto& g : wrapped)
+        EXPECT_LE(g.rect.x, 150);
+    EXPECT_EQ(lines(f->Layout(longText, px, {0, 0, 150, 400}, TextAnchor::UpperLeft, false)), 1u);
+
+    struct Case {
+        TextAnchor a;
+        float expectLeft; // where the text's left edge goes (width w)
+        float expectTop;  // top of the first line
+    };
+    Vector2 size = f->Measure("Hi", px);
+    float w = size.x;
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, 100, 300},
+        {TextAnchor::UpperRight, 500 - w, 300},
+        {TextAnchor::MiddleCenter, 300 - w / 2, 200 + lh / 2},
+        {TextAnchor::LowerLeft, 100, 100 + lh},
+    };
+    for (const Case& c : cases) {
+        auto g = f->Layout("Hi", px, box, c.a, false);
+        ASSERT_EQ(g.size(), 2u);
+        EXPECT_NEAR(g[0].rect.x, c.expectLeft, 1.5f) << static_cast<int>(c.a);
+        EXPECT_NEAR(g[0].rect.y + g[0].rect.height, c.expectTop, 1.5f) << static_cast<int>(c.a);
+    }
+}
+
+TEST_F(TextTest, RequestCharactersFillsTheAtlas) {
+    auto f = Font::Get("Noto Sans", "Bold");
+    EXPECT_EQ(f->atlas(31), nullptr);
+    f->RequestCharacters("abcÄÖÜ0123456789", 31);
+    const Texture* atlas = f->atlas(31);
+    ASSERT_NE(atlas, nullptr);
+    const auto& g = f->GetGlyph(U'Ä', 31);
+    EXPECT_TRUE(g.present);
+    EXPECT_GT(g.width, 0);
+    // The glyph's part of the atlas has ink.
+    int ink = 0;
+    for (int y = 0; y < static_cast<int>(g.height); ++y)
+        for (int x = 0; x < static_cast<int>(g.width); ++x)
+            if (atlas
+                    ->GetPixel(static_cast<int>(g.uv.x * atlas->width()) + x,
+                               static_cast<int>(g.uv.y * atlas->height()) + y)
+                    .a > 0.5f)
+                ++ink;
+    EXPECT_GT(ink, 20);
+}
+
+// Runs immediate-mode code from OnGUI like the game does.
+class GuiProbe : public Component {
+public:
+    std::function<void()> draw;
+    void OnGUI() override {
+        if (draw) draw();
+    }
+};
+
+class GuiTest : public stallora_test::TestWorld {
+protected:
+    GuiProbe* probe = nullptr;
+    int clicks = 0;
+    void SetUp() override {
+        TestWorld::SetUp();
+        probe = GameObject::Create("Probe")->AddComponent<GuiProbe>();
+    }
+};
+
+TEST_F(GuiTest, ButtonClicksOnlyWhenPressedAndReleasedOnIt) {
+    // GUI units start top-left: (100, 100, 200, 50) covers screen y 570..620 at 720 high.
+    probe->draw = [&] {
+        if (Gui::Button({100, 100, 200, 50}, "Go")) ++clicks;
+    };
+    Tap(150, 600);
+    EXPECT_EQ(clicks, 1);
+    Tap(150, 100);
+    EXPECT_EQ(clicks, 1);
+    // Pressed outside, released inside: no click.
+    Input::FeedMouseMove({10, 10});
+    Input::FeedMouseButton(0, true);
+    Frames(1);
+    Input::FeedMouseMove({150, 600});
+    Input::FeedMouseButton(0, false);
+    Frames(2);
+    EXPECT_EQ(clicks, 1);
+    // A finger works too.
+    Input::FeedTouch(0, TouchPhase::Began, {150, 600});
+    Frames(1);
+    Input::FeedTouch(0, TouchPhase::Ended, {150, 600});
+    Frames(1);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(GuiTest, MatrixGroupsAndFixedSizeStyles) {
+    // A virtual canvas at half scale: (100, 100, 200, 50) lands at screen (50..150, 645..670).
+    GuiStyle fixed = Gui::defaultButton();
+    fixed.fixedWidth = 40;
+    fixed.fixedHeight = 40;
+    int grouped = 0;
+    probe->draw = [&] {
+        Gui::matrix = glm::scale(Matrix4(1), Vector3(0.5f, 0.5f, 1));
+        if (Gui::Button({100, 100, 200, 50}, "Scaled")) ++clicks;
+        Gui::BeginGroup({400, 400, 100, 100});
+        // Inside the group, but cut off by its edge beyond 100 units.
+        if (Gui::Button({0, 0, 300, 300}, "", &fixed)) ++grouped;
+        if (Gui::Button({50, 0, 300, 100}, "")) ++grouped;
+        Gui::EndGroup();
+        Gui::matrix = Matrix4(1);
+    };
+    Tap(140, 660);
+    EXPECT_EQ(clicks, 1);
+    Tap(250, 600); // outside the scaled button
+    EXPECT_EQ(clicks, 1);
+    // Group origin at (400, 400) GUI = (200, 200) screen from the top; fixed 40 x 40 = 20 x 20 px.
+    Tap(210, 720 - 210);
+    EXPECT_EQ(grouped, 1);
+    Tap(222, 720 - 222); // beyond the fixed size, inside the original rectangle
+    EXPECT_EQ(grouped, 1);
+    Tap(240, 720 - 210); // second button, inside the group
+    EXPECT_EQ(grouped, 2);
+    Tap(260, 720 - 210); // second button, but past the group's clip
+    EXPECT_EQ(grouped, 2);
+}
+
+TEST_F(GuiTest, LabelsBoxesAndPicturesDraw) {
+    auto tex = std::make_shared<Texture>(4, 2);
+    size_t quads = 0;
+    probe->draw = [&] {
+        size_t before = Draw2D::Get().quadCount();
+        Gui::Label({10, 10, 300, 40}, "Hello");
+        Gui::Box({10, 60, 300, 40}, "");
+        Gui::DrawTexture({10, 110, 100, 100}, tex.get(), ScaleMode::ScaleToFit);
+        quads = Draw2D::Get().quadCount() - before;
+    };
+    Frames(1);
+    EXPECT_EQ(quads, 5u + 1 + 1);
+    // ScaleToFit keeps the picture's 2:1 shape, centred.
+    const auto& v = Draw2D::Get().vertices();
+    const Vertex2D& last = v[v.size() - 2]; // top-right corner of the picture quad
+    EXPECT_NEAR(last.position.x, 110, 0.01);
+    EXPECT_NEAR(last.position.y, 720 - 135, 0.01);
+}
+
+} // namespace
