@@ -7,8 +7,8 @@ class Component;
 class Transform;
 } // namespace engine
 
-// The main camera through plain vectors. The renderer's and the physics' headers each declare
-// their own ray type, so code that talks to both reaches the camera through here.
+// The main camera as the framework needs it, with what to do when a scene has none; keeps the
+// renderer's header out of the framework's headers.
 struct MainCamera {
     // The camera component, or none.
     static engine::Component* Get();

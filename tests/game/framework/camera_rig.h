@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/game_object.h"
-#include "engine/core/type_info.h"
 #include "engine/physics/box_collider.h"
 #include "engine/platform/device.h"
+#include "engine/render/camera.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/camera_move.h"
 #include "game/framework/focus_manager.h"
@@ -35,8 +35,7 @@ protected:
         cam = engine::GameObject::Create("Main Camera");
         cam->tag = "MainCamera";
         cam->transform().SetPosition({0, 8, 0});
-        // By name: the renderer's header cannot be included beside the physics' (both declare a Ray).
-        cam->AddComponent(*engine::TypeRegistry::Get().Find("Camera"));
+        cam->AddComponent<engine::Camera>();
         cc = cam->AddComponent<CameraControl>();
         move = cam->AddComponent<CameraMove>();
         move->cameraArea = area;
