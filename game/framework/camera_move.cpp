@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/input/input.h"
+#include "engine/platform/device.h"
 #include "engine/physics/box_collider.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/main_camera.h"
@@ -69,7 +70,7 @@ void CameraMove::OnEnable() {
     };
     h.pinchBegin = [this](const engine::PinchEvent&) { AskForFocus(); };
     h.pinchMove = [this](const engine::PinchEvent& e) {
-        const float width = MainCamera::PixelSize().x;
+        const float width = static_cast<float>(engine::Device::screenWidth());
         const float zoom = width > 0 ? zoomSensitivity * (-e.deltaDistance / width) : 0;
         // Added up: Update uses the sum once, whatever number of reports came this frame.
         m_zoom = m_isActive ? m_zoom + zoom : 0;
