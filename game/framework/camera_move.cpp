@@ -7,8 +7,9 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/input/input.h"
-#include "engine/platform/device.h"
 #include "engine/physics/box_collider.h"
+#include "engine/platform/device.h"
+#include "engine/ui/event_system.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/main_camera.h"
 
@@ -59,8 +60,9 @@ void CameraMove::Start() {
 
 void CameraMove::OnEnable() {
     engine::GestureHandlers h;
-    h.dragBegin = [this](const engine::FingerEvent&) {
-        AskForFocus();
+    // Touches that begin on a widget (a scroll list, a button) belong to the widgets.
+    h.dragBegin = [this](const engine::FingerEvent& e) {
+        if (!engine::EventSystem::IsPointerOverWidget(e.startPosition)) AskForFocus();
         dragged = true;
     };
     h.fingerUp = [this](const engine::FingerEvent&) {
@@ -68,7 +70,9 @@ void CameraMove::OnEnable() {
         m_oldPos = kNoSample;
         dragged = false;
     };
-    h.pinchBegin = [this](const engine::PinchEvent&) { AskForFocus(); };
+    h.pinchBegin = [this](const engine::PinchEvent& e) {
+        if (!engine::EventSystem::IsPointerOverWidget((e.positionA + e.positionB) * 0.5f)) AskForFocus();
+    };
     h.pinchMove = [this](const engine::PinchEvent& e) {
         const float width = static_cast<float>(engine::Device::screenWidth());
         const float zoom = width > 0 ? zoomSensitivity * (-e.deltaDistance / width) : 0;

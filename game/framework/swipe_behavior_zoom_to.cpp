@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
+#include "engine/ui/event_system.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/scene_object_linked_list.h"
 
@@ -37,6 +38,8 @@ void SwipeBehaviorZoomTo::OnDisable() {
 void SwipeBehaviorZoomTo::OnSwipe(const engine::SwipeEvent& swipe) {
     CameraControl* cc = CameraControl::GetInstance();
     if (!cc || !cc->currentTarget || cc->currentTarget->gameObject() != gameObject()) return;
+    // A stroke that starts on a widget belongs to the widgets.
+    if (engine::EventSystem::IsPointerOverWidget(swipe.startPosition)) return;
     if (!isEnabled) {
         engine::Log::Warning(kDisabled);
         return;

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/game/framework/camera_rig.h"
 
 using namespace engine;
@@ -179,6 +182,26 @@ TEST_F(CameraMoveTest, EndDragAndResetDeltaStopEverything) {
     move->SetEnabled(false);
     EXPECT_TRUE(FocusManager::IsFocusEmpty());
     Release();
+}
+
+TEST_F(CameraMoveTest, DragsAndWheelOverAWidgetLeaveTheCamera) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* panel = GameObject::Create("List");
+    panel->transform().SetParent(&canvas->transform(), false);
+    panel->AddComponent<RectTransform>()->sizeDelta = {300, 300};
+    panel->AddComponent<Image>();
+    Frames(1);
+    const Vector3 p = MoveTargetPosition();
+    BeginDrag({640, 360});
+    EXPECT_FALSE(move->isActive());
+    EXPECT_TRUE(move->dragged);
+    MoveMouse({60, 0});
+    Release();
+    Input::FeedMouseMove({640, 360});
+    Input::FeedScroll(3);
+    Frames(2);
+    EXPECT_EQ(MoveTargetPosition(), p);
 }
 
 } // namespace
