@@ -34,8 +34,9 @@ STALLORA_REFLECT(ParticleSystem) {
 }
 
 void ParticleSystem::Awake() {
-    // Each system gets its own sequence so that neighbours do not emit in lockstep.
-    m_random.seed(static_cast<unsigned>(reinterpret_cast<uintptr_t>(this) >> 4) | 1u);
+    // Each system gets its own sequence so that neighbours do not emit in lockstep; seeded from
+    // the creation order so that the same scene looks the same on every run.
+    m_random.seed(static_cast<unsigned>(sequence() * 2654435761u) | 1u);
 }
 
 void ParticleSystem::OnEnable() {

@@ -138,6 +138,17 @@ std::string Picture::EncodePng(const Texture& texture) {
     return out;
 }
 
+std::string Picture::EncodeJpeg(const Texture& texture, int quality) {
+    std::string out;
+    if (texture.width() <= 0 || texture.height() <= 0) return out;
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    stbi_write_jpg_to_func(sink, &out, texture.width(), texture.height(), 4, texture.pixels().data(),
+                           std::clamp(quality, 1, 100));
+    return out;
+}
+
 void Codec<std::shared_ptr<Texture>>::Read(const nlohmann::json& j, std::shared_ptr<Texture>& v,
                                            LoadContext& c) {
     if (JsonIsNull(j)) {

@@ -67,6 +67,8 @@ public:
                          const uint8_t* rows);
     // PNG bytes of a texture.
     static std::string EncodePng(const Texture& texture);
+    // JPEG bytes of a texture (quality 1..100; transparency is dropped).
+    static std::string EncodeJpeg(const Texture& texture, int quality = 90);
 };
 
 // Content fields that name a picture: "textures/name.png", or null.

@@ -239,15 +239,19 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int px) {
         s.rowHeight = 0;
     }
     if (s.penY + h + 1 > s.atlas->height()) {
-        // Grow downwards; glyphs already placed keep their pixels, their uvs are recomputed.
-        auto grown = std::make_shared<Texture>(kAtlasWidth, std::max(s.atlas->height() * 2, s.penY + h + 2),
-                                               Color{1, 1, 1, 0});
-        std::copy(s.atlas->pixels().begin(), s.atlas->pixels().end(), grown->pixels().begin());
-        s.atlas = grown;
-        float aw = static_cast<float>(kAtlasWidth), ah = static_cast<float>(grown->height());
+        // Grow downwards in place (quads drawn this frame still point at this atlas); glyphs
+        // already placed keep their pixels, their uvs are recomputed.
+        std::vector<uint8_t> old = s.atlas->pixels();
+        s.atlas->Resize(kAtlasWidth, std::max(s.atlas->height() * 2, s.penY + h + 2));
+        auto& grown = s.atlas->pixels();
+        for (size_t i = 0; i < grown.size(); i += 4)
+            grown[i] = grown[i + 1] = grown[i + 2] = 255;
+        std::copy(old.begin(), old.end(), grown.begin());
+        float aw = static_cast<float>(kAtlasWidth), ah = static_cast<float>(s.atlas->height());
         for (auto& [ch, pos] : s.where) {
             Glyph& o = s.glyphs[ch];
-            o.uv = {pos.first / aw, pos.second / ah, o.width / aw, o.height / ah};
+            o.uv = {static_cast<float>(pos.first) / aw, static_cast<float>(pos.second) / ah, o.width / aw,
+                    o.height / ah};
         }
     }
     auto& px8 = s.atlas->pixels();

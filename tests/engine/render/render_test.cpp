@@ -208,6 +208,18 @@ TEST_F(RenderTest, PicturesEncodeAndDecode) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 3);
     EXPECT_EQ(back->pixels(), t.pixels());
+    // JPEG is lossy: a flat colour comes back close.
+    Texture flat(16, 8, {0.9f, 0.5f, 0.2f, 1});
+    auto jpeg = Texture::Decode(Picture::EncodeJpeg(flat), "memory.jpg");
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->height(), 8);
+    Color c = jpeg->GetPixel(5, 5);
+    EXPECT_NEAR(c.r, 0.9f, 0.03f);
+    EXPECT_NEAR(c.b, 0.2f, 0.03f);
+    // Pictures shipped as content.
+    auto icon = Texture::Load("textures/horseshoe.png");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon, Texture::Load("textures/horseshoe.png")) << "loaded once";
     EXPECT_FALSE(Texture::Decode("not a picture", "junk"));
     EXPECT_TRUE(Logged("picture junk: cannot decode"));
     EXPECT_FALSE(Texture::Load("../../etc/passwd"));

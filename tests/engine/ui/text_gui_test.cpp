@@ -103,6 +103,28 @@ TEST_F(TextTest, RequestCharactersFillsTheAtlas) {
                     .a > 0.5f)
                 ++ink;
     EXPECT_GT(ink, 20);
+
+    // Big glyphs outgrow the first atlas: it grows in place and earlier glyphs keep their ink.
+    auto inkOf = [&](char32_t c, int px) {
+        const Texture* a = f->atlas(px);
+        const auto& gl = f->GetGlyph(c, px);
+        int n = 0;
+        for (int y = 0; y < static_cast<int>(gl.height); ++y)
+            for (int x = 0; x < static_cast<int>(gl.width); ++x)
+                if (a->GetPixel(static_cast<int>(gl.uv.x * a->width() + 0.5f) + x,
+                                static_cast<int>(gl.uv.y * a->height() + 0.5f) + y)
+                        .a > 0.5f)
+                    ++n;
+        return n;
+    };
+    f->RequestCharacters("A", 96);
+    const Texture* big = f->atlas(96);
+    int inkA = inkOf(U'A', 96);
+    int firstHeight = big->height();
+    f->RequestCharacters("BCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 96);
+    EXPECT_EQ(f->atlas(96), big);
+    EXPECT_GT(big->height(), firstHeight);
+    EXPECT_EQ(inkOf(U'A', 96), inkA);
 }
 
 // Runs immediate-mode code from OnGUI like the game does.
