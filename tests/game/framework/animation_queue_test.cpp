@@ -195,4 +195,13 @@ TEST_F(DoorTest, TapsToggleExceptWhileMoving) {
     EXPECT_NEAR(d->transform().localPosition().x, 1, 1e-4);
 }
 
+TEST_F(DoorTest, DoorWithoutPlayerTogglesOnEveryTap) {
+    Door* d = GameObject::Create("Gate")->AddComponent<Door>();
+    TapDoor(d);
+    TapDoor(d);
+    TapDoor(d);
+    EXPECT_TRUE(d->GetOpen());
+    EXPECT_EQ(sounds, (std::vector<std::string>{"DoorOpen", "DoorClose", "DoorOpen"}));
+}
+
 } // namespace
