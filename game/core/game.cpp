@@ -15,6 +15,7 @@
 #include "game/core/save_game_helper.h"
 #include "game/core/xp.h"
 #include "game/device/flurry_handler.h"
+#include "game/framework/camera_control.h"
 
 namespace {
 bool s_ingame = false;
@@ -72,9 +73,16 @@ bool Game::IsIngame() {
 }
 
 void Game::LoadLevel(const std::string& levelName) {
+    CameraControl* cc = CameraControl::GetInstance();
     if (level) {
         FlurryHandler::LogEvent("load_level_" + levelName);
+        // Freeze the camera where it is, so nothing fades towards targets of the old scene.
+        if (cc) cc->UseTempTargetNow();
         level = nullptr;
+    }
+    if (cc) {
+        cc->ResetMoveTarget();
+        cc->InstantlySetTarget(cc->moveTarget.get());
     }
     engine::Resources::UnloadUnusedAssets();
     if (auto* w = engine::World::current()) w->LoadScene(levelName);
