@@ -10,6 +10,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/render/camera.h"
 #include "game/core/marbis_utils.h"
 #include "game/core/save_data.h"
 #include "game/core/save_game_helper.h"
@@ -207,8 +208,13 @@ std::array<float, 32> Game::GetRenderDistances() {
 }
 
 void Game::SetRenderDistances() {
-    // Applied by the camera layer once it exists; the table itself is fixed here.
-    (void)GetRenderDistances();
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        engine::Log::Warning("SetRenderDistances: no main camera");
+        return;
+    }
+    auto d = GetRenderDistances();
+    camera->SetRenderDistances(std::vector<float>(d.begin(), d.end()));
 }
 
 void Game::UpdateCooldowns() {
