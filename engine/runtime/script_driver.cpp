@@ -156,9 +156,11 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
     }
     if (cmd == "tap") {
         if (w.size() == 3 && ToFloat(w[1], a) && ToFloat(w[2], b)) return Tap(a, b), true;
-        if (w.size() == 2) {
-            if (TapObject(w[1])) return true;
-            error = "no active object '" + w[1] + "' with a screen position";
+        if (w.size() >= 2) {
+            // Names may contain spaces: the rest of the line is the name ("UI/Button Bar/Play").
+            const std::string name = RestOfLine(line, 1);
+            if (TapObject(name)) return true;
+            error = "no active object '" + name + "' with a screen position";
             return false;
         }
         return usage("tap X Y | tap NAME");

@@ -10,6 +10,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/render/camera.h"
 #include "game/audio/music_theme.h"
 #include "game/audio/sound_options.h"
 #include "game/audio/sound_player.h"
@@ -18,6 +19,7 @@
 #include "game/core/save_game_helper.h"
 #include "game/core/xp.h"
 #include "game/device/flurry_handler.h"
+#include "game/framework/camera_control.h"
 #include "game/menus/menu_controller.h"
 #include "game/ui/fullscreen_rect.h"
 
@@ -84,10 +86,17 @@ bool Game::IsIngame() {
 }
 
 void Game::LoadLevel(const std::string& levelName) {
+    CameraControl* cc = CameraControl::GetInstance();
     if (level) {
         FlurryHandler::LogEvent("load_level_" + levelName);
+        // Freeze the camera where it is, so nothing fades towards targets of the old scene.
+        if (cc) cc->UseTempTargetNow();
         level = nullptr;
         MenuController::ClosePopup();
+    }
+    if (cc) {
+        cc->ResetMoveTarget();
+        cc->InstantlySetTarget(cc->moveTarget.get());
     }
     engine::Resources::UnloadUnusedAssets();
     if (auto* w = engine::World::current()) w->LoadScene(levelName);
@@ -224,8 +233,13 @@ std::array<float, 32> Game::GetRenderDistances() {
 }
 
 void Game::SetRenderDistances() {
-    // Applied by the camera layer once it exists; the table itself is fixed here.
-    (void)GetRenderDistances();
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        engine::Log::Warning("SetRenderDistances: no main camera");
+        return;
+    }
+    auto d = GetRenderDistances();
+    camera->SetRenderDistances(std::vector<float>(d.begin(), d.end()));
 }
 
 void Game::UpdateCooldowns() {

@@ -3,6 +3,7 @@
 
 #include "engine/input/gestures.h"
 #include "engine/input/input.h"
+#include "engine/runtime/runtime.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -116,6 +117,23 @@ TEST_F(InputTest, UnsubscribedHandlersHearNothing) {
     sub.reset();
     Tap(10, 10);
     EXPECT_TRUE(seen.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InputTest, ScriptTapsNamedObjectsWhoseNamesHaveSpaces) {
+    engine::GameObject::Create("Big Barn");
+    int id = AddScreenLocator([](GameObject& g) -> std::optional<Vector2> {
+        if (g.name == "Big Barn") return Vector2(30, 40);
+        return std::nullopt;
+    });
+    EXPECT_TRUE(driver().Run("tap Big Barn\n"));
+    EXPECT_EQ(lastUp.position, Vector2(30, 40));
+    EXPECT_FALSE(driver().Run("tap No Such Thing\n"));
+    EXPECT_NE(driver().failure().find("script:1"), std::string::npos);
+    RemoveScreenLocator(id);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "engine/platform/clock.h"
+#include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 
@@ -24,6 +25,9 @@ TempDir::~TempDir() {
 }
 
 void TestWorld::SetUp() {
+    // Machine facts outlive a world on purpose (the window keeps its size); tests start alike.
+    engine::Device::SetScreenSize(1280, 720);
+    engine::Device::SetLocaleOverride("");
     m_dataDir = MakeTempDir();
     m_listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view line) {
         m_log.emplace_back(line);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/layers.h"
 #include "engine/core/time.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/prefs.h"
+#include "engine/render/camera.h"
 #include "game/core/game.h"
 #include "game/core/save_data.h"
 #include "game/core/save_game_helper.h"
@@ -120,6 +122,27 @@ TEST(GameSeasons, ChristmasAndEasterWindows) {
         EXPECT_EQ(Game::IsEaster(d), c.easter) << c.year << "-" << c.month << "-" << c.day;
         EXPECT_EQ(Game::IsChristmas(d), c.christmas) << c.year << "-" << c.month << "-" << c.day;
     }
+}
+
+} // namespace
+
+namespace {
+
+using GameRenderDistances = stallora_test::TestWorld;
+
+TEST_F(GameRenderDistances, SmallAndLargePropsFadeEarlierOnTheMainCamera) {
+    auto* cam = engine::GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    auto* camera = cam->AddComponent<engine::Camera>();
+    Game::SetRenderDistances();
+    ASSERT_EQ(camera->layerCullDistances.size(), 32u);
+    for (int i = 0; i < 32; ++i) {
+        float expected = i == engine::Layers::NameToLayer("PropsSmall")   ? 50.f
+                         : i == engine::Layers::NameToLayer("PropsLarge") ? 70.f
+                                                                          : 0.f;
+        EXPECT_EQ(camera->layerCullDistances[static_cast<size_t>(i)], expected) << "layer " << i;
+    }
+    EXPECT_GE(engine::Layers::NameToLayer("PropsSmall"), 8);
 }
 
 } // namespace

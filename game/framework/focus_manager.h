@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+// Who asks for the finger; higher wins.
+enum class FocusPriority { CameraMovement = 0, InteractiveObject = 1, InventoryItem = 2, UIObject = 3 };
+
+// Implemented by components that claim the focus; told when their claim wins.
+class IFocusHandler {
+public:
+    virtual ~IFocusHandler() = default;
+    virtual void OnGetFocus() = 0;
+};
+
+// One claim for the focus.
+struct FocusObject {
+    static constexpr int kNoZIndex = -999999;
+    int priority = 0;
+    engine::Ref<engine::Component> component;
+    int zIndex = kNoZIndex;
+    // Taken when the claim is made, so a claim whose component is gone can still be named.
+    std::string componentText;
+
+    // "FocusObject: <component> priority=<p> zIndex=<z>".
+    std::string ToString() const;
+};
+
+// Decides which component gets a finger that several want. Claims collected during a frame are
+// arbitrated once, after all other work of that frame; the winner keeps the focus until it
+// releases it (or the manager is locked or unlocked). All state is class-level.
+class FocusManager : public engine::Component {
+public:
+    FocusManager();
+    ~FocusManager() override;
+
+    static FocusManager* GetInstance();
+
+    static void RequestFocus(engine::Component* component, FocusPriority priority);
+    static void RequestFocus(engine::Component* component, FocusPriority priority, int zIndex);
+    // Clears the focus only when exactly this component holds it.
+    static void ReleaseFocus(engine::Component* component);
+    static bool IsFocusEmpty();
+    // The holder, or none.
+    static engine::Component* GetFocus();
+    // Locks or unlocks; either way the holder loses the focus.
+    static void SetLocked(bool locked);
+    static bool IsLocked();
+    // The arbitration; the manager runs it at the end of every frame.
+    static void HandleFocus();
+    // Claims waiting for the next arbitration.
+    static const std::vector<FocusObject>& claims();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    engine::Routine ArbitrateEachFrame();
+    engine::Coroutine m_loop;
+};
