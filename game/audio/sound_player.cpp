@@ -9,6 +9,8 @@
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
+#include "game/audio/sound_options.h"
+#include "game/framework/framework_sound.h"
 
 namespace {
 engine::Ref<SoundPlayer> s_instance;
@@ -41,6 +43,13 @@ SoundPlayer* SoundPlayer::Instance() {
 
 void SoundPlayer::Awake() {
     if (!s_instance) s_instance = this;
+    // Doors and animation queues of the framework sound through the game's effects and switch.
+    FrameworkSound::playEffect = [](std::string_view effect, engine::Vector3 position) {
+        for (int i = 0; i < static_cast<int>(ESound::COUNT); ++i)
+            if (ESoundName(static_cast<ESound>(i)) == effect) return Play(static_cast<ESound>(i), position);
+        engine::Log::Warningf("no sound effect named {}", effect);
+    };
+    FrameworkSound::isSoundMuted = [] { return SoundOptions::m_IsSoundMuted; };
 }
 
 void SoundPlayer::OnDestroy() {

@@ -11,13 +11,16 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/text.h"
 #include "game/audio/music_theme.h"
 #include "game/core/game.h"
 #include "game/core/level.h"
 #include "game/core/save_data.h"
 #include "game/crosspromo/cross_promo_wrapper.h"
 #include "game/device/flurry_handler.h"
-#include "game/menus/floating_label.h"
+#include "game/framework/camera_control.h"
+#include "game/framework/camera_move.h"
+#include "game/framework/highlight.h"
 #include "game/ui/widget_text.h"
 
 STALLORA_REFLECT(MenuController) {
@@ -107,6 +110,11 @@ Popup* MenuController::OpenPopup(PopupType type) {
     }
     if (popup->hideIngameMenuWhenOpen) SetIngameUiActive(false);
     if (popup->pauseOnOpen) engine::Time::timeScale = 0;
+    // A drag that began before the popup must not keep moving the camera under it.
+    if (CameraMove* drag = CameraMove::GetInstance()) {
+        drag->ResetDelta();
+        drag->EndDrag();
+    }
     SetFloatingLabelsVisible(false);
     engine::Log::Infof("open popup: {}", copy->name);
     return popup;
@@ -177,8 +185,16 @@ Popup* MenuController::Confirm(const std::string& text, engine::GameObject*, con
 void MenuController::SetFloatingLabelsVisible(bool visible) {
     engine::Component* level = Game::level.get();
     if (!level) return;
-    for (IFloatingLabel* label : level->gameObject()->GetComponentsInChildren<IFloatingLabel>(true))
-        label->SetFloatingLabelVisible(visible);
+    for (Highlight* h : level->gameObject()->GetComponentsInChildren<Highlight>(true)) {
+        engine::Text* label = h->uitext.get();
+        if (!label) continue;
+        // A label on the highlighted object itself is only hidden, never the object with it.
+        if (label->gameObject() != h->gameObject())
+            label->gameObject()->SetActive(visible);
+        else if (!visible)
+            label->SetEnabled(false);
+        if (visible) label->SetEnabled(true);
+    }
 }
 
 // ---------------------------------------------------------------- HUD and states
@@ -325,7 +341,12 @@ void MenuController::OnBackKey() {
         }
         return;
     }
-    // Skipping a running camera blend comes here once the camera controller exists.
+    CameraControl* cc = CameraControl::GetInstance();
+    if (cc && cc->nextTarget) {
+        engine::Log::Info("skipping camera fade by back button");
+        cc->SkipFade();
+        return;
+    }
     if (isIngame && dynamic_cast<HouseSelection*>(Game::level.get())) {
         engine::Log::Info("back button in farm: go back to mainmenu");
         GoHome();

@@ -9,6 +9,7 @@
 #include "game/audio/music_theme.h"
 #include "game/audio/sound_options.h"
 #include "game/audio/sound_player.h"
+#include "game/framework/framework_sound.h"
 #include "support/test_world.h"
 
 namespace {
@@ -40,6 +41,12 @@ TEST_F(Audio, EffectVariantsAreChosenEvenlyAndMutingSilencesThem) {
     player->Mute(false);
     SoundPlayer::Play(ESound::LevelUp, {1, 2, 3});
     EXPECT_EQ(player->lastPlayed()->clip, player->clips[static_cast<size_t>(ESound::LevelUp)][0].clip);
+
+    // Doors of the framework play the game's effects by name.
+    FrameworkSound::PlayEffect("DoorOpen", {0, 0, 0});
+    EXPECT_EQ(player->lastPlayed()->clip, player->clips[static_cast<size_t>(ESound::DoorOpen)][0].clip);
+    SoundOptions::m_IsSoundMuted = true;
+    EXPECT_TRUE(FrameworkSound::IsSoundMuted());
 }
 
 TEST_F(Audio, EffectsBeforeStartOrWithoutClipsOnlyLog) {

@@ -15,21 +15,15 @@
 #include "game/core/game.h"
 #include "game/core/level.h"
 #include "game/crosspromo/cross_promo_wrapper.h"
+#include "game/framework/camera_control.h"
+#include "game/framework/camera_target.h"
+#include "game/framework/highlight.h"
 #include "game/menus/event_listener.h"
-#include "game/menus/floating_label.h"
 #include "game/menus/menu_controller.h"
 #include "game/ui/info_text_popup.h"
 #include "support/test_world.h"
 
 namespace {
-
-// A label that remembers what the menu controller told it.
-class TestLabel : public engine::Behaviour, public IFloatingLabel {
-public:
-    int shown = -1;
-    void SetFloatingLabelVisible(bool visible) override { shown = visible ? 1 : 0; }
-};
-STALLORA_REFLECT(TestLabel) {}
 
 // A receiver of relayed button presses.
 class TestReceiver : public engine::Behaviour {
@@ -193,14 +187,18 @@ TEST_F(Menus, BackKeyInGameClosesPopupsAndLetsInfoTextsContinue) {
 
 TEST_F(Menus, FloatingLabelsHideWhileAPopupIsOpen) {
     ASSERT_TRUE(Game::level);
-    engine::GameObject* holder = engine::GameObject::Create("Sign");
-    holder->transform().SetParent(&Game::level->transform());
-    holder->SetActive(false); // inactive labels follow too
-    auto* label = holder->AddComponent<TestLabel>();
+    engine::GameObject* sign = engine::GameObject::Create("Sign");
+    sign->transform().SetParent(&Game::level->transform());
+    engine::GameObject* labelObject = engine::GameObject::Create("SignLabel");
+    auto* text = labelObject->AddComponent<engine::Text>();
+    text->SetEnabled(false); // out of view: its highlight hid the text
+    sign->AddComponent<Highlight>()->uitext = text;
+    sign->SetActive(false); // inactive highlights count too
     menu->ShowPopup(PopupType::Options);
-    EXPECT_EQ(label->shown, 0);
+    EXPECT_FALSE(labelObject->activeSelf());
     MenuController::ClosePopup();
-    EXPECT_EQ(label->shown, 1);
+    EXPECT_TRUE(labelObject->activeSelf());
+    EXPECT_TRUE(text->enabled());
 }
 
 TEST_F(Menus, EventListenerFindsItsTargetByNameAndChecksTheKind) {
@@ -226,6 +224,16 @@ TEST_F(Menus, EventListenerFindsItsTargetByNameAndChecksTheKind) {
     ClearLog();
     l->HandleEvent();
     EXPECT_TRUE(Logged("cannot handle event"));
+}
+
+TEST_F(Menus, BackKeyWithoutPopupSkipsARunningCameraFade) {
+    auto* cc = engine::GameObject::Create("Camera Rig")->AddComponent<CameraControl>();
+    ASSERT_EQ(CameraControl::GetInstance(), cc);
+    cc->nextTarget = engine::GameObject::Create("Target")->AddComponent<CameraTarget>();
+    MenuController::ClosePopup();
+    Key("Escape");
+    EXPECT_TRUE(Logged("skipping camera fade by back button"));
+    EXPECT_FALSE(cc->nextTarget);
 }
 
 TEST_F(Menus, PointerPressesReachTheListenersOfTheirKind) {
