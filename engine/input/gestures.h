@@ -78,9 +78,10 @@ public:
     static constexpr float kSwipeMinSpeed = 400;     // px/s
     static constexpr float kSwipeMinDistance = 50;   // px
     static constexpr float kSwipeMaxTime = 0.5f;     // s
-    // The mouse wheel stands in for a pinch: one notch is this many pixels of finger distance;
-    // the wheel pinch ends after kWheelPinchIdle seconds without wheel movement.
-    static constexpr float kWheelPinchStep = 40;
+    // The mouse wheel stands in for a pinch: one notch is this many pixels of finger distance
+    // (an eighth of a 1280 px screen: about 18 notches take the farm camera from its lowest to its
+    // highest point); the wheel pinch ends after kWheelPinchIdle seconds without wheel movement.
+    static constexpr float kWheelPinchStep = 160;
     static constexpr float kWheelPinchIdle = 0.25f;
 
     [[nodiscard]] static GestureSubscription Subscribe(GestureHandlers handlers);

@@ -136,8 +136,10 @@ TEST_F(CameraMoveTest, WheelPinchOutwardsLowersTheCameraWithinRange) {
     EXPECT_TRUE(move->isActive());
     Input::FeedScroll(1);
     Frames(1);
-    // Two notches of 40 px: 4 * 80 / 1280 = 0.25 down.
-    EXPECT_NEAR(MoveTargetPosition().y, y0 - 0.25f, 1e-4);
+    // Two notches: zoomSensitivity 4 * (2 notches of finger distance) / 1280 px down.
+    const float down = 4 * 2 * engine::Gestures::kWheelPinchStep / 1280;
+    ASSERT_GT(y0 - down, 4) << "the fixture's camera starts high enough to see the step";
+    EXPECT_NEAR(MoveTargetPosition().y, y0 - down, 1e-4);
     for (int i = 0; i < 200; ++i) {
         Input::FeedScroll(3);
         Frames(1);
