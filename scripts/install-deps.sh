@@ -13,8 +13,8 @@ packages=(
     libopenal-dev libsndfile1-dev libbullet-dev libcurl4-openssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    # headless screenshots and fuzzing
-    xvfb xauth clang libclang-rt-14-dev
+    # headless screenshots (Mesa software GL) and fuzzing
+    xvfb xauth libgl1-mesa-dri libegl-mesa0 clang libclang-rt-14-dev
 )
 
 sudo=""
