@@ -126,6 +126,8 @@ void main() {
     float y = dir.y;
     vec3 c = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uBottom, pow(-y, 0.35));
     c = mix(c, uFogColor, uFogHaze * pow(1.0 - abs(y), 6.0));
+    // Below the horizon the sky stands for ground beyond the far edge, which fog hides entirely.
+    if (y < 0.0 && uFogHaze > 0.0) c = uFogColor;
     fragColor = vec4(c, 1.0);
 }
 )";
