@@ -7,6 +7,7 @@
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/core/world.h"
@@ -39,9 +40,12 @@ bool SpawnXdgOpen(const std::string& url) {
         Log::Warningf("cannot start xdg-open for {}", url);
         return false;
     }
-    // xdg-open hands over to the desktop and ends soon; reap it without blocking the frame.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // xdg-open hands over to the desktop and ends soon; reap it off the main loop so neither the
+    // frame waits nor a finished child lingers as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
     return true;
 }
 } // namespace
