@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     options.contentDir = contentDir.empty() ? FindContent(std::filesystem::absolute(argv[0]))
                                             : std::filesystem::path(contentDir);
     options.dataDir = dataDir;
-    options.headless = headless;
+    // Moving saves around needs neither a window nor sound.
+    options.headless = headless || *importSave || *exportSave;
 
     engine::Runtime runtime(options);
     if (*importSave)

@@ -46,7 +46,7 @@ int SaveTransfer::ImportSave(const std::filesystem::path& file, std::optional<in
         engine::Log::Errorf("import-save: slot {} could not be written", *slot);
         return 1;
     }
-    engine::Log::Warningf("import-save: {} is now slot {} ({})", file.string(), *slot, target);
+    engine::Log::Infof("import-save: {} is now slot {} ({})", file.string(), *slot, target);
     return 0;
 }
 
@@ -71,6 +71,6 @@ int SaveTransfer::ExportSave(int slot, const std::filesystem::path& file) {
         engine::Log::Errorf("export-save: {} could not be written", file.string());
         return 1;
     }
-    engine::Log::Warningf("export-save: slot {} written to {}", slot, file.string());
+    engine::Log::Infof("export-save: slot {} written to {}", slot, file.string());
     return 0;
 }
