@@ -10,47 +10,57 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
     return false;
 }
 
-const FieldInfo* TypeInfo::FindField(std::string_view field, void*& self) const {
-    void* p = self;
-    for (const TypeInfo* t = this; t; t = t->base) {
-        for (auto& f : t->fields)
-            if (f.name == field) {
-                self = p;
-                return &f;
-            }
+namespace {
+
+// Visits the type and each registered base with the object pointer adjusted to that base; stops
+// when fn returns true.
+template <class Fn>
+void WalkBases(const TypeInfo* t, void* p, Fn&& fn) {
+    for (; t; t = t->base) {
+        if (fn(*t, p)) return;
         if (t->base && t->toBase) p = t->toBase(p);
     }
-    return nullptr;
+}
+
+template <class Item>
+const Item* FindNamed(const TypeInfo& type, std::vector<Item> TypeInfo::*list, std::string_view name, void*& self) {
+    const Item* found = nullptr;
+    WalkBases(&type, self, [&](const TypeInfo& t, void* p) {
+        for (auto& item : t.*list)
+            if (item.name == name) {
+                found = &item;
+                self = p;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+} // namespace
+
+const FieldInfo* TypeInfo::FindField(std::string_view field, void*& self) const {
+    return FindNamed(*this, &TypeInfo::fields, field, self);
 }
 
 const OperationInfo* TypeInfo::FindOperation(std::string_view op, void*& self) const {
-    void* p = self;
-    for (const TypeInfo* t = this; t; t = t->base) {
-        for (auto& o : t->operations)
-            if (o.name == op) {
-                self = p;
-                return &o;
-            }
-        if (t->base && t->toBase) p = t->toBase(p);
-    }
-    return nullptr;
+    return FindNamed(*this, &TypeInfo::operations, op, self);
 }
 
 void TypeInfo::ForEachField(void* self, const std::function<void(const FieldInfo&, void*)>& fn) const {
-    void* p = self;
-    for (const TypeInfo* t = this; t; t = t->base) {
-        for (auto& f : t->fields) fn(f, p);
-        if (t->base && t->toBase) p = t->toBase(p);
-    }
+    WalkBases(this, self, [&](const TypeInfo& t, void* p) {
+        for (auto& f : t.fields) fn(f, p);
+        return false;
+    });
 }
 
 void TypeInfo::ForEachField(const void* self,
                             const std::function<void(const FieldInfo&, const void*)>& fn) const {
-    void* p = const_cast<void*>(self);
-    for (const TypeInfo* t = this; t; t = t->base) {
-        for (auto& f : t->fields) fn(f, p);
-        if (t->base && t->toBase) p = t->toBase(p);
-    }
+    // The walk only adjusts the pointer; nothing is written through it.
+    WalkBases(this, const_cast<void*>(self), [&](const TypeInfo& t, void* p) {
+        for (auto& f : t.fields) fn(f, p);
+        return false;
+    });
 }
 
 TypeRegistry& TypeRegistry::Get() {

@@ -292,10 +292,7 @@ void World::RunPendingStarts() {
         q.swap(m_startQueue);
         std::erase(q, nullptr);
         std::stable_sort(q.begin(), q.end(), RunsBefore);
-        for (auto*& c : q) {
-            if (!c) continue;
-            c->m_startQueued = false;
-        }
+        for (Component* c : q) c->m_startQueued = false;
         std::vector<Ref<Component>> refs(q.begin(), q.end());
         for (auto& r : refs) {
             Component* c = r.get();

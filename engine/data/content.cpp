@@ -224,29 +224,28 @@ public:
                 ReadValue(v, b, ctx);
                 if (b) world.DontDestroyOnLoad(g);
             } else if (key == "components") {
-                if (!v.is_array()) {
-                    ctx.Error("expected an array of components");
-                    continue;
-                }
-                for (size_t i = 0; i < v.size(); ++i) {
-                    LoadContext::Scope si(ctx, std::to_string(i));
-                    BuildComponent(v[i], *g);
-                }
+                EachElement(v, "components", [&](const json& e) { BuildComponent(e, *g); });
             } else if (key == "children") {
-                if (!v.is_array()) {
-                    ctx.Error("expected an array of objects");
-                    continue;
-                }
-                for (size_t i = 0; i < v.size(); ++i) {
-                    LoadContext::Scope si(ctx, std::to_string(i));
-                    BuildObject(v[i], &g->transform());
-                }
+                EachElement(v, "objects", [&](const json& e) { BuildObject(e, &g->transform()); });
             } else {
                 ctx.Error("unknown object key \"" + key + "\"");
             }
         }
         ctx.scope = savedScope;
         return g;
+    }
+
+    // Calls fn for each element of an array, with the element's index in the error path.
+    template <class Fn>
+    void EachElement(const json& v, const char* what, Fn&& fn) {
+        if (!v.is_array()) {
+            ctx.Error(std::string("expected an array of ") + what);
+            return;
+        }
+        for (size_t i = 0; i < v.size(); ++i) {
+            LoadContext::Scope si(ctx, std::to_string(i));
+            fn(v[i]);
+        }
     }
 
     void ReadLayer(const json& v, GameObject& g) {
