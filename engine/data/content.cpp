@@ -1,7 +1,5 @@
 #include "engine/data/content.h"
 
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +9,7 @@
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
 #include "engine/platform/log.h"
+#include "engine/platform/storage.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -37,15 +36,13 @@ std::vector<std::string>& Loading() {
 STALLORA_STATIC_RESET({ Content::ClearCache(); });
 
 bool ReadJsonFile(const fs::path& file, json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto text = Storage::ReadFile(file);
+    if (!text) {
         error = "cannot open the file";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     try {
-        out = json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+        out = json::parse(*text, nullptr, true, /*ignore_comments=*/true);
     } catch (const json::parse_error& e) {
         error = e.what();
         return false;

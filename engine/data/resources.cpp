@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/core/world.h"
 #include "engine/data/content.h"
 #include "engine/platform/log.h"
+#include "engine/platform/storage.h"
 
 namespace fs = std::filesystem;
 
@@ -68,11 +67,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         if (*ext) p += ext;
         std::error_code ec;
         if (!fs::is_regular_file(p, ec)) continue;
-        std::ifstream in(p, std::ios::binary);
-        if (!in) continue;
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        if (auto text = Storage::ReadFile(p)) return text;
     }
     Log::Warningf("text resource \"{}\" not found", std::string(path));
     return std::nullopt;

@@ -1,6 +1,5 @@
 #include "engine/runtime/script_driver.h"
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -10,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "engine/platform/storage.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -260,15 +260,13 @@ bool ScriptDriver::Run(const std::string& script, const std::string& fileName) {
 }
 
 bool ScriptDriver::RunFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto text = Storage::ReadFile(path);
+    if (!text) {
         m_failure = path + ": cannot be read";
         Log::Errorf("script {} cannot be read", path);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Run(ss.str(), path);
+    return Run(*text, path);
 }
 
 } // namespace engine
