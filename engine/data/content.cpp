@@ -176,7 +176,12 @@ public:
     Builder(World& w, LoadContext& c) : world(w), ctx(c) {}
 
     GameObject* BuildObject(const json& raw, Transform* parent) {
-        json d = Expand(raw, ctx);
+        // Only a template instance needs a merged copy; plain descriptions are read in place, so a
+        // deep tree is not copied once per level.
+        json expanded;
+        const bool derived = raw.is_object() && raw.contains("template");
+        if (derived) expanded = Expand(raw, ctx);
+        const json& d = derived ? expanded : raw;
         if (!d.is_object()) {
             ctx.Error("expected an object description, got " + d.dump());
             return nullptr;
