@@ -16,22 +16,29 @@ void Component::SetEnabled(bool e) {
     if (m_enabled == e) return;
     m_enabled = e;
     if (!m_gameObject || !m_gameObject->activeInHierarchy() || m_destroyPending) return;
-    World* w = m_gameObject->m_world;
-    if (e && !m_live) {
-        if (!m_awoken) {
-            m_awoken = true;
-            Awake();
-        }
-        if (m_enabled && !m_live && m_gameObject->activeInHierarchy()) {
-            m_live = true;
-            w->ComponentBecameLive(this);
-            OnEnable();
-        }
-    } else if (!e && m_live) {
-        m_live = false;
-        w->ComponentLeftLive(this);
-        OnDisable();
+    if (e) WakeUp();
+    else FallAsleep();
+}
+
+void Component::WakeUp() {
+    Ref<Component> alive(this);
+    if (!m_awoken) {
+        m_awoken = true;
+        Awake();
+        if (!alive) return;  // Awake may destroy its own component
     }
+    if (m_enabled && !m_live && m_gameObject->activeInHierarchy()) {
+        m_live = true;
+        m_gameObject->m_world->ComponentBecameLive(this);
+        OnEnable();
+    }
+}
+
+void Component::FallAsleep() {
+    if (!m_live) return;
+    m_live = false;
+    m_gameObject->m_world->ComponentLeftLive(this);
+    OnDisable();
 }
 
 bool Component::Invoke(std::string_view operation, const std::any& arg) {

@@ -76,6 +76,11 @@ private:
     friend class TypeInfo;
     friend class RoutineScheduler;
 
+    // Awake once, then OnEnable when enabled on an active object.
+    void WakeUp();
+    // OnDisable when it was live.
+    void FallAsleep();
+
     GameObject* m_gameObject = nullptr;
     const TypeInfo* m_type = nullptr;
     uint32_t m_callbacks = 0;

@@ -64,15 +64,7 @@ void GameObject::ActivateComponents() {
     for (auto& r : snapshot) {
         Component* c = r.get();
         if (!c || !m_activeInHierarchy || c->m_destroyPending) continue;
-        if (!c->m_awoken) {
-            c->m_awoken = true;
-            c->Awake();
-        }
-        if (r && c->m_enabled && !c->m_live && m_activeInHierarchy) {
-            c->m_live = true;
-            m_world->ComponentBecameLive(c);
-            c->OnEnable();
-        }
+        c->WakeUp();
     }
 }
 
@@ -82,11 +74,7 @@ void GameObject::DeactivateComponents() {
         Component* c = r.get();
         if (!c) continue;
         m_world->routines().StopAll(c);
-        if (c->m_live) {
-            c->m_live = false;
-            m_world->ComponentLeftLive(c);
-            c->OnDisable();
-        }
+        c->FallAsleep();
     }
 }
 
@@ -104,14 +92,8 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     Component* raw = c.get();
     m_components.push_back(std::move(c));
     if (m_activeInHierarchy) {
-        raw->m_awoken = true;
         Ref<Component> alive(raw);
-        raw->Awake();
-        if (alive && raw->m_enabled && !raw->m_live && m_activeInHierarchy) {
-            raw->m_live = true;
-            m_world->ComponentBecameLive(raw);
-            raw->OnEnable();
-        }
+        raw->WakeUp();
         if (!alive) return nullptr;
     }
     return raw;

@@ -148,11 +148,7 @@ void World::DestroyComponentNow(Component* c) {
     GameObject* g = c->gameObject();
     Ref<Component> alive(c);
     m_routines.StopAll(c);
-    if (c->m_live) {
-        c->m_live = false;
-        ComponentLeftLive(c);
-        c->OnDisable();
-    }
+    c->FallAsleep();
     if (!alive) return;
     ForgetComponent(c);
     if (c->m_awoken) {
