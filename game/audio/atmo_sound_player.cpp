@@ -1,5 +1,6 @@
 #include "game/audio/atmo_sound_player.h"
 
+#include <algorithm>
 #include <random>
 
 #include "engine/audio/audio_clip.h"
@@ -45,9 +46,7 @@ STALLORA_STATIC_RESET({
 });
 
 bool AtmoSoundArea::Contains(engine::Vector2 xz) const {
-    for (const engine::Rect& r : rects)
-        if (xz.x >= r.x && xz.x < r.x + r.width && xz.y >= r.y && xz.y < r.y + r.height) return true;
-    return false;
+    return std::any_of(rects.begin(), rects.end(), [xz](const engine::Rect& r) { return r.Contains(xz); });
 }
 
 int AtmoSoundPlayer::FindArea(engine::Vector2 xz) const {
@@ -174,7 +173,7 @@ void AtmoSoundPlayer::StepCrossFade() {
     int incoming = 1 - activeAtmo;
     engine::AudioSource* old = player(activeAtmo);
     engine::AudioSource* next = player(incoming);
-    float r = FadeTime > 0 ? std::clamp(fadeTimeLeft / FadeTime, 0.0f, 1.0f) : 0.0f;
+    float r = FadeTime > 0 ? engine::Clamp01(fadeTimeLeft / FadeTime) : 0.0f;
     old->volume = r * GlobalAreaVolume * atmoVolume[static_cast<size_t>(activeAtmo)];
     next->volume = (1 - r) * GlobalAreaVolume * atmoVolume[static_cast<size_t>(incoming)];
     fadeTimeLeft -= engine::Time::deltaTime;
