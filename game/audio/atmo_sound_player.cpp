@@ -103,9 +103,7 @@ void AtmoSoundPlayer::SetActive(bool active) {
         p0->volume = defaultAtmoVolume;
         p0->Play();
         activeAtmo = 0;
-        m_on = true;
     } else {
-        m_on = false;
         for (int i = 0; i < 2; ++i)
             player(i)->Stop();
         activeAtmo = -1;
@@ -137,12 +135,10 @@ void AtmoSoundPlayer::PlayRandomSound() {
 }
 
 void AtmoSoundPlayer::Update() {
-    if (!m_ready) return;
-    if (m_on) {
-        nextRandomSound -= engine::Time::deltaTime;
-        if (nextRandomSound <= 0) PlayRandomSound();
-    }
-    if (!m_on || activeAtmo < 0) return;
+    // Switched on exactly while one of the two loops is the active one.
+    if (!m_ready || activeAtmo < 0) return;
+    nextRandomSound -= engine::Time::deltaTime;
+    if (nextRandomSound <= 0) PlayRandomSound();
     if (m_fading) {
         StepCrossFade();
         return;
