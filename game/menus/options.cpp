@@ -82,8 +82,7 @@ std::string Options::getBuildVersion() {
 }
 
 std::string Options::ContactLink() {
-    std::string subject =
-        "Stallora%203D" + std::string("%20Google") + "%20Free" + "%20" + UrlEncode(AppSettings::appVersion());
+    std::string subject = "Stallora%203D%20Google%20Free%20" + UrlEncode(AppSettings::appVersion());
     return "mailto:" + AppSettings::supportEmail() + "?subject=" + subject + "&body=";
 }
 
