@@ -84,7 +84,8 @@ Popup* MenuController::ShowPopup(PopupType type, PopupBehavior behavior) {
 Popup* MenuController::OpenPopup(PopupType type) {
     const std::string name = PopupTypeName(type);
     const std::string resource = PopupResourceName(type);
-    engine::GameObject* templ = engine::Resources::Exists(resource) ? engine::Resources::Load(resource) : nullptr;
+    engine::GameObject* templ =
+        engine::Resources::Exists(resource) ? engine::Resources::Load(resource) : nullptr;
     Popup* proto = templ ? templ->GetComponent<Popup>() : nullptr;
     if (!proto) {
         engine::Log::Errorf("popup prefab file not found: {}", name);
