@@ -95,6 +95,11 @@ def pluck(freq, seconds, brightness=0.5, rng=None):
     return [v * e for v, e in zip(out, env)]
 
 
+def decayed(samples, length):
+    """The samples under an exponential decay falling by 1/e every `length` samples."""
+    return [v * math.exp(-i / length) for i, v in enumerate(samples)]
+
+
 def noise(seconds, rng, color="white"):
     n = int(seconds * RATE)
     out = [0.0] * n
@@ -201,7 +206,7 @@ def button_click(pitch):
     body = tone(pitch, 0.08, ((1, 1.0), (2.7, 0.4)), decay=45)
     mix(out, body)
     rng = random.Random(int(pitch))
-    tick = lowpass([v * math.exp(-i / 40) for i, v in enumerate(noise(0.01, rng))], 4000)
+    tick = lowpass(decayed(noise(0.01, rng), 40), 4000)
     mix(out, tick, gain=0.5)
     return out
 
@@ -222,7 +227,7 @@ def door_open():
     env = envelope(n, 0.05, 0.25)
     out = [v * e for v, e in zip(out, env)]
     thump = lowpass(noise(0.12, rng, "brown"), 300)
-    mix(out, [v * math.exp(-i / 600) for i, v in enumerate(thump)], start=0.0, gain=0.6)
+    mix(out, decayed(thump, 600), start=0.0, gain=0.6)
     return out
 
 
@@ -230,10 +235,10 @@ def door_close():
     rng = random.Random(12)
     out = silence(0.45)
     thump = lowpass(noise(0.3, rng, "brown"), 220)
-    mix(out, [v * math.exp(-i / 900) for i, v in enumerate(thump)])
+    mix(out, decayed(thump, 900))
     mix(out, tone(95, 0.3, ((1, 1.0), (2, 0.3)), decay=12), gain=0.8)
     latch = highpass(noise(0.03, rng), 2500)
-    mix(out, [v * math.exp(-i / 80) for i, v in enumerate(latch)], start=0.12, gain=0.35)
+    mix(out, decayed(latch, 80), start=0.12, gain=0.35)
     return out
 
 

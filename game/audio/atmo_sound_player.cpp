@@ -1,5 +1,6 @@
 #include "game/audio/atmo_sound_player.h"
 
+#include <algorithm>
 #include <random>
 
 #include "engine/audio/audio_clip.h"
@@ -45,9 +46,7 @@ STALLORA_STATIC_RESET({
 });
 
 bool AtmoSoundArea::Contains(engine::Vector2 xz) const {
-    for (const engine::Rect& r : rects)
-        if (xz.x >= r.x && xz.x < r.x + r.width && xz.y >= r.y && xz.y < r.y + r.height) return true;
-    return false;
+    return std::any_of(rects.begin(), rects.end(), [xz](const engine::Rect& r) { return r.Contains(xz); });
 }
 
 int AtmoSoundPlayer::FindArea(engine::Vector2 xz) const {
@@ -104,9 +103,7 @@ void AtmoSoundPlayer::SetActive(bool active) {
         p0->volume = defaultAtmoVolume;
         p0->Play();
         activeAtmo = 0;
-        m_on = true;
     } else {
-        m_on = false;
         for (int i = 0; i < 2; ++i)
             player(i)->Stop();
         activeAtmo = -1;
@@ -138,12 +135,10 @@ void AtmoSoundPlayer::PlayRandomSound() {
 }
 
 void AtmoSoundPlayer::Update() {
-    if (!m_ready) return;
-    if (m_on) {
-        nextRandomSound -= engine::Time::deltaTime;
-        if (nextRandomSound <= 0) PlayRandomSound();
-    }
-    if (!m_on || activeAtmo < 0) return;
+    // Switched on exactly while one of the two loops is the active one.
+    if (!m_ready || activeAtmo < 0) return;
+    nextRandomSound -= engine::Time::deltaTime;
+    if (nextRandomSound <= 0) PlayRandomSound();
     if (m_fading) {
         StepCrossFade();
         return;
@@ -174,7 +169,7 @@ void AtmoSoundPlayer::StepCrossFade() {
     int incoming = 1 - activeAtmo;
     engine::AudioSource* old = player(activeAtmo);
     engine::AudioSource* next = player(incoming);
-    float r = FadeTime > 0 ? std::clamp(fadeTimeLeft / FadeTime, 0.0f, 1.0f) : 0.0f;
+    float r = FadeTime > 0 ? engine::Clamp01(fadeTimeLeft / FadeTime) : 0.0f;
     old->volume = r * GlobalAreaVolume * atmoVolume[static_cast<size_t>(activeAtmo)];
     next->volume = (1 - r) * GlobalAreaVolume * atmoVolume[static_cast<size_t>(incoming)];
     fadeTimeLeft -= engine::Time::deltaTime;

@@ -67,6 +67,5 @@ private:
     engine::Ref<engine::AudioSource> m_oneShots;
     bool m_ready = false;
     bool m_mutedAtStart = false;
-    bool m_on = false;
     bool m_fading = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
@@ -27,11 +28,15 @@ void MusicTheme::Awake() {
 }
 
 engine::AudioSource* MusicTheme::source() const {
-    return musicObject ? musicObject->GetComponent<engine::AudioSource>() : nullptr;
+    if (!musicObject) return nullptr;
+    // Update asks every frame; the lookup is redone only when the music object changes.
+    if (!m_source || m_source->gameObject() != musicObject.get())
+        m_source = musicObject->GetComponent<engine::AudioSource>();
+    return m_source.get();
 }
 
 float MusicTheme::volume() const {
-    return fadeTime > 0 ? std::clamp(fadeCurrent / fadeTime, 0.0f, 1.0f) : 1.0f;
+    return fadeTime > 0 ? engine::Clamp01(fadeCurrent / fadeTime) : 1.0f;
 }
 
 bool MusicTheme::isPlaying() const {

@@ -36,4 +36,6 @@ public:
 private:
     engine::AudioSource* source() const;
     void StartUnlessPlaying();
+
+    mutable engine::Ref<engine::AudioSource> m_source;
 };

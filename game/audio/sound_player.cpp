@@ -4,7 +4,6 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
@@ -101,11 +100,8 @@ void SoundPlayer::PlayNow(ESound sound) {
     }
     const AudioClipEx& pick = clips[index][PickVariant(clips[index].size())];
     if (!pick.clip) return;
-    // A paused game still clicks its buttons.
-    float scale = engine::Time::timeScale;
-    engine::Time::timeScale = 1;
+    // Playback does not follow the time scale, so a paused game still clicks its buttons.
     if (engine::AudioSource* source = ListenerSource()) source->PlayOneShot(pick.clip, pick.volume);
-    engine::Time::timeScale = scale;
     m_last = &pick;
 }
 

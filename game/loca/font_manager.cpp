@@ -1,5 +1,7 @@
 #include "game/loca/font_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
@@ -50,17 +52,15 @@ void FontManager::Init() {
     fonts[static_cast<size_t>(FontType::universal)] = fontUnicode;
     fonts[static_cast<size_t>(FontType::counter)] = fontCounter;
     fonts[static_cast<size_t>(FontType::opensans)] = fontOpensans;
-    bool standard = false;
-    for (const std::string& l : stdLanguages)
-        standard = standard || l == locale;
+    const bool standard = std::ranges::find(stdLanguages, locale) != stdLanguages.end();
     fonts[static_cast<size_t>(FontType::normal)] = standard ? fontStd : fontUnicode;
     fonts[static_cast<size_t>(FontType::bold)] = standard ? fontStdBold : fontUnicodeBold;
-    for (const auto& font : fonts) {
-        if (!font || !font->dynamic()) continue;
-        for (char d = '0'; d <= '9'; ++d)
-            if (locaChars.find(d) == std::string::npos) locaChars += d;
-        font->RequestCharacters(locaChars);
-    }
+    auto dynamic = [](const std::shared_ptr<engine::Font>& font) { return font && font->dynamic(); };
+    if (std::ranges::none_of(fonts, dynamic)) return;
+    for (char d = '0'; d <= '9'; ++d)
+        if (locaChars.find(d) == std::string::npos) locaChars += d;
+    for (const auto& font : fonts)
+        if (dynamic(font)) font->RequestCharacters(locaChars);
 }
 
 std::shared_ptr<engine::Font> FontManager::GetFont(FontType type) {

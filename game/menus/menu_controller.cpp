@@ -83,9 +83,9 @@ Popup* MenuController::ShowPopup(PopupType type, PopupBehavior behavior) {
 
 Popup* MenuController::OpenPopup(PopupType type) {
     const std::string name = PopupTypeName(type);
-    engine::GameObject* templ = engine::Resources::Exists(PopupResourceName(type))
-                                    ? engine::Resources::Load(PopupResourceName(type))
-                                    : nullptr;
+    const std::string resource = PopupResourceName(type);
+    engine::GameObject* templ =
+        engine::Resources::Exists(resource) ? engine::Resources::Load(resource) : nullptr;
     Popup* proto = templ ? templ->GetComponent<Popup>() : nullptr;
     if (!proto) {
         engine::Log::Errorf("popup prefab file not found: {}", name);

@@ -12,6 +12,7 @@
 #include "game/device/app_settings.h"
 #include "game/loca/loca_manager.h"
 #include "game/menus/menu_controller.h"
+#include "game/ui/widget_text.h"
 
 STALLORA_REFLECT(Options) {
     t.Field("m_MuteMusic", &Options::m_MuteMusic);
@@ -67,8 +68,7 @@ std::string ReplaceSpaces(const std::string& text) {
 }
 
 void SetButtonText(engine::Button* button, const std::string& text) {
-    if (!button) return;
-    if (auto* label = button->gameObject()->GetComponentInChildren<engine::Text>(true)) label->text = text;
+    if (button) SetFirstText(button->gameObject(), text);
 }
 } // namespace
 
@@ -82,8 +82,7 @@ std::string Options::getBuildVersion() {
 }
 
 std::string Options::ContactLink() {
-    std::string subject =
-        "Stallora%203D" + std::string("%20Google") + "%20Free" + "%20" + UrlEncode(AppSettings::appVersion());
+    std::string subject = "Stallora%203D%20Google%20Free%20" + UrlEncode(AppSettings::appVersion());
     return "mailto:" + AppSettings::supportEmail() + "?subject=" + subject + "&body=";
 }
 

@@ -23,7 +23,9 @@ STALLORA_REFLECT(SaveGameListView) {
 }
 
 SaveGameList* SaveGameListView::list() const {
-    return gameObject()->GetComponent<SaveGameList>();
+    // Refresh runs every frame; the list beside the view is looked up once.
+    if (!m_list) m_list = gameObject()->GetComponent<SaveGameList>();
+    return m_list.get();
 }
 
 void SaveGameListView::Start() {

@@ -40,4 +40,6 @@ public:
 
 private:
     SaveGameList* list() const;
+
+    mutable engine::Ref<SaveGameList> m_list;
 };

@@ -1,8 +1,8 @@
 #include "game/ui/fullscreen_rect.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/ui/graphic.h"
@@ -12,7 +12,7 @@ STALLORA_REFLECT(FullscreenRect) {}
 STALLORA_STATIC_RESET({ FullscreenRect::instance = nullptr; });
 
 uint8_t FullscreenRect::AlphaByte(float alpha) {
-    return static_cast<uint8_t>(std::floor(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+    return static_cast<uint8_t>(std::floor(engine::Clamp01(alpha) * 255.0f));
 }
 
 void FullscreenRect::SetFadeAlpha(float alpha) {
