@@ -85,31 +85,17 @@ struct Filter {
     }
 };
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& a, const btVector3& b, Filter f)
-        : ClosestRayResultCallback(a, b), filter(f) {}
+// One of Bullet's ray or sweep result callbacks that skips what the filter rejects.
+template <class Base> struct Filtered : Base {
+    Filtered(const btVector3& a, const btVector3& b, Filter f) : Base(a, b), filter(f) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         return filter.Accept(static_cast<const btCollisionObject*>(p->m_clientObject));
     }
     Filter filter;
 };
-
-struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
-    AllRays(const btVector3& a, const btVector3& b, Filter f) : AllHitsRayResultCallback(a, b), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return filter.Accept(static_cast<const btCollisionObject*>(p->m_clientObject));
-    }
-    Filter filter;
-};
-
-struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-    ClosestSweep(const btVector3& a, const btVector3& b, Filter f)
-        : ClosestConvexResultCallback(a, b), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return filter.Accept(static_cast<const btCollisionObject*>(p->m_clientObject));
-    }
-    Filter filter;
-};
+using ClosestRay = Filtered<btCollisionWorld::ClosestRayResultCallback>;
+using AllRays = Filtered<btCollisionWorld::AllHitsRayResultCallback>;
+using ClosestSweep = Filtered<btCollisionWorld::ClosestConvexResultCallback>;
 
 // Collects touching objects; `depth` is the deepest penetration push for the probe (object A).
 struct Contacts : btCollisionWorld::ContactResultCallback {
