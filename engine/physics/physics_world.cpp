@@ -608,14 +608,15 @@ PhysicsWorld::MoveResult PhysicsWorld::MoveCharacter(CharacterController* cc, co
     Transform& t = cc->transform();
     Body* self = m->BodyOf(cc);
     r.position = t.position();
-    if (!self || !self->obj) return r;
+    if (!self) return r;
+    // Its own shape may have changed since the last sync of the frame.
+    m->SyncBody(*self);
+    if (!self->obj) return r;
     const btCollisionObject* selfObj = self->obj.get();
 
-    Vector3 s = glm::abs(t.lossyScale());
-    float radius = std::max(cc->radius * std::max(s.x, s.z), 1e-3f);
-    float height = std::max(cc->height * s.y, 2 * radius);
-    btCapsuleShape shape(radius, height - 2 * radius);
-    const Vector3 offset = t.rotation() * (cc->center * t.lossyScale());
+    // The synced body already holds the scaled upright capsule and its centre offset.
+    auto* shape = static_cast<btConvexShape*>(self->shape.get());
+    const Vector3 offset = t.rotation() * self->offset;
     const float skin = std::max(cc->skinWidth, 1e-3f);
     const float groundCos = std::cos(std::clamp(cc->slopeLimit, 0.0f, 90.0f) * Deg2Rad);
     Filter solid{Physics::AllLayers, false, selfObj};
@@ -629,7 +630,7 @@ PhysicsWorld::MoveResult PhysicsWorld::MoveCharacter(CharacterController* cc, co
         // Sweep a skin further than asked, so a capsule resting a skin away still feels the surface.
         btVector3 from = ToBt(pos), to = ToBt(pos + dir * (len + skin));
         ClosestSweep cb(from, to, solid);
-        m->world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), from),
+        m->world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), from),
                                  btTransform(btQuaternion::getIdentity(), to), cb, 0);
         if (!cb.hasHit()) {
             pos += remaining;
@@ -656,7 +657,7 @@ PhysicsWorld::MoveResult PhysicsWorld::MoveCharacter(CharacterController* cc, co
 
     // Push out of anything we ended up inside (a mover that started in a wall, or a corner).
     btCollisionObject probe;
-    probe.setCollisionShape(&shape);
+    probe.setCollisionShape(shape);
     for (int i = 0; i < 4; ++i) {
         probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
         Contacts cb(solid, &probe);
