@@ -301,9 +301,7 @@ struct PhysicsWorld::Impl {
             b.desc = b.collider->Describe();
             b.trigger = b.collider->isTrigger;
         } else {
-            b.desc = ShapeDesc{};
-            b.desc.kind = ShapeDesc::Kind::Sphere;
-            b.desc.radius = 0.01f;
+            b.desc = ShapeDesc::Sphere(Vector3(0), 0.01f);
             b.trigger = true;
         }
         b.scale = b.owner()->transform().lossyScale();
