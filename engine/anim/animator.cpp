@@ -74,12 +74,7 @@ void Animator::Enter(const AnimatorState& s, float fade) {
 }
 
 void Animator::Play(const std::string& state) {
-    const AnimatorState* s = FindState(state);
-    if (!s) {
-        Log::Warningf("Animator on '{}': no state \"{}\"", name(), state);
-        return;
-    }
-    Enter(*s, 0);
+    CrossFade(state, 0);
 }
 
 void Animator::CrossFade(const std::string& state, float duration) {
