@@ -146,6 +146,17 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// A ray hit on a collision object, `fraction` of the way along a ray of `length`.
+RaycastHit MakeHit(const btVector3& point, const btVector3& normal, btScalar fraction, float length,
+                   const btCollisionObject* o) {
+    RaycastHit h;
+    h.point = FromBt(point);
+    h.normal = glm::normalize(FromBt(normal));
+    h.distance = fraction * length;
+    h.collider = static_cast<const Body*>(o->getUserPointer())->collider;
+    return h;
+}
+
 } // namespace
 
 struct PhysicsWorld::Impl {
@@ -539,10 +550,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     ClosestRay cb(from, to, Filter{layerMask, SeesTriggers(q), nullptr});
     m->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * maxDistance;
-    hit.collider = static_cast<const Body*>(cb.m_collisionObject->getUserPointer())->collider;
+    hit = MakeHit(cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, maxDistance,
+                  cb.m_collisionObject);
     return true;
 }
 
@@ -555,14 +564,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(maxDistance));
     AllRays cb(from, to, Filter{layerMask, SeesTriggers(q), nullptr});
     m->world.rayTest(from, to, cb);
-    for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
-        RaycastHit h;
-        h.point = FromBt(cb.m_hitPointWorld[i]);
-        h.normal = glm::normalize(FromBt(cb.m_hitNormalWorld[i]));
-        h.distance = cb.m_hitFractions[i] * maxDistance;
-        h.collider = static_cast<const Body*>(cb.m_collisionObjects[i]->getUserPointer())->collider;
-        out.push_back(h);
-    }
+    for (int i = 0; i < cb.m_collisionObjects.size(); ++i)
+        out.push_back(MakeHit(cb.m_hitPointWorld[i], cb.m_hitNormalWorld[i], cb.m_hitFractions[i],
+                              maxDistance, cb.m_collisionObjects[i]));
     std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
     return out;
 }
@@ -578,10 +582,8 @@ bool PhysicsWorld::RaycastOne(const Collider* c, const Ray& ray, RaycastHit& hit
                                     btTransform(btQuaternion::getIdentity(), to), b->obj.get(),
                                     b->shape.get(), b->obj->getWorldTransform(), cb);
     if (!cb.hasHit()) return false;
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * maxDistance;
-    hit.collider = b->collider;
+    hit =
+        MakeHit(cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, maxDistance, b->obj.get());
     return true;
 }
 
