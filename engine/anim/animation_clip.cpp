@@ -100,16 +100,17 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::
     auto clip = std::make_shared<AnimationClip>();
     clip->name = doc.value("name", std::string(name));
     if (doc.contains("wrapMode")) {
-        static const std::pair<const char*, WrapMode> modes[] = {
-            {"Default", WrapMode::Default},   {"Once", WrapMode::Once},
-            {"Clamp", WrapMode::Clamp},       {"Loop", WrapMode::Loop},
-            {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}};
-        std::string m = doc["wrapMode"].is_string() ? doc["wrapMode"].get<std::string>() : "";
-        auto it = std::find_if(std::begin(modes), std::end(modes), [&](auto& p) { return m == p.first; });
-        if (it == std::end(modes))
-            errors.push_back("wrapMode: unknown mode " + doc["wrapMode"].dump());
-        else
-            clip->wrapMode = it->second;
+        // The names registered for content fields below.
+        const std::string m = doc["wrapMode"].is_string() ? doc["wrapMode"].get<std::string>() : "";
+        bool known = false;
+        if (const auto* modes = TypeRegistry::Get().EnumMembers(typeid(WrapMode)))
+            for (auto& [n, v] : *modes)
+                if (n == m) {
+                    clip->wrapMode = static_cast<WrapMode>(v);
+                    known = true;
+                    break;
+                }
+        if (!known) errors.push_back("wrapMode: unknown mode " + doc["wrapMode"].dump());
     }
     const json& tracks = doc.contains("tracks") ? doc["tracks"] : json::array();
     if (!tracks.is_array()) errors.push_back("tracks: expected an array");

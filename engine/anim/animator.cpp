@@ -74,12 +74,7 @@ void Animator::Enter(const AnimatorState& s, float fade) {
 }
 
 void Animator::Play(const std::string& state) {
-    const AnimatorState* s = FindState(state);
-    if (!s) {
-        Log::Warningf("Animator on '{}': no state \"{}\"", name(), state);
-        return;
-    }
-    Enter(*s, 0);
+    CrossFade(state, 0);
 }
 
 void Animator::CrossFade(const std::string& state, float duration) {
@@ -113,21 +108,26 @@ bool Animator::GetBool(const std::string& parameter) const {
     return false;
 }
 
-float Animator::normalizedTime() const {
-    const AnimatorState* s = FindState(m_current);
+float Animator::NormalizedTime(const AnimatorState* s) const {
     float len = s && s->motion ? s->motion->length : 0;
     return len > 0 ? m_stateTime / len : 0;
+}
+
+float Animator::normalizedTime() const {
+    return NormalizedTime(FindState(m_current));
 }
 
 void Animator::Evaluate(float dt) {
     if (m_current.empty()) return;
     // The state's own clock: it runs on after a clip that plays once has ended.
-    if (const AnimatorState* cur = FindState(m_current)) m_stateTime += dt * cur->speed;
+    const AnimatorState* cur = FindState(m_current);
+    if (cur) m_stateTime += dt * cur->speed;
+    const float normalized = NormalizedTime(cur);
     for (const AnimatorTransition& t : transitions) {
         if (!t.from.empty() && t.from != m_current) continue;
         if (t.from.empty() && t.to == m_current) continue;
         if (!t.parameter.empty() && GetBool(t.parameter) != t.value) continue;
-        if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
+        if (t.hasExitTime && normalized < t.exitTime) continue;
         if (t.parameter.empty() && !t.hasExitTime) continue; // would fire every frame
         const AnimatorState* s = FindState(t.to);
         if (!s) {

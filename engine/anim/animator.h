@@ -66,6 +66,7 @@ public:
 
 private:
     const AnimatorState* FindState(const std::string& name) const;
+    float NormalizedTime(const AnimatorState* s) const;
     void Enter(const AnimatorState& s, float fade);
     Animation* player();
 

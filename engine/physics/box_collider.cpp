@@ -6,11 +6,7 @@
 namespace engine {
 
 ShapeDesc BoxCollider::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Kind::Box;
-    d.center = center;
-    d.size = size;
-    return d;
+    return ShapeDesc::Box(center, size);
 }
 
 bool BoxCollider::ContainsPoint(const Vector3& worldPoint) const {

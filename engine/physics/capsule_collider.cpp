@@ -5,13 +5,7 @@
 namespace engine {
 
 ShapeDesc CapsuleCollider::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Kind::Capsule;
-    d.center = center;
-    d.radius = radius;
-    d.height = height;
-    d.direction = direction;
-    return d;
+    return ShapeDesc::Capsule(center, radius, height, direction);
 }
 
 STALLORA_REFLECT(CapsuleCollider) {

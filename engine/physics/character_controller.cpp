@@ -9,13 +9,8 @@
 namespace engine {
 
 ShapeDesc CharacterController::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Kind::Capsule;
-    d.center = center;
-    d.radius = radius;
-    d.height = height;
-    d.direction = 1;
-    return d;
+    // Always upright.
+    return ShapeDesc::Capsule(center, radius, height, 1);
 }
 
 int CharacterController::Move(const Vector3& delta) {

@@ -45,6 +45,32 @@ bool ShapeDesc::operator==(const ShapeDesc& o) const {
            heights == o.heights && heightCount == o.heightCount;
 }
 
+ShapeDesc ShapeDesc::Box(const Vector3& center, const Vector3& size) {
+    ShapeDesc d;
+    d.kind = Kind::Box;
+    d.center = center;
+    d.size = size;
+    return d;
+}
+
+ShapeDesc ShapeDesc::Sphere(const Vector3& center, float radius) {
+    ShapeDesc d;
+    d.kind = Kind::Sphere;
+    d.center = center;
+    d.radius = radius;
+    return d;
+}
+
+ShapeDesc ShapeDesc::Capsule(const Vector3& center, float radius, float height, int direction) {
+    ShapeDesc d;
+    d.kind = Kind::Capsule;
+    d.center = center;
+    d.radius = radius;
+    d.height = height;
+    d.direction = direction;
+    return d;
+}
+
 Collider::~Collider() {
     if (m_physics) m_physics->Remove(this);
 }

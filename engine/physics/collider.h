@@ -22,6 +22,10 @@ struct ShapeDesc {
     const std::vector<float>* heights = nullptr;
     size_t heightCount = 0;
     bool operator==(const ShapeDesc& o) const;
+
+    static ShapeDesc Box(const Vector3& center, const Vector3& size);
+    static ShapeDesc Sphere(const Vector3& center, float radius);
+    static ShapeDesc Capsule(const Vector3& center, float radius, float height, int direction);
 };
 
 // Base of every collider. Enabled colliders on active objects take part in queries, triggers

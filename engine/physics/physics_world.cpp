@@ -85,31 +85,17 @@ struct Filter {
     }
 };
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& a, const btVector3& b, Filter f)
-        : ClosestRayResultCallback(a, b), filter(f) {}
+// One of Bullet's ray or sweep result callbacks that skips what the filter rejects.
+template <class Base> struct Filtered : Base {
+    Filtered(const btVector3& a, const btVector3& b, Filter f) : Base(a, b), filter(f) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         return filter.Accept(static_cast<const btCollisionObject*>(p->m_clientObject));
     }
     Filter filter;
 };
-
-struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
-    AllRays(const btVector3& a, const btVector3& b, Filter f) : AllHitsRayResultCallback(a, b), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return filter.Accept(static_cast<const btCollisionObject*>(p->m_clientObject));
-    }
-    Filter filter;
-};
-
-struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-    ClosestSweep(const btVector3& a, const btVector3& b, Filter f)
-        : ClosestConvexResultCallback(a, b), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return filter.Accept(static_cast<const btCollisionObject*>(p->m_clientObject));
-    }
-    Filter filter;
-};
+using ClosestRay = Filtered<btCollisionWorld::ClosestRayResultCallback>;
+using AllRays = Filtered<btCollisionWorld::AllHitsRayResultCallback>;
+using ClosestSweep = Filtered<btCollisionWorld::ClosestConvexResultCallback>;
 
 // Collects touching objects; `depth` is the deepest penetration push for the probe (object A).
 struct Contacts : btCollisionWorld::ContactResultCallback {
@@ -159,6 +145,17 @@ struct PairFilter : btOverlapFilterCallback {
         return a->simulated() || b->simulated();
     }
 };
+
+// A ray hit on a collision object, `fraction` of the way along a ray of `length`.
+RaycastHit MakeHit(const btVector3& point, const btVector3& normal, btScalar fraction, float length,
+                   const btCollisionObject* o) {
+    RaycastHit h;
+    h.point = FromBt(point);
+    h.normal = glm::normalize(FromBt(normal));
+    h.distance = fraction * length;
+    h.collider = static_cast<const Body*>(o->getUserPointer())->collider;
+    return h;
+}
 
 } // namespace
 
@@ -315,9 +312,7 @@ struct PhysicsWorld::Impl {
             b.desc = b.collider->Describe();
             b.trigger = b.collider->isTrigger;
         } else {
-            b.desc = ShapeDesc{};
-            b.desc.kind = ShapeDesc::Kind::Sphere;
-            b.desc.radius = 0.01f;
+            b.desc = ShapeDesc::Sphere(Vector3(0), 0.01f);
             b.trigger = true;
         }
         b.scale = b.owner()->transform().lossyScale();
@@ -555,10 +550,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     ClosestRay cb(from, to, Filter{layerMask, SeesTriggers(q), nullptr});
     m->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * maxDistance;
-    hit.collider = static_cast<const Body*>(cb.m_collisionObject->getUserPointer())->collider;
+    hit = MakeHit(cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, maxDistance,
+                  cb.m_collisionObject);
     return true;
 }
 
@@ -571,14 +564,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(maxDistance));
     AllRays cb(from, to, Filter{layerMask, SeesTriggers(q), nullptr});
     m->world.rayTest(from, to, cb);
-    for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
-        RaycastHit h;
-        h.point = FromBt(cb.m_hitPointWorld[i]);
-        h.normal = glm::normalize(FromBt(cb.m_hitNormalWorld[i]));
-        h.distance = cb.m_hitFractions[i] * maxDistance;
-        h.collider = static_cast<const Body*>(cb.m_collisionObjects[i]->getUserPointer())->collider;
-        out.push_back(h);
-    }
+    for (int i = 0; i < cb.m_collisionObjects.size(); ++i)
+        out.push_back(MakeHit(cb.m_hitPointWorld[i], cb.m_hitNormalWorld[i], cb.m_hitFractions[i],
+                              maxDistance, cb.m_collisionObjects[i]));
     std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
     return out;
 }
@@ -594,10 +582,8 @@ bool PhysicsWorld::RaycastOne(const Collider* c, const Ray& ray, RaycastHit& hit
                                     btTransform(btQuaternion::getIdentity(), to), b->obj.get(),
                                     b->shape.get(), b->obj->getWorldTransform(), cb);
     if (!cb.hasHit()) return false;
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * maxDistance;
-    hit.collider = b->collider;
+    hit =
+        MakeHit(cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, maxDistance, b->obj.get());
     return true;
 }
 
@@ -622,14 +608,15 @@ PhysicsWorld::MoveResult PhysicsWorld::MoveCharacter(CharacterController* cc, co
     Transform& t = cc->transform();
     Body* self = m->BodyOf(cc);
     r.position = t.position();
-    if (!self || !self->obj) return r;
+    if (!self) return r;
+    // Its own shape may have changed since the last sync of the frame.
+    m->SyncBody(*self);
+    if (!self->obj) return r;
     const btCollisionObject* selfObj = self->obj.get();
 
-    Vector3 s = glm::abs(t.lossyScale());
-    float radius = std::max(cc->radius * std::max(s.x, s.z), 1e-3f);
-    float height = std::max(cc->height * s.y, 2 * radius);
-    btCapsuleShape shape(radius, height - 2 * radius);
-    const Vector3 offset = t.rotation() * (cc->center * t.lossyScale());
+    // The synced body already holds the scaled upright capsule and its centre offset.
+    auto* shape = static_cast<btConvexShape*>(self->shape.get());
+    const Vector3 offset = t.rotation() * self->offset;
     const float skin = std::max(cc->skinWidth, 1e-3f);
     const float groundCos = std::cos(std::clamp(cc->slopeLimit, 0.0f, 90.0f) * Deg2Rad);
     Filter solid{Physics::AllLayers, false, selfObj};
@@ -643,7 +630,7 @@ PhysicsWorld::MoveResult PhysicsWorld::MoveCharacter(CharacterController* cc, co
         // Sweep a skin further than asked, so a capsule resting a skin away still feels the surface.
         btVector3 from = ToBt(pos), to = ToBt(pos + dir * (len + skin));
         ClosestSweep cb(from, to, solid);
-        m->world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), from),
+        m->world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), from),
                                  btTransform(btQuaternion::getIdentity(), to), cb, 0);
         if (!cb.hasHit()) {
             pos += remaining;
@@ -670,7 +657,7 @@ PhysicsWorld::MoveResult PhysicsWorld::MoveCharacter(CharacterController* cc, co
 
     // Push out of anything we ended up inside (a mover that started in a wall, or a corner).
     btCollisionObject probe;
-    probe.setCollisionShape(&shape);
+    probe.setCollisionShape(shape);
     for (int i = 0; i < 4; ++i) {
         probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
         Contacts cb(solid, &probe);

@@ -5,11 +5,7 @@
 namespace engine {
 
 ShapeDesc SphereCollider::Describe() const {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Kind::Sphere;
-    d.center = center;
-    d.radius = radius;
-    return d;
+    return ShapeDesc::Sphere(center, radius);
 }
 
 STALLORA_REFLECT(SphereCollider) {
