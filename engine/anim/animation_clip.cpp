@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "engine/data/content.h"
 #include "engine/data/resources.h"
 #include "engine/platform/log.h"
 
@@ -27,12 +28,6 @@ bool ReadVec3(const json& j, Vector3& v) {
         v[i] = j[i].get<float>();
     }
     return true;
-}
-
-// A clip path names a file below content/resources; keep it there.
-bool SafePath(std::string_view p) {
-    return !p.empty() && p.front() != '/' && p.find("..") == std::string_view::npos &&
-           p.find('\\') == std::string_view::npos;
 }
 
 } // namespace
@@ -198,7 +193,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::
 ClipPtr AnimationClip::Load(std::string_view path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    if (!SafePath(path)) {
+    if (!Content::IsContentPath(path)) {
         Log::Errorf("animation clip \"{}\": not a path below the resources folder", std::string(path));
         return nullptr;
     }

@@ -396,6 +396,11 @@ std::vector<std::string> Content::BuildScenes() {
     return out;
 }
 
+bool Content::IsContentPath(std::string_view p) {
+    return !p.empty() && p.front() != '/' && p.find("..") == std::string_view::npos &&
+           p.find('\\') == std::string_view::npos;
+}
+
 void Content::LoadLayerNames() {
     fs::path file = Root() / "layers.json";
     if (!fs::exists(file)) return;

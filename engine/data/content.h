@@ -29,6 +29,8 @@ public:
     static const std::filesystem::path& root();
     static std::filesystem::path ScenePath(const std::string& name);
     static std::filesystem::path ResourcePath(const std::string& path);
+    // Whether a path named by content stays below the content folder: relative, no "..", no "\\".
+    static bool IsContentPath(std::string_view path);
     // Scene names in build order, from scenes/build.json ({"scenes": [...]}).
     static std::vector<std::string> BuildScenes();
     // Layer names from layers.json ({"8": "Clickable", ...}), if present.
