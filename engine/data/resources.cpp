@@ -74,6 +74,8 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 }
 
 bool Resources::Exists(std::string_view path) {
+    // A template already kept needs no look at the disk.
+    if (auto it = Templates().find(std::string(path)); it != Templates().end() && it->second) return true;
     std::error_code ec;
     return fs::is_regular_file(Content::ResourcePath(std::string(path)), ec);
 }
