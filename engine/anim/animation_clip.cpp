@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "engine/data/content.h"
+#include "engine/data/reflect.h"
 #include "engine/data/resources.h"
 #include "engine/platform/log.h"
 
@@ -97,15 +98,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::
     if (doc.contains("wrapMode")) {
         // The names registered for content fields below.
         const std::string m = doc["wrapMode"].is_string() ? doc["wrapMode"].get<std::string>() : "";
-        bool known = false;
-        if (const auto* modes = TypeRegistry::Get().EnumMembers(typeid(WrapMode)))
-            for (auto& [n, v] : *modes)
-                if (n == m) {
-                    clip->wrapMode = static_cast<WrapMode>(v);
-                    known = true;
-                    break;
-                }
-        if (!known) errors.push_back("wrapMode: unknown mode " + doc["wrapMode"].dump());
+        if (!EnumFromString(m, clip->wrapMode)) errors.push_back("wrapMode: unknown mode " + doc["wrapMode"].dump());
     }
     const json& tracks = doc.contains("tracks") ? doc["tracks"] : json::array();
     if (!tracks.is_array()) errors.push_back("tracks: expected an array");

@@ -254,6 +254,18 @@ std::string EnumToString(E value) {
     return std::to_string(static_cast<int64_t>(value));
 }
 
+// The member of E named `name`; false when E has no such member.
+template <class E>
+bool EnumFromString(std::string_view name, E& out) {
+    if (auto* m = TypeRegistry::Get().EnumMembers(typeid(E)))
+        for (auto& [n, v] : *m)
+            if (n == name) {
+                out = static_cast<E>(v);
+                return true;
+            }
+    return false;
+}
+
 } // namespace engine
 
 #define STALLORA_REFLECT_CAT2(a, b) a##b

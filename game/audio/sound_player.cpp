@@ -44,8 +44,8 @@ void SoundPlayer::Awake() {
     if (!s_instance) s_instance = this;
     // Doors and animation queues of the framework sound through the game's effects and switch.
     FrameworkSound::playEffect = [](std::string_view effect, engine::Vector3 position) {
-        for (int i = 0; i < static_cast<int>(ESound::COUNT); ++i)
-            if (ESoundName(static_cast<ESound>(i)) == effect) return Play(static_cast<ESound>(i), position);
+        if (ESound sound{}; engine::EnumFromString(effect, sound) && sound != ESound::COUNT)
+            return Play(sound, position);
         engine::Log::Warningf("no sound effect named {}", effect);
     };
     FrameworkSound::isSoundMuted = [] { return SoundOptions::m_IsSoundMuted; };
