@@ -244,8 +244,7 @@ void Game::SetRenderDistances() {
 
 void Game::UpdateCooldowns() {
     SaveData* save = GetSaveData();
-    if (!save || !save->horses || save->horses->empty()) return;
-    Horse* horse = save->GetActiveHorse();
+    Horse* horse = save ? save->GetActiveHorse() : nullptr; // none without horses too
     if (!horse) return;
     float step = engine::Time::deltaTime; // already scaled by the time scale
     for (MinigameInfo& m : horse->minigames)

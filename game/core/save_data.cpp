@@ -1,36 +1,12 @@
 #include "game/core/save_data.h"
 
 #include <algorithm>
-#include <array>
 
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "game/core/game.h"
 #include "game/core/xp.h"
-
-namespace {
-constexpr std::array<std::string_view, 16> kHorseTypeNames = {"None",
-                                                              "BigBrownHorse",
-                                                              "UNUSED_PinkHorse_TEST",
-                                                              "UNUSED_BigBrownHorse_TEST",
-                                                              "BigWhiteHorse",
-                                                              "PremiumPony",
-                                                              "Appaloosa",
-                                                              "ShireHorse",
-                                                              "Quarterhorse",
-                                                              "Clydesdale",
-                                                              "Mustang",
-                                                              "Knabstrupper",
-                                                              "Unicorn",
-                                                              "Tinker",
-                                                              "Halloween18",
-                                                              "Christmas18"};
-constexpr std::array<std::string_view, 21> kMinigameTypeNames = {
-    "Groom",        "Card",         "Comb",     "Brush",    "Wash",     "Water",  "ScratchFeet",
-    "FatFeet",      "Feed",         "Drink",    "Clean",    "Stroke",   "Clean2", "ScratchFeet2",
-    "ScratchFeet3", "ScratchFeet4", "FatFeet2", "FatFeet3", "FatFeet4", "COUNT",  "NONE"};
-} // namespace
 
 STALLORA_ENUM(HorseType, {{"None", HorseType::None},
                           {"BigBrownHorse", HorseType::BigBrownHorse},
@@ -73,37 +49,40 @@ STALLORA_ENUM(MinigameType, {{"Groom", MinigameType::Groom},
 
 STALLORA_STATIC_RESET({ SaveData::defaultEquipmentProvider = nullptr; });
 
+namespace {
+// The save file names members as registered above, so the registry is the one name table.
+template <class E> std::string_view MemberName(E value) {
+    if (auto* members = engine::TypeRegistry::Get().EnumMembers(typeid(E)))
+        for (auto& [name, v] : *members)
+            if (v == static_cast<int64_t>(value)) return name;
+    return {};
+}
+
+template <class E> bool ParseMember(std::string_view name, E& out) {
+    if (auto* members = engine::TypeRegistry::Get().EnumMembers(typeid(E)))
+        for (auto& [n, v] : *members)
+            if (n == name) {
+                out = static_cast<E>(v);
+                return true;
+            }
+    return false;
+}
+} // namespace
+
 std::string_view HorseTypeName(HorseType type) {
-    auto i = static_cast<size_t>(type);
-    if (type == HorseType::COUNT) return "COUNT";
-    return i < kHorseTypeNames.size() ? kHorseTypeNames[i] : std::string_view{};
+    return MemberName(type);
 }
 
 std::string_view MinigameTypeName(MinigameType type) {
-    auto i = static_cast<size_t>(type);
-    return i < kMinigameTypeNames.size() ? kMinigameTypeNames[i] : std::string_view{};
+    return MemberName(type);
 }
 
 bool ParseHorseType(std::string_view name, HorseType& out) {
-    for (size_t i = 0; i < kHorseTypeNames.size(); ++i)
-        if (kHorseTypeNames[i] == name) {
-            out = static_cast<HorseType>(i);
-            return true;
-        }
-    if (name == "COUNT") {
-        out = HorseType::COUNT;
-        return true;
-    }
-    return false;
+    return ParseMember(name, out);
 }
 
 bool ParseMinigameType(std::string_view name, MinigameType& out) {
-    for (size_t i = 0; i < kMinigameTypeNames.size(); ++i)
-        if (kMinigameTypeNames[i] == name) {
-            out = static_cast<MinigameType>(i);
-            return true;
-        }
-    return false;
+    return ParseMember(name, out);
 }
 
 std::vector<MinigameInfo> MinigameInfo::InitDefaultArray() {

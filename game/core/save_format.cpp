@@ -75,12 +75,7 @@ public:
         out += name;
         out += ">\n";
     }
-    void Empty(std::string_view name) {
-        Indent();
-        out += '<';
-        out += name;
-        out += " />\n";
-    }
+    void Empty(std::string_view name) { Leaf(name, {}); }
 
     void Int(std::string_view name, int v) {
         char buf[16];
@@ -105,14 +100,7 @@ public:
         Array(name, v, [this](int i) { Int("int", i); });
     }
     void Bools(std::string_view name, const std::vector<bool>& v) {
-        if (v.empty()) {
-            Empty(name);
-            return;
-        }
-        Open(name);
-        for (bool b : v)
-            Bool("boolean", b);
-        Close(name);
+        Array(name, v, [this](bool b) { Bool("boolean", b); });
     }
 
     void Result(std::string_view name, const RidingResult& r) {

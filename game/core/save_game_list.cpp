@@ -59,7 +59,6 @@ void SaveGameList::BuildList() {
         std::unique_ptr<SaveData> record = SaveGameManager::LoadSaveGame(slot.fileName);
         if (record) {
             slot.name = LocaManager::GetString(slot.locaId);
-            record->name = slot.name;
             slot.slotText = slot.name;
             slot.levelText = std::to_string(XP::GetLevelFromXp(record->m_xp));
         } else {
