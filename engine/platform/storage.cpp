@@ -88,7 +88,7 @@ bool Storage::WriteFileAtomic(const fs::path& file, std::string_view contents, b
     }
     if (keepBackup && fs::exists(file, ec)) {
         // A hard link keeps the old file as the backup without a window where neither exists.
-        fs::path bak = file.string() + ".bak";
+        fs::path bak = BackupPath(file);
         std::string bakTmp = bak.string() + ".tmp";
         ::unlink(bakTmp.c_str());
         if (::link(file.c_str(), bakTmp.c_str()) == 0) {
@@ -106,6 +106,8 @@ bool Storage::WriteFileAtomic(const fs::path& file, std::string_view contents, b
     SyncDir(dir);
     return true;
 }
+
+fs::path Storage::BackupPath(const fs::path& file) { return file.string() + ".bak"; }
 
 std::optional<std::string> Storage::ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -22,6 +22,8 @@ public:
     // and the reason is logged. With `keepBackup`, the previous file is first kept as file + ".bak".
     static bool WriteFileAtomic(const std::filesystem::path& file, std::string_view contents,
                                 bool keepBackup = false);
+    // Where WriteFileAtomic keeps the previous file: file + ".bak".
+    static std::filesystem::path BackupPath(const std::filesystem::path& file);
     static std::optional<std::string> ReadFile(const std::filesystem::path& file);
 };
 

@@ -37,7 +37,7 @@ std::unique_ptr<SaveData> SaveGameManager::ReadFile(const fs::path& path, std::s
 
 std::unique_ptr<SaveData> SaveGameManager::LoadSaveGame(const std::string& fileName) {
     fs::path path = GetPath(fileName);
-    fs::path backup = path.string() + ".bak";
+    fs::path backup = engine::Storage::BackupPath(path);
     std::error_code ec;
     bool hasMain = fs::exists(path, ec);
     bool hasBackup = fs::exists(backup, ec);
@@ -63,11 +63,11 @@ std::unique_ptr<SaveData> SaveGameManager::LoadSaveGame(const std::string& fileN
 bool SaveGameManager::DoesFileExist(const std::string& fileName) {
     fs::path path = GetPath(fileName);
     // A slot whose file was lost but whose backup survived still holds a save.
-    return FileWrapper::Exists(path.string()) || FileWrapper::Exists(path.string() + ".bak");
+    return FileWrapper::Exists(path.string()) || FileWrapper::Exists(engine::Storage::BackupPath(path).string());
 }
 
 void SaveGameManager::DeleteSaveGame(const std::string& fileName) {
     fs::path path = GetPath(fileName);
     FileWrapper::Delete(path.string());
-    FileWrapper::Delete(path.string() + ".bak");
+    FileWrapper::Delete(engine::Storage::BackupPath(path).string());
 }
