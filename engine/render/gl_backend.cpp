@@ -248,6 +248,55 @@ struct Target {
     bool texture = false;
 };
 
+// Uniform locations, looked up once when the programs are linked.
+struct FogUniforms {
+    GLint mode = -1, params = -1, color = -1;
+    FogUniforms() = default;
+    explicit FogUniforms(GLuint p)
+        : mode(glGetUniformLocation(p, "uFogMode")), params(glGetUniformLocation(p, "uFogParams")),
+          color(glGetUniformLocation(p, "uFogColor")) {}
+};
+
+struct MeshUniforms {
+    GLint viewProj = -1, eye = -1, ambient = -1, lightCount = -1, lightVec = -1, lightColor = -1;
+    GLint model = -1, normal = -1, color = -1, lit = -1, global = -1, emission = -1;
+    FogUniforms fog;
+    MeshUniforms() = default;
+    explicit MeshUniforms(GLuint p)
+        : viewProj(glGetUniformLocation(p, "uViewProj")), eye(glGetUniformLocation(p, "uEye")),
+          ambient(glGetUniformLocation(p, "uAmbient")), lightCount(glGetUniformLocation(p, "uLightCount")),
+          lightVec(glGetUniformLocation(p, "uLightVec")), lightColor(glGetUniformLocation(p, "uLightColor")),
+          model(glGetUniformLocation(p, "uModel")), normal(glGetUniformLocation(p, "uNormalMat")),
+          color(glGetUniformLocation(p, "uColor")), lit(glGetUniformLocation(p, "uLit")),
+          global(glGetUniformLocation(p, "uGlobalLight")), emission(glGetUniformLocation(p, "uEmission")),
+          fog(p) {}
+};
+
+struct SkyUniforms {
+    GLint invViewProj = -1, eye = -1, top = -1, horizon = -1, bottom = -1, fogColor = -1, fogHaze = -1;
+    SkyUniforms() = default;
+    explicit SkyUniforms(GLuint p)
+        : invViewProj(glGetUniformLocation(p, "uInvViewProj")), eye(glGetUniformLocation(p, "uEye")),
+          top(glGetUniformLocation(p, "uTop")), horizon(glGetUniformLocation(p, "uHorizon")),
+          bottom(glGetUniformLocation(p, "uBottom")), fogColor(glGetUniformLocation(p, "uFogColor")),
+          fogHaze(glGetUniformLocation(p, "uFogHaze")) {}
+};
+
+struct ParticleUniforms {
+    GLint viewProj = -1, eye = -1, additive = -1;
+    FogUniforms fog;
+    ParticleUniforms() = default;
+    explicit ParticleUniforms(GLuint p)
+        : viewProj(glGetUniformLocation(p, "uViewProj")), eye(glGetUniformLocation(p, "uEye")),
+          additive(glGetUniformLocation(p, "uAdditive")), fog(p) {}
+};
+
+// Every program samples its picture from unit 0.
+void UseTextureUnitZero(GLuint prog) {
+    glUseProgram(prog);
+    glUniform1i(glGetUniformLocation(prog, "uTex"), 0);
+}
+
 class GlBackend;
 GlBackend* g_backend = nullptr;
 
@@ -265,6 +314,13 @@ public:
         m_particle = Program(kParticleVs, fogged + kParticleFsMain);
         m_flat = Program(kFlatVs, kFlatFs);
         if (!m_mesh || !m_sky || !m_particle || !m_flat) return false;
+        m_meshU = MeshUniforms(m_mesh);
+        m_skyU = SkyUniforms(m_sky);
+        m_particleU = ParticleUniforms(m_particle);
+        m_flatScreen = glGetUniformLocation(m_flat, "uScreen");
+        for (GLuint p : {m_mesh, m_particle, m_flat})
+            UseTextureUnitZero(p);
+        glUseProgram(0);
         glGenVertexArrays(1, &m_emptyVao);
         glGenVertexArrays(1, &m_particleVao);
         glGenBuffers(1, &m_particleVbo);
@@ -378,7 +434,7 @@ public:
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
         glUseProgram(m_mesh);
-        SetSceneUniforms(m_mesh, vp, v.eye, lights);
+        SetSceneUniforms(vp, v.eye, lights);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         for (const DrawItem& d : v.opaque)
@@ -581,22 +637,23 @@ private:
         return g;
     }
 
-    void SetFog(GLuint prog) {
+    static void SetFog(const FogUniforms& u) {
         int mode = 0;
         if (RenderSettings::fog) mode = 1 + static_cast<int>(RenderSettings::fogMode);
-        glUniform1i(glGetUniformLocation(prog, "uFogMode"), mode);
-        glUniform3f(glGetUniformLocation(prog, "uFogParams"), RenderSettings::fogStartDistance,
-                    RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+        glUniform1i(u.mode, mode);
+        glUniform3f(u.params, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
+                    RenderSettings::fogDensity);
         const Color& f = RenderSettings::fogColor;
-        glUniform3f(glGetUniformLocation(prog, "uFogColor"), f.r, f.g, f.b);
+        glUniform3f(u.color, f.r, f.g, f.b);
     }
 
-    void SetSceneUniforms(GLuint prog, const Matrix4& vp, Vector3 eye, const std::vector<LightData>& lights) {
-        glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
-        glUniform3f(glGetUniformLocation(prog, "uEye"), eye.x, eye.y, eye.z);
+    void SetSceneUniforms(const Matrix4& vp, Vector3 eye, const std::vector<LightData>& lights) {
+        const MeshUniforms& u = m_meshU;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &vp[0][0]);
+        glUniform3f(u.eye, eye.x, eye.y, eye.z);
         const Color& a = RenderSettings::ambientLight;
-        glUniform3f(glGetUniformLocation(prog, "uAmbient"), a.r, a.g, a.b);
-        SetFog(prog);
+        glUniform3f(u.ambient, a.r, a.g, a.b);
+        SetFog(u.fog);
         int n = std::min<int>(8, static_cast<int>(lights.size()));
         float vec[32] = {}, col[32] = {};
         for (int i = 0; i < n; ++i) {
@@ -606,16 +663,9 @@ private:
             col[i * 4 + 0] = l.color.r, col[i * 4 + 1] = l.color.g, col[i * 4 + 2] = l.color.b;
             col[i * 4 + 3] = l.range;
         }
-        glUniform1i(glGetUniformLocation(prog, "uLightCount"), n);
-        glUniform4fv(glGetUniformLocation(prog, "uLightVec"), 8, vec);
-        glUniform4fv(glGetUniformLocation(prog, "uLightColor"), 8, col);
-        glUniform1i(glGetUniformLocation(prog, "uTex"), 0);
-        m_locModel = glGetUniformLocation(prog, "uModel");
-        m_locNormal = glGetUniformLocation(prog, "uNormalMat");
-        m_locColor = glGetUniformLocation(prog, "uColor");
-        m_locLit = glGetUniformLocation(prog, "uLit");
-        m_locGlobal = glGetUniformLocation(prog, "uGlobalLight");
-        m_locEmission = glGetUniformLocation(prog, "uEmission");
+        glUniform1i(u.lightCount, n);
+        glUniform4fv(u.lightVec, 8, vec);
+        glUniform4fv(u.lightColor, 8, col);
         m_lastMaterial = nullptr;
     }
 
@@ -623,16 +673,16 @@ private:
         GpuMesh& g = Upload(*d.mesh);
         if (d.material != m_lastMaterial) {
             const Material& m = *d.material;
-            glUniform4f(m_locColor, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform1i(m_locLit, m.shader == ShaderKind::Lit ? 1 : 0);
-            glUniform1f(m_locGlobal, m.GetFloat("_GlobalLight", 1));
-            glUniform1f(m_locEmission, m.GetFloat("_Emission", 0));
+            glUniform4f(m_meshU.color, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform1i(m_meshU.lit, m.shader == ShaderKind::Lit ? 1 : 0);
+            glUniform1f(m_meshU.global, m.GetFloat("_GlobalLight", 1));
+            glUniform1f(m_meshU.emission, m.GetFloat("_Emission", 0));
             Bind(m.mainTexture.get());
             m_lastMaterial = d.material;
         }
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        glUniformMatrix4fv(m_locModel, 1, GL_FALSE, &d.model[0][0]);
-        glUniformMatrix3fv(m_locNormal, 1, GL_FALSE, &normal[0][0]);
+        glUniformMatrix4fv(m_meshU.model, 1, GL_FALSE, &d.model[0][0]);
+        glUniformMatrix3fv(m_meshU.normal, 1, GL_FALSE, &normal[0][0]);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
@@ -642,18 +692,18 @@ private:
         glDepthMask(GL_FALSE);
         glUseProgram(m_sky);
         Matrix4 inv = glm::inverse(vp);
-        glUniformMatrix4fv(glGetUniformLocation(m_sky, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-        glUniform3f(glGetUniformLocation(m_sky, "uEye"), eye.x, eye.y, eye.z);
-        auto col = [&](const char* uniform, const char* key, Color fallback) {
+        glUniformMatrix4fv(m_skyU.invViewProj, 1, GL_FALSE, &inv[0][0]);
+        glUniform3f(m_skyU.eye, eye.x, eye.y, eye.z);
+        auto col = [&](GLint uniform, const char* key, Color fallback) {
             Color c = sky.GetColor(key, fallback);
-            glUniform3f(glGetUniformLocation(m_sky, uniform), c.r, c.g, c.b);
+            glUniform3f(uniform, c.r, c.g, c.b);
         };
-        col("uTop", "_TopColor", {0.35f, 0.6f, 0.95f, 1});
-        col("uHorizon", "_HorizonColor", sky.color);
-        col("uBottom", "_BottomColor", {0.55f, 0.6f, 0.5f, 1});
+        col(m_skyU.top, "_TopColor", {0.35f, 0.6f, 0.95f, 1});
+        col(m_skyU.horizon, "_HorizonColor", sky.color);
+        col(m_skyU.bottom, "_BottomColor", {0.55f, 0.6f, 0.5f, 1});
         const Color& f = RenderSettings::fogColor;
-        glUniform3f(glGetUniformLocation(m_sky, "uFogColor"), f.r, f.g, f.b);
-        glUniform1f(glGetUniformLocation(m_sky, "uFogHaze"), RenderSettings::fog ? 0.6f : 0.0f);
+        glUniform3f(m_skyU.fogColor, f.r, f.g, f.b);
+        glUniform1f(m_skyU.fogHaze, RenderSettings::fog ? 0.6f : 0.0f);
         glBindVertexArray(m_emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
@@ -662,10 +712,9 @@ private:
 
     void DrawParticles(const CameraView& v, const Matrix4& vp) {
         glUseProgram(m_particle);
-        glUniformMatrix4fv(glGetUniformLocation(m_particle, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
-        glUniform3f(glGetUniformLocation(m_particle, "uEye"), v.eye.x, v.eye.y, v.eye.z);
-        glUniform1i(glGetUniformLocation(m_particle, "uTex"), 0);
-        SetFog(m_particle);
+        glUniformMatrix4fv(m_particleU.viewProj, 1, GL_FALSE, &vp[0][0]);
+        glUniform3f(m_particleU.eye, v.eye.x, v.eye.y, v.eye.z);
+        SetFog(m_particleU.fog);
         // Camera axes from the view matrix rows.
         Vector3 right(v.view[0][0], v.view[1][0], v.view[2][0]);
         Vector3 up(v.view[0][1], v.view[1][1], v.view[2][1]);
@@ -674,7 +723,7 @@ private:
         for (const ParticleSystem* ps : v.particles) {
             const Material* mat = ps->material.get();
             bool additive = mat && mat->additive;
-            glUniform1i(glGetUniformLocation(m_particle, "uAdditive"), additive ? 1 : 0);
+            glUniform1i(m_particleU.additive, additive ? 1 : 0);
             if (additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
@@ -709,9 +758,7 @@ private:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(m_flat);
-        glUniform2f(glGetUniformLocation(m_flat, "uScreen"), static_cast<float>(m_final.width),
-                    static_cast<float>(m_final.height));
-        glUniform1i(glGetUniformLocation(m_flat, "uTex"), 0);
+        glUniform2f(m_flatScreen, static_cast<float>(m_final.width), static_cast<float>(m_final.height));
         glBindVertexArray(m_flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, m_flatVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices().size() * sizeof(Vertex2D)),
@@ -735,8 +782,10 @@ private:
 
     GLuint m_mesh = 0, m_sky = 0, m_particle = 0, m_flat = 0;
     GLuint m_emptyVao = 0, m_particleVao = 0, m_particleVbo = 0, m_flatVao = 0, m_flatVbo = 0;
-    GLint m_locModel = -1, m_locNormal = -1, m_locColor = -1, m_locLit = -1, m_locGlobal = -1,
-          m_locEmission = -1;
+    MeshUniforms m_meshU;
+    SkyUniforms m_skyU;
+    ParticleUniforms m_particleU;
+    GLint m_flatScreen = -1;
     const Material* m_lastMaterial = nullptr;
     std::unordered_map<uint32_t, GpuMesh> m_meshes;
     std::unordered_map<uint32_t, GLuint> m_textures;
