@@ -248,6 +248,12 @@ struct Target {
     bool texture = false;
 };
 
+// A float vertex attribute read from the bound buffer at `offset` bytes into each vertex.
+void FloatAttrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
 // Uniform locations, looked up once when the programs are linked.
 struct FogUniforms {
     GLint mode = -1, params = -1, color = -1;
@@ -326,34 +332,20 @@ public:
         glGenBuffers(1, &m_particleVbo);
         glBindVertexArray(m_particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                              reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                              reinterpret_cast<void*>(5 * sizeof(float)));
+        const GLsizei particleStride = 9 * sizeof(float);
+        FloatAttrib(0, 3, particleStride, 0);
+        FloatAttrib(1, 2, particleStride, 3 * sizeof(float));
+        FloatAttrib(2, 4, particleStride, 5 * sizeof(float));
         glGenVertexArrays(1, &m_flatVao);
         glGenBuffers(1, &m_flatVbo);
         glBindVertexArray(m_flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, m_flatVbo);
         const GLsizei stride = sizeof(Vertex2D);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, local)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, halfSize)));
+        FloatAttrib(0, 2, stride, offsetof(Vertex2D, position));
+        FloatAttrib(1, 2, stride, offsetof(Vertex2D, uv));
+        FloatAttrib(2, 4, stride, offsetof(Vertex2D, color));
+        FloatAttrib(3, 2, stride, offsetof(Vertex2D, local));
+        FloatAttrib(4, 3, stride, offsetof(Vertex2D, halfSize));
         glBindVertexArray(0);
         // A soft round spot for particles without a picture of their own.
         m_spot = std::make_shared<Texture>(32, 32, Color{1, 1, 1, 0});
@@ -610,15 +602,9 @@ private:
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(offsetof(Vertex, uv)));
+            FloatAttrib(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+            FloatAttrib(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+            FloatAttrib(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
             m_meshes[m.gpuHandle] = g;
         }
         GpuMesh& g = m_meshes[m.gpuHandle];
