@@ -236,9 +236,12 @@ void EventSystem::BeginFrame() {
 }
 
 void EventSystem::Render() {
-    UpdateLayout();
+    // One search for the canvases serves both the layout pass and the drawing.
+    const std::vector<Canvas*> canvases = Canvas::Sorted();
+    for (Canvas* c : canvases)
+        LayoutTree(c->gameObject());
     Draw2D& d = Draw2D::Get();
-    for (Canvas* c : Canvas::Sorted()) {
+    for (Canvas* c : canvases) {
         float s = c->scaleFactor();
         std::vector<Rect> clips;
         VisitWidgets(c->gameObject(), true, clips,
