@@ -567,15 +567,16 @@ private:
     GLuint Bind(const Texture* tex, int unit = 0) {
         if (!tex) tex = Texture::White().get();
         glActiveTexture(GL_TEXTURE0 + unit);
-        if (tex->gpuOwner != this || !tex->gpuHandle || !m_textures.count(tex->gpuHandle)) {
+        auto it = tex->gpuOwner == this ? m_textures.find(tex->gpuHandle) : m_textures.end();
+        if (it == m_textures.end()) {
             tex->gpuHandle = m_nextHandle++;
             tex->gpuOwner = this;
             tex->gpuVersion = 0;
-            GLuint id = 0;
-            glGenTextures(1, &id);
-            m_textures[tex->gpuHandle] = id;
+            GLuint fresh = 0;
+            glGenTextures(1, &fresh);
+            it = m_textures.emplace(tex->gpuHandle, fresh).first;
         }
-        GLuint id = m_textures[tex->gpuHandle];
+        GLuint id = it->second;
         glBindTexture(GL_TEXTURE_2D, id);
         if (tex->gpuVersion != tex->version()) {
             tex->gpuVersion = tex->version();
@@ -591,7 +592,8 @@ private:
     }
 
     GpuMesh& Upload(const Mesh& m) {
-        if (m.gpuOwner != this || !m.gpuHandle || !m_meshes.count(m.gpuHandle)) {
+        auto it = m.gpuOwner == this ? m_meshes.find(m.gpuHandle) : m_meshes.end();
+        if (it == m_meshes.end()) {
             m.gpuHandle = m_nextHandle++;
             m.gpuOwner = this;
             m.gpuVersion = 0;
@@ -605,9 +607,9 @@ private:
             FloatAttrib(0, 3, sizeof(Vertex), offsetof(Vertex, position));
             FloatAttrib(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
             FloatAttrib(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
-            m_meshes[m.gpuHandle] = g;
+            it = m_meshes.emplace(m.gpuHandle, g).first;
         }
-        GpuMesh& g = m_meshes[m.gpuHandle];
+        GpuMesh& g = it->second;
         if (m.gpuVersion != m.version()) {
             m.gpuVersion = m.version();
             glBindVertexArray(g.vao);
