@@ -358,7 +358,7 @@ public:
         g_backend = this;
         Mesh::releaseGpu = &ReleaseMesh;
         Texture::releaseGpu = &ReleaseTexture;
-        return glGetError() == GL_NO_ERROR || true;
+        return true;
     }
 
     ~GlBackend() override {
