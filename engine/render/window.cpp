@@ -148,10 +148,6 @@ int Window::drawableHeight() const {
     return h;
 }
 
-void Window::Swap() {
-    SDL_GL_SwapWindow(m_window);
-}
-
 void Window::ToggleFullscreen() {
     m_fullscreen = !m_fullscreen;
     SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
