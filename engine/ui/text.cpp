@@ -34,7 +34,7 @@ STALLORA_REFLECT(Text) {
 }
 
 Font& Text::UsedFont() {
-    if (!font) font = Font::Get("Noto Sans", "Regular");
+    if (!font) font = Font::Default();
     return *font;
 }
 

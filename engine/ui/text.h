@@ -22,7 +22,7 @@ public:
     // Size the text needs at the given width (canvas units).
     Vector2 PreferredSize(float width = 0);
     void Draw(Draw2D& out, const Rect& rect, float scale) override;
-    // The font in use: its own or the default "Noto Sans".
+    // The font in use: its own or Font::Default().
     Font& UsedFont();
 
 private:
