@@ -33,31 +33,32 @@ AudioDevice* AudioSource::Device() const {
     return d && d == m_device ? d : nullptr;
 }
 
+void AudioSource::Adopt(AudioDevice* d) {
+    if (d == m_device) return;
+    m_device = d;
+    m_voice = 0;
+    m_oneShots.clear();
+}
+
+float AudioSource::heardVolume() const {
+    return mute || AudioListener::pause ? 0.0f : volume;
+}
+
 void AudioSource::Play() {
     AudioDevice* d = AudioDevice::current();
     if (!d || !clip || !isActiveAndEnabled()) return;
-    if (d != m_device) {
-        m_device = d;
-        m_voice = 0;
-        m_oneShots.clear();
-    }
+    Adopt(d);
     if (!m_voice) m_voice = d->CreateVoice();
-    float v = mute || AudioListener::pause ? 0.0f : volume;
-    d->Play(m_voice, *clip, loop, v, pitch);
+    d->Play(m_voice, *clip, loop, heardVolume(), pitch);
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     AudioDevice* d = AudioDevice::current();
     if (!d || !oneShot || !isActiveAndEnabled()) return;
-    if (d != m_device) {
-        m_device = d;
-        m_voice = 0;
-        m_oneShots.clear();
-    }
+    Adopt(d);
     int voice = d->CreateVoice();
     if (!voice) return;
-    float v = mute || AudioListener::pause ? 0.0f : volume * volumeScale;
-    d->Play(voice, *oneShot, false, v, pitch);
+    d->Play(voice, *oneShot, false, heardVolume() * volumeScale, pitch);
     m_oneShots.push_back(voice);
 }
 
@@ -96,8 +97,7 @@ void AudioSource::OnDestroy() {
 void AudioSource::Sync() {
     AudioDevice* d = Device();
     if (!d) return;
-    float v = mute || AudioListener::pause ? 0.0f : volume;
-    if (m_voice) d->SetParams(m_voice, v, pitch, loop);
+    if (m_voice) d->SetParams(m_voice, heardVolume(), pitch, loop);
     std::erase_if(m_oneShots, [d](int voice) {
         if (d->IsPlaying(voice)) return false;
         d->DestroyVoice(voice);

@@ -35,6 +35,10 @@ public:
 
 private:
     AudioDevice* Device() const;
+    // Starts talking to `d`; voices made on an earlier device are gone with it.
+    void Adopt(AudioDevice* d);
+    // The volume the player hears: none while muted or paused.
+    float heardVolume() const;
     int m_voice = 0;
     std::vector<int> m_oneShots;
     AudioDevice* m_device = nullptr;

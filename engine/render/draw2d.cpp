@@ -6,6 +6,12 @@
 
 namespace engine {
 
+Rect Intersection(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 Draw2D& Draw2D::Get() {
     static Draw2D d;
     return d;
@@ -70,14 +76,7 @@ void Draw2D::QuadCorners(const Vector2 c[4], const Rect& uv, const Texture* text
 }
 
 void Draw2D::PushClip(const Rect& r) {
-    Rect c = r;
-    if (!m_clips.empty()) {
-        const Rect& o = m_clips.back();
-        float x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
-        float x1 = std::min(c.x + c.width, o.x + o.width), y1 = std::min(c.y + c.height, o.y + o.height);
-        c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-    }
-    m_clips.push_back(c);
+    m_clips.push_back(m_clips.empty() ? r : Intersection(r, m_clips.back()));
 }
 
 void Draw2D::PopClip() {

@@ -9,6 +9,9 @@ namespace engine {
 
 class Texture;
 
+// The part of `a` inside `b` (zero-sized when they do not meet).
+Rect Intersection(const Rect& a, const Rect& b);
+
 struct Vertex2D {
     Vector2 position{0}; // pixels, origin bottom-left
     Vector2 uv{0};       // 0,0 = top-left of the picture

@@ -248,6 +248,61 @@ struct Target {
     bool texture = false;
 };
 
+// A float vertex attribute read from the bound buffer at `offset` bytes into each vertex.
+void FloatAttrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
+// Uniform locations, looked up once when the programs are linked.
+struct FogUniforms {
+    GLint mode = -1, params = -1, color = -1;
+    FogUniforms() = default;
+    explicit FogUniforms(GLuint p)
+        : mode(glGetUniformLocation(p, "uFogMode")), params(glGetUniformLocation(p, "uFogParams")),
+          color(glGetUniformLocation(p, "uFogColor")) {}
+};
+
+struct MeshUniforms {
+    GLint viewProj = -1, eye = -1, ambient = -1, lightCount = -1, lightVec = -1, lightColor = -1;
+    GLint model = -1, normal = -1, color = -1, lit = -1, global = -1, emission = -1;
+    FogUniforms fog;
+    MeshUniforms() = default;
+    explicit MeshUniforms(GLuint p)
+        : viewProj(glGetUniformLocation(p, "uViewProj")), eye(glGetUniformLocation(p, "uEye")),
+          ambient(glGetUniformLocation(p, "uAmbient")), lightCount(glGetUniformLocation(p, "uLightCount")),
+          lightVec(glGetUniformLocation(p, "uLightVec")), lightColor(glGetUniformLocation(p, "uLightColor")),
+          model(glGetUniformLocation(p, "uModel")), normal(glGetUniformLocation(p, "uNormalMat")),
+          color(glGetUniformLocation(p, "uColor")), lit(glGetUniformLocation(p, "uLit")),
+          global(glGetUniformLocation(p, "uGlobalLight")), emission(glGetUniformLocation(p, "uEmission")),
+          fog(p) {}
+};
+
+struct SkyUniforms {
+    GLint invViewProj = -1, eye = -1, top = -1, horizon = -1, bottom = -1, fogColor = -1, fogHaze = -1;
+    SkyUniforms() = default;
+    explicit SkyUniforms(GLuint p)
+        : invViewProj(glGetUniformLocation(p, "uInvViewProj")), eye(glGetUniformLocation(p, "uEye")),
+          top(glGetUniformLocation(p, "uTop")), horizon(glGetUniformLocation(p, "uHorizon")),
+          bottom(glGetUniformLocation(p, "uBottom")), fogColor(glGetUniformLocation(p, "uFogColor")),
+          fogHaze(glGetUniformLocation(p, "uFogHaze")) {}
+};
+
+struct ParticleUniforms {
+    GLint viewProj = -1, eye = -1, additive = -1;
+    FogUniforms fog;
+    ParticleUniforms() = default;
+    explicit ParticleUniforms(GLuint p)
+        : viewProj(glGetUniformLocation(p, "uViewProj")), eye(glGetUniformLocation(p, "uEye")),
+          additive(glGetUniformLocation(p, "uAdditive")), fog(p) {}
+};
+
+// Every program samples its picture from unit 0.
+void UseTextureUnitZero(GLuint prog) {
+    glUseProgram(prog);
+    glUniform1i(glGetUniformLocation(prog, "uTex"), 0);
+}
+
 class GlBackend;
 GlBackend* g_backend = nullptr;
 
@@ -265,39 +320,32 @@ public:
         m_particle = Program(kParticleVs, fogged + kParticleFsMain);
         m_flat = Program(kFlatVs, kFlatFs);
         if (!m_mesh || !m_sky || !m_particle || !m_flat) return false;
+        m_meshU = MeshUniforms(m_mesh);
+        m_skyU = SkyUniforms(m_sky);
+        m_particleU = ParticleUniforms(m_particle);
+        m_flatScreen = glGetUniformLocation(m_flat, "uScreen");
+        for (GLuint p : {m_mesh, m_particle, m_flat})
+            UseTextureUnitZero(p);
+        glUseProgram(0);
         glGenVertexArrays(1, &m_emptyVao);
         glGenVertexArrays(1, &m_particleVao);
         glGenBuffers(1, &m_particleVbo);
         glBindVertexArray(m_particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                              reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                              reinterpret_cast<void*>(5 * sizeof(float)));
+        const GLsizei particleStride = 9 * sizeof(float);
+        FloatAttrib(0, 3, particleStride, 0);
+        FloatAttrib(1, 2, particleStride, 3 * sizeof(float));
+        FloatAttrib(2, 4, particleStride, 5 * sizeof(float));
         glGenVertexArrays(1, &m_flatVao);
         glGenBuffers(1, &m_flatVbo);
         glBindVertexArray(m_flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, m_flatVbo);
         const GLsizei stride = sizeof(Vertex2D);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, local)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, halfSize)));
+        FloatAttrib(0, 2, stride, offsetof(Vertex2D, position));
+        FloatAttrib(1, 2, stride, offsetof(Vertex2D, uv));
+        FloatAttrib(2, 4, stride, offsetof(Vertex2D, color));
+        FloatAttrib(3, 2, stride, offsetof(Vertex2D, local));
+        FloatAttrib(4, 3, stride, offsetof(Vertex2D, halfSize));
         glBindVertexArray(0);
         // A soft round spot for particles without a picture of their own.
         m_spot = std::make_shared<Texture>(32, 32, Color{1, 1, 1, 0});
@@ -310,7 +358,7 @@ public:
         g_backend = this;
         Mesh::releaseGpu = &ReleaseMesh;
         Texture::releaseGpu = &ReleaseTexture;
-        return glGetError() == GL_NO_ERROR || true;
+        return true;
     }
 
     ~GlBackend() override {
@@ -378,7 +426,7 @@ public:
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
         glUseProgram(m_mesh);
-        SetSceneUniforms(m_mesh, vp, v.eye, lights);
+        SetSceneUniforms(vp, v.eye, lights);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         for (const DrawItem& d : v.opaque)
@@ -519,15 +567,16 @@ private:
     GLuint Bind(const Texture* tex, int unit = 0) {
         if (!tex) tex = Texture::White().get();
         glActiveTexture(GL_TEXTURE0 + unit);
-        if (tex->gpuOwner != this || !tex->gpuHandle || !m_textures.count(tex->gpuHandle)) {
+        auto it = tex->gpuOwner == this ? m_textures.find(tex->gpuHandle) : m_textures.end();
+        if (it == m_textures.end()) {
             tex->gpuHandle = m_nextHandle++;
             tex->gpuOwner = this;
             tex->gpuVersion = 0;
-            GLuint id = 0;
-            glGenTextures(1, &id);
-            m_textures[tex->gpuHandle] = id;
+            GLuint fresh = 0;
+            glGenTextures(1, &fresh);
+            it = m_textures.emplace(tex->gpuHandle, fresh).first;
         }
-        GLuint id = m_textures[tex->gpuHandle];
+        GLuint id = it->second;
         glBindTexture(GL_TEXTURE_2D, id);
         if (tex->gpuVersion != tex->version()) {
             tex->gpuVersion = tex->version();
@@ -543,7 +592,8 @@ private:
     }
 
     GpuMesh& Upload(const Mesh& m) {
-        if (m.gpuOwner != this || !m.gpuHandle || !m_meshes.count(m.gpuHandle)) {
+        auto it = m.gpuOwner == this ? m_meshes.find(m.gpuHandle) : m_meshes.end();
+        if (it == m_meshes.end()) {
             m.gpuHandle = m_nextHandle++;
             m.gpuOwner = this;
             m.gpuVersion = 0;
@@ -554,18 +604,12 @@ private:
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(offsetof(Vertex, uv)));
-            m_meshes[m.gpuHandle] = g;
+            FloatAttrib(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+            FloatAttrib(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+            FloatAttrib(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+            it = m_meshes.emplace(m.gpuHandle, g).first;
         }
-        GpuMesh& g = m_meshes[m.gpuHandle];
+        GpuMesh& g = it->second;
         if (m.gpuVersion != m.version()) {
             m.gpuVersion = m.version();
             glBindVertexArray(g.vao);
@@ -581,22 +625,23 @@ private:
         return g;
     }
 
-    void SetFog(GLuint prog) {
+    static void SetFog(const FogUniforms& u) {
         int mode = 0;
         if (RenderSettings::fog) mode = 1 + static_cast<int>(RenderSettings::fogMode);
-        glUniform1i(glGetUniformLocation(prog, "uFogMode"), mode);
-        glUniform3f(glGetUniformLocation(prog, "uFogParams"), RenderSettings::fogStartDistance,
-                    RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+        glUniform1i(u.mode, mode);
+        glUniform3f(u.params, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
+                    RenderSettings::fogDensity);
         const Color& f = RenderSettings::fogColor;
-        glUniform3f(glGetUniformLocation(prog, "uFogColor"), f.r, f.g, f.b);
+        glUniform3f(u.color, f.r, f.g, f.b);
     }
 
-    void SetSceneUniforms(GLuint prog, const Matrix4& vp, Vector3 eye, const std::vector<LightData>& lights) {
-        glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
-        glUniform3f(glGetUniformLocation(prog, "uEye"), eye.x, eye.y, eye.z);
+    void SetSceneUniforms(const Matrix4& vp, Vector3 eye, const std::vector<LightData>& lights) {
+        const MeshUniforms& u = m_meshU;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &vp[0][0]);
+        glUniform3f(u.eye, eye.x, eye.y, eye.z);
         const Color& a = RenderSettings::ambientLight;
-        glUniform3f(glGetUniformLocation(prog, "uAmbient"), a.r, a.g, a.b);
-        SetFog(prog);
+        glUniform3f(u.ambient, a.r, a.g, a.b);
+        SetFog(u.fog);
         int n = std::min<int>(8, static_cast<int>(lights.size()));
         float vec[32] = {}, col[32] = {};
         for (int i = 0; i < n; ++i) {
@@ -606,16 +651,9 @@ private:
             col[i * 4 + 0] = l.color.r, col[i * 4 + 1] = l.color.g, col[i * 4 + 2] = l.color.b;
             col[i * 4 + 3] = l.range;
         }
-        glUniform1i(glGetUniformLocation(prog, "uLightCount"), n);
-        glUniform4fv(glGetUniformLocation(prog, "uLightVec"), 8, vec);
-        glUniform4fv(glGetUniformLocation(prog, "uLightColor"), 8, col);
-        glUniform1i(glGetUniformLocation(prog, "uTex"), 0);
-        m_locModel = glGetUniformLocation(prog, "uModel");
-        m_locNormal = glGetUniformLocation(prog, "uNormalMat");
-        m_locColor = glGetUniformLocation(prog, "uColor");
-        m_locLit = glGetUniformLocation(prog, "uLit");
-        m_locGlobal = glGetUniformLocation(prog, "uGlobalLight");
-        m_locEmission = glGetUniformLocation(prog, "uEmission");
+        glUniform1i(u.lightCount, n);
+        glUniform4fv(u.lightVec, 8, vec);
+        glUniform4fv(u.lightColor, 8, col);
         m_lastMaterial = nullptr;
     }
 
@@ -623,16 +661,16 @@ private:
         GpuMesh& g = Upload(*d.mesh);
         if (d.material != m_lastMaterial) {
             const Material& m = *d.material;
-            glUniform4f(m_locColor, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform1i(m_locLit, m.shader == ShaderKind::Lit ? 1 : 0);
-            glUniform1f(m_locGlobal, m.GetFloat("_GlobalLight", 1));
-            glUniform1f(m_locEmission, m.GetFloat("_Emission", 0));
+            glUniform4f(m_meshU.color, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform1i(m_meshU.lit, m.shader == ShaderKind::Lit ? 1 : 0);
+            glUniform1f(m_meshU.global, m.GetFloat("_GlobalLight", 1));
+            glUniform1f(m_meshU.emission, m.GetFloat("_Emission", 0));
             Bind(m.mainTexture.get());
             m_lastMaterial = d.material;
         }
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        glUniformMatrix4fv(m_locModel, 1, GL_FALSE, &d.model[0][0]);
-        glUniformMatrix3fv(m_locNormal, 1, GL_FALSE, &normal[0][0]);
+        glUniformMatrix4fv(m_meshU.model, 1, GL_FALSE, &d.model[0][0]);
+        glUniformMatrix3fv(m_meshU.normal, 1, GL_FALSE, &normal[0][0]);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
@@ -642,18 +680,18 @@ private:
         glDepthMask(GL_FALSE);
         glUseProgram(m_sky);
         Matrix4 inv = glm::inverse(vp);
-        glUniformMatrix4fv(glGetUniformLocation(m_sky, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-        glUniform3f(glGetUniformLocation(m_sky, "uEye"), eye.x, eye.y, eye.z);
-        auto col = [&](const char* uniform, const char* key, Color fallback) {
+        glUniformMatrix4fv(m_skyU.invViewProj, 1, GL_FALSE, &inv[0][0]);
+        glUniform3f(m_skyU.eye, eye.x, eye.y, eye.z);
+        auto col = [&](GLint uniform, const char* key, Color fallback) {
             Color c = sky.GetColor(key, fallback);
-            glUniform3f(glGetUniformLocation(m_sky, uniform), c.r, c.g, c.b);
+            glUniform3f(uniform, c.r, c.g, c.b);
         };
-        col("uTop", "_TopColor", {0.35f, 0.6f, 0.95f, 1});
-        col("uHorizon", "_HorizonColor", sky.color);
-        col("uBottom", "_BottomColor", {0.55f, 0.6f, 0.5f, 1});
+        col(m_skyU.top, "_TopColor", {0.35f, 0.6f, 0.95f, 1});
+        col(m_skyU.horizon, "_HorizonColor", sky.color);
+        col(m_skyU.bottom, "_BottomColor", {0.55f, 0.6f, 0.5f, 1});
         const Color& f = RenderSettings::fogColor;
-        glUniform3f(glGetUniformLocation(m_sky, "uFogColor"), f.r, f.g, f.b);
-        glUniform1f(glGetUniformLocation(m_sky, "uFogHaze"), RenderSettings::fog ? 0.6f : 0.0f);
+        glUniform3f(m_skyU.fogColor, f.r, f.g, f.b);
+        glUniform1f(m_skyU.fogHaze, RenderSettings::fog ? 0.6f : 0.0f);
         glBindVertexArray(m_emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
@@ -662,10 +700,9 @@ private:
 
     void DrawParticles(const CameraView& v, const Matrix4& vp) {
         glUseProgram(m_particle);
-        glUniformMatrix4fv(glGetUniformLocation(m_particle, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
-        glUniform3f(glGetUniformLocation(m_particle, "uEye"), v.eye.x, v.eye.y, v.eye.z);
-        glUniform1i(glGetUniformLocation(m_particle, "uTex"), 0);
-        SetFog(m_particle);
+        glUniformMatrix4fv(m_particleU.viewProj, 1, GL_FALSE, &vp[0][0]);
+        glUniform3f(m_particleU.eye, v.eye.x, v.eye.y, v.eye.z);
+        SetFog(m_particleU.fog);
         // Camera axes from the view matrix rows.
         Vector3 right(v.view[0][0], v.view[1][0], v.view[2][0]);
         Vector3 up(v.view[0][1], v.view[1][1], v.view[2][1]);
@@ -674,7 +711,7 @@ private:
         for (const ParticleSystem* ps : v.particles) {
             const Material* mat = ps->material.get();
             bool additive = mat && mat->additive;
-            glUniform1i(glGetUniformLocation(m_particle, "uAdditive"), additive ? 1 : 0);
+            glUniform1i(m_particleU.additive, additive ? 1 : 0);
             if (additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
@@ -709,9 +746,7 @@ private:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(m_flat);
-        glUniform2f(glGetUniformLocation(m_flat, "uScreen"), static_cast<float>(m_final.width),
-                    static_cast<float>(m_final.height));
-        glUniform1i(glGetUniformLocation(m_flat, "uTex"), 0);
+        glUniform2f(m_flatScreen, static_cast<float>(m_final.width), static_cast<float>(m_final.height));
         glBindVertexArray(m_flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, m_flatVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices().size() * sizeof(Vertex2D)),
@@ -735,8 +770,10 @@ private:
 
     GLuint m_mesh = 0, m_sky = 0, m_particle = 0, m_flat = 0;
     GLuint m_emptyVao = 0, m_particleVao = 0, m_particleVbo = 0, m_flatVao = 0, m_flatVbo = 0;
-    GLint m_locModel = -1, m_locNormal = -1, m_locColor = -1, m_locLit = -1, m_locGlobal = -1,
-          m_locEmission = -1;
+    MeshUniforms m_meshU;
+    SkyUniforms m_skyU;
+    ParticleUniforms m_particleU;
+    GLint m_flatScreen = -1;
     const Material* m_lastMaterial = nullptr;
     std::unordered_map<uint32_t, GpuMesh> m_meshes;
     std::unordered_map<uint32_t, GLuint> m_textures;

@@ -18,6 +18,18 @@ std::map<std::string, std::weak_ptr<Texture>>& Cache() {
     static std::map<std::string, std::weak_ptr<Texture>> c;
     return c;
 }
+
+// stb's write callback: the encoded bytes are appended to a std::string.
+void AppendTo(void* ctx, void* data, int size) {
+    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+// PNG bytes of rows (top row first); empty when stb cannot encode them.
+std::string PngBytes(int width, int height, int channels, const uint8_t* rows) {
+    std::string out;
+    if (!stbi_write_png_to_func(AppendTo, &out, width, height, channels, rows, width * channels)) out.clear();
+    return out;
+}
 } // namespace
 
 STALLORA_STATIC_RESET({ Cache().clear(); });
@@ -112,11 +124,8 @@ void Texture::ClearCache() {
 bool Picture::WritePng(const std::filesystem::path& file, int width, int height, int channels,
                        const uint8_t* rows) {
     if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) || !rows) return false;
-    std::string out;
-    auto sink = [](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-    };
-    if (!stbi_write_png_to_func(sink, &out, width, height, channels, rows, width * channels)) {
+    std::string out = PngBytes(width, height, channels, rows);
+    if (out.empty()) {
         Log::Errorf("cannot encode the picture {}", file.string());
         return false;
     }
@@ -128,23 +137,14 @@ bool Picture::WritePng(const std::filesystem::path& file, int width, int height,
 }
 
 std::string Picture::EncodePng(const Texture& texture) {
-    std::string out;
-    if (texture.width() <= 0 || texture.height() <= 0) return out;
-    auto sink = [](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-    };
-    stbi_write_png_to_func(sink, &out, texture.width(), texture.height(), 4, texture.pixels().data(),
-                           texture.width() * 4);
-    return out;
+    if (texture.width() <= 0 || texture.height() <= 0) return {};
+    return PngBytes(texture.width(), texture.height(), 4, texture.pixels().data());
 }
 
 std::string Picture::EncodeJpeg(const Texture& texture, int quality) {
     std::string out;
     if (texture.width() <= 0 || texture.height() <= 0) return out;
-    auto sink = [](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-    };
-    stbi_write_jpg_to_func(sink, &out, texture.width(), texture.height(), 4, texture.pixels().data(),
+    stbi_write_jpg_to_func(AppendTo, &out, texture.width(), texture.height(), 4, texture.pixels().data(),
                            std::clamp(quality, 1, 100));
     return out;
 }

@@ -148,10 +148,6 @@ int Window::drawableHeight() const {
     return h;
 }
 
-void Window::Swap() {
-    SDL_GL_SwapWindow(m_window);
-}
-
 void Window::ToggleFullscreen() {
     m_fullscreen = !m_fullscreen;
     SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -166,14 +162,13 @@ void Window::PumpEvents() {
 
 void Window::HandleEvent(const void* event) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(event);
-    int winW = 1, winH = 1;
+    int winW = 1, winH = 1, drawW = 0, drawH = 0;
     SDL_GetWindowSize(m_window, &winW, &winH);
-    float sx = static_cast<float>(drawableWidth()) / static_cast<float>(std::max(1, winW));
-    float sy = static_cast<float>(drawableHeight()) / static_cast<float>(std::max(1, winH));
+    SDL_GL_GetDrawableSize(m_window, &drawW, &drawH);
+    float sx = static_cast<float>(drawW) / static_cast<float>(std::max(1, winW));
+    float sy = static_cast<float>(drawH) / static_cast<float>(std::max(1, winH));
     // SDL counts from the top-left in window points; the game counts pixels from the bottom-left.
-    auto toScreen = [&](float x, float y) {
-        return Vector2(x * sx, static_cast<float>(drawableHeight()) - y * sy);
-    };
+    auto toScreen = [&](float x, float y) { return Vector2(x * sx, static_cast<float>(drawH) - y * sy); };
     switch (e.type) {
     case SDL_QUIT:
         Device::Quit();
@@ -204,8 +199,7 @@ void Window::HandleEvent(const void* event) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         // Finger positions are 0..1 over the window.
-        Vector2 p(e.tfinger.x * static_cast<float>(drawableWidth()),
-                  (1 - e.tfinger.y) * static_cast<float>(drawableHeight()));
+        Vector2 p(e.tfinger.x * static_cast<float>(drawW), (1 - e.tfinger.y) * static_cast<float>(drawH));
         TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                            : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                     : TouchPhase::Moved;

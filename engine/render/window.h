@@ -25,7 +25,6 @@ public:
 
     // Reads pending events; sets the device's screen size.
     void PumpEvents();
-    void Swap();
     void ToggleFullscreen();
     bool vsync() const { return m_vsync; }
     int drawableWidth() const;

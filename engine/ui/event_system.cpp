@@ -41,14 +41,7 @@ template <class Fn> void VisitWidgets(GameObject* g, bool draw, std::vector<Rect
     auto* scroll = g->GetComponent<ScrollRect>();
     bool clip = rt && scroll && scroll->enabled() && scroll->clip;
     if (clip) {
-        Rect c = r;
-        if (!clips.empty()) {
-            const Rect& o = clips.back();
-            float x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
-            float x1 = std::min(c.x + c.width, o.x + o.width), y1 = std::min(c.y + c.height, o.y + o.height);
-            c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-        }
-        clips.push_back(c);
+        clips.push_back(clips.empty() ? r : Intersection(r, clips.back()));
         if (draw) Draw2D::Get().PushClip(r);
     }
     for (Transform* c : g->transform().children())
@@ -243,9 +236,12 @@ void EventSystem::BeginFrame() {
 }
 
 void EventSystem::Render() {
-    UpdateLayout();
+    // One search for the canvases serves both the layout pass and the drawing.
+    const std::vector<Canvas*> canvases = Canvas::Sorted();
+    for (Canvas* c : canvases)
+        LayoutTree(c->gameObject());
     Draw2D& d = Draw2D::Get();
-    for (Canvas* c : Canvas::Sorted()) {
+    for (Canvas* c : canvases) {
         float s = c->scaleFactor();
         std::vector<Rect> clips;
         VisitWidgets(c->gameObject(), true, clips,

@@ -164,6 +164,10 @@ std::shared_ptr<Font> Font::FromName(std::string_view name) {
     return Get(std::string(name.substr(0, colon)), std::string(name.substr(colon + 1)));
 }
 
+std::shared_ptr<Font> Font::Default() {
+    return Get("Noto Sans", "Regular");
+}
+
 void Font::ClearCache() {
     Cache().clear();
 }

@@ -57,6 +57,8 @@ public:
     static std::shared_ptr<Font> Get(const std::string& family, const std::string& style = "Regular");
     // "Family" or "Family:Style".
     static std::shared_ptr<Font> FromName(std::string_view name);
+    // The widgets' font when none is named: "Noto Sans" Regular.
+    static std::shared_ptr<Font> Default();
     static void ClearCache();
 
     const std::string& family() const { return m_family; }

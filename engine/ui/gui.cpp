@@ -238,7 +238,7 @@ void Gui::DrawStyled(const Rect& r, const std::string& text, const Texture* imag
              Mul(color, contentColor), 0);
     }
     if (text.empty()) return;
-    Font& f = s.font ? *s.font : *Font::Get("Noto Sans", "Regular");
+    Font& f = s.font ? *s.font : *Font::Default();
     float scale = std::abs(matrix[1][1]) > 1e-6f ? std::abs(matrix[1][1]) : 1.0f;
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.fontSize) * scale)));
     Rect box = ScreenRect(inner);

@@ -57,7 +57,8 @@ Rect RectTransform::canvasRect() const {
 
 Rect RectTransform::screenRect() const {
     Rect r = canvasRect();
-    float s = canvas() ? canvas()->scaleFactor() : 1.0f;
+    Canvas* c = canvas();
+    float s = c ? c->scaleFactor() : 1.0f;
     return {r.x * s, r.y * s, r.width * s, r.height * s};
 }
 

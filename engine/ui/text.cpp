@@ -34,7 +34,7 @@ STALLORA_REFLECT(Text) {
 }
 
 Font& Text::UsedFont() {
-    if (!font) font = Font::Get("Noto Sans", "Regular");
+    if (!font) font = Font::Default();
     return *font;
 }
 
@@ -46,11 +46,27 @@ void Text::Draw(Draw2D& out, const Rect& rect, float scale) {
     if (text.empty()) return;
     Font& f = UsedFont();
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
-    auto glyphs = f.Layout(text, px, rect, alignment, wrap, lineSpacing);
+    LaidOut& l = m_laidOut;
     const Texture* atlas = f.atlas(px);
+    bool same = l.font == font && l.px == px && l.rect == rect && l.alignment == alignment &&
+                l.wrap == wrap && l.lineSpacing == lineSpacing && atlas && l.atlas == atlas &&
+                l.atlasVersion == atlas->version() && l.text == text;
+    if (!same) {
+        l.glyphs = f.Layout(text, px, rect, alignment, wrap, lineSpacing);
+        atlas = f.atlas(px); // laying out may have made it
+        l.text = text;
+        l.font = font; // held, so that its address cannot come back as another font's
+        l.px = px;
+        l.rect = rect;
+        l.alignment = alignment;
+        l.wrap = wrap;
+        l.lineSpacing = lineSpacing;
+        l.atlas = atlas;
+        l.atlasVersion = atlas ? atlas->version() : 0;
+    }
     if (!atlas) return;
     Color c = drawColor();
-    for (auto& g : glyphs)
+    for (auto& g : l.glyphs)
         out.Quad(g.rect, g.uv, atlas, c);
 }
 

@@ -22,8 +22,25 @@ public:
     // Size the text needs at the given width (canvas units).
     Vector2 PreferredSize(float width = 0);
     void Draw(Draw2D& out, const Rect& rect, float scale) override;
-    // The font in use: its own or the default "Noto Sans".
+    // The font in use: its own or Font::Default().
     Font& UsedFont();
+
+private:
+    // The last frame's glyph layout, reused while the text, its settings, its rectangle and the
+    // font's atlas (new glyphs move uvs) stay as they were.
+    struct LaidOut {
+        std::string text;
+        std::shared_ptr<Font> font;
+        int px = 0;
+        Rect rect;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool wrap = false;
+        float lineSpacing = 0;
+        const Texture* atlas = nullptr;
+        uint64_t atlasVersion = 0;
+        std::vector<Font::Placed> glyphs;
+    };
+    LaidOut m_laidOut;
 };
 
 } // namespace engine
