@@ -65,11 +65,7 @@ void CameraMove::OnEnable() {
         if (!engine::EventSystem::IsPointerOverWidget(e.startPosition)) AskForFocus();
         dragged = true;
     };
-    h.fingerUp = [this](const engine::FingerEvent&) {
-        GiveUpFocus();
-        m_oldPos = kNoSample;
-        dragged = false;
-    };
+    h.fingerUp = [this](const engine::FingerEvent&) { EndDrag(); };
     h.pinchBegin = [this](const engine::PinchEvent& e) {
         if (!engine::EventSystem::IsPointerOverWidget((e.positionA + e.positionB) * 0.5f)) AskForFocus();
     };
