@@ -94,7 +94,7 @@ void CameraMove::OnDisable() {
 }
 
 void CameraMove::AskForFocus() {
-    if (m_camControl && m_camControl->IsAtTarget(m_camControl->moveTarget.get())) {
+    if (m_camControl && m_camControl->IsInOverview()) {
         FocusManager::RequestFocus(this, FocusPriority::CameraMovement);
         if (m_askedInFrame != engine::Time::frameCount) m_pendingZoom = 0;
         m_askedInFrame = engine::Time::frameCount;
