@@ -23,6 +23,10 @@ namespace {
 constexpr float kVisibleThreshold = 0.1337f;
 } // namespace
 
+void Highlight::Start() {
+    m_renderer = gameObject()->GetComponent<engine::MeshRenderer>();
+}
+
 void Highlight::LateUpdate() {
     engine::Text* label = uitext.get();
     engine::Vector3 p;
@@ -48,7 +52,7 @@ void Highlight::LateUpdate() {
 
 void Highlight::Show(bool visible) {
     engine::Text* label = uitext.get();
-    auto* renderer = gameObject()->GetComponent<engine::MeshRenderer>();
+    engine::MeshRenderer* renderer = m_renderer.get();
     if (!visible) {
         if (label) label->SetEnabled(false);
         if (renderer) renderer->SetEnabled(false);
