@@ -27,7 +27,9 @@ void AlphaBlender::Start() {
 }
 
 float AlphaBlender::SquaredCameraDistance() {
-    auto* box = gameObject()->GetComponentInChildren<engine::BoxCollider>();
+    // Looked up again only while missing (or gone), not every frame.
+    if (!m_box) m_box = gameObject()->GetComponentInChildren<engine::BoxCollider>();
+    const engine::BoxCollider* box = m_box.get();
     const engine::Transform* cam = MainCamera::GetTransform();
     if (!box) {
         if (!m_toldNoBox) engine::Log::Infof("AlphaBlender: '{}' has no box collider", name());
