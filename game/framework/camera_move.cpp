@@ -122,6 +122,10 @@ void CameraMove::ResetDelta() {
     m_lastDelta = Vector3(0);
 }
 
+CameraTarget* CameraMove::MoveTarget() const {
+    return m_camControl ? m_camControl->moveTarget.get() : nullptr;
+}
+
 Vector2 CameraMove::GetMovementDelta() {
     Vector2 pos;
     if (Input::GetMouseButton(0)) {
@@ -143,7 +147,7 @@ Vector2 CameraMove::GetMovementDelta() {
 }
 
 void CameraMove::Update() {
-    CameraTarget* target = m_camControl ? m_camControl->moveTarget.get() : nullptr;
+    CameraTarget* target = MoveTarget();
     if (m_isActive) {
         const Vector2 d = GetMovementDelta();
         if (target && maxHeight != minHeight)
@@ -182,7 +186,7 @@ void CameraMove::FixedUpdate() {
 }
 
 void CameraMove::ApplyMovement(const Vector3& movement) {
-    CameraTarget* target = m_camControl ? m_camControl->moveTarget.get() : nullptr;
+    CameraTarget* target = MoveTarget();
     if (!cameraArea || !target) return;
     engine::Transform& t = target->transform();
     t.Translate(movement, true);
