@@ -1,8 +1,7 @@
 #include "game/framework/alpha_blender.h"
 
-#include <algorithm>
-
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "engine/data/reflect.h"
 #include "engine/physics/box_collider.h"
@@ -27,7 +26,9 @@ void AlphaBlender::Start() {
 }
 
 float AlphaBlender::SquaredCameraDistance() {
-    auto* box = gameObject()->GetComponentInChildren<engine::BoxCollider>();
+    // Looked up again only while missing (or gone), not every frame.
+    if (!m_box) m_box = gameObject()->GetComponentInChildren<engine::BoxCollider>();
+    const engine::BoxCollider* box = m_box.get();
     const engine::Transform* cam = MainCamera::GetTransform();
     if (!box) {
         if (!m_toldNoBox) engine::Log::Infof("AlphaBlender: '{}' has no box collider", name());
@@ -41,12 +42,12 @@ void AlphaBlender::Update() {
     if (mode == AlphaMode::CameraFade) {
         const float range = maxSqDist - minSqDist;
         const float d = SquaredCameraDistance();
-        alpha = range != 0 ? std::clamp((d - minSqDist) / range, 0.0f, 1.0f) : (d >= maxSqDist ? 1.0f : 0.0f);
+        alpha = range != 0 ? engine::Clamp01((d - minSqDist) / range) : (d >= maxSqDist ? 1.0f : 0.0f);
     } else {
         alpha += pulseDelta * engine::Time::timeScale;
         if (alpha > 1 || alpha < 0) {
             pulseDelta = -pulseDelta;
-            alpha = std::clamp(alpha, 0.0f, 1.0f);
+            alpha = engine::Clamp01(alpha);
         }
     }
     engine::MeshRenderer* r = m_renderer.get();

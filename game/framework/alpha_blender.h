@@ -4,8 +4,9 @@
 #include "engine/core/object.h"
 
 namespace engine {
+class BoxCollider;
 class MeshRenderer;
-}
+} // namespace engine
 
 enum class AlphaMode { Pulse = 0, CameraFade = 1 };
 
@@ -29,5 +30,6 @@ public:
 private:
     float SquaredCameraDistance();
     engine::Ref<engine::MeshRenderer> m_renderer;
+    engine::Ref<engine::BoxCollider> m_box;
     bool m_toldNoBox = false;
 };

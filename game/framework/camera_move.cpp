@@ -65,11 +65,7 @@ void CameraMove::OnEnable() {
         if (!engine::EventSystem::IsPointerOverWidget(e.startPosition)) AskForFocus();
         dragged = true;
     };
-    h.fingerUp = [this](const engine::FingerEvent&) {
-        GiveUpFocus();
-        m_oldPos = kNoSample;
-        dragged = false;
-    };
+    h.fingerUp = [this](const engine::FingerEvent&) { EndDrag(); };
     h.pinchBegin = [this](const engine::PinchEvent& e) {
         if (!engine::EventSystem::IsPointerOverWidget((e.positionA + e.positionB) * 0.5f)) AskForFocus();
     };
@@ -98,7 +94,7 @@ void CameraMove::OnDisable() {
 }
 
 void CameraMove::AskForFocus() {
-    if (m_camControl && m_camControl->IsAtTarget(m_camControl->moveTarget.get())) {
+    if (m_camControl && m_camControl->IsInOverview()) {
         FocusManager::RequestFocus(this, FocusPriority::CameraMovement);
         if (m_askedInFrame != engine::Time::frameCount) m_pendingZoom = 0;
         m_askedInFrame = engine::Time::frameCount;
@@ -126,6 +122,10 @@ void CameraMove::ResetDelta() {
     m_lastDelta = Vector3(0);
 }
 
+CameraTarget* CameraMove::MoveTarget() const {
+    return m_camControl ? m_camControl->moveTarget.get() : nullptr;
+}
+
 Vector2 CameraMove::GetMovementDelta() {
     Vector2 pos;
     if (Input::GetMouseButton(0)) {
@@ -147,7 +147,7 @@ Vector2 CameraMove::GetMovementDelta() {
 }
 
 void CameraMove::Update() {
-    CameraTarget* target = m_camControl ? m_camControl->moveTarget.get() : nullptr;
+    CameraTarget* target = MoveTarget();
     if (m_isActive) {
         const Vector2 d = GetMovementDelta();
         if (target && maxHeight != minHeight)
@@ -186,7 +186,7 @@ void CameraMove::FixedUpdate() {
 }
 
 void CameraMove::ApplyMovement(const Vector3& movement) {
-    CameraTarget* target = m_camControl ? m_camControl->moveTarget.get() : nullptr;
+    CameraTarget* target = MoveTarget();
     if (!cameraArea || !target) return;
     engine::Transform& t = target->transform();
     t.Translate(movement, true);

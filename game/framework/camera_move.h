@@ -12,6 +12,7 @@ namespace engine {
 class BoxCollider;
 }
 class CameraControl;
+class CameraTarget;
 
 // Lets the player drag the overview (the camera control's move target) with one finger, pinch
 // it up and down, steer it with the arrow keys, and lets it glide on after the finger lifts.
@@ -58,6 +59,7 @@ private:
     void AskForFocus();
     void GiveUpFocus();
     engine::Vector2 GetMovementDelta();
+    CameraTarget* MoveTarget() const;
 
     engine::GestureSubscription m_gestures;
     engine::Ref<CameraControl> m_camControl;

@@ -13,12 +13,17 @@ STALLORA_REFLECT(FixedCamera) {
     t.Op("Deactivate", &FixedCamera::Deactivate);
 }
 
-void FixedCamera::Activate(FixedCameraTransition transition) {
+namespace {
+CameraControl* Control() {
     CameraControl* cc = CameraControl::GetInstance();
-    if (!cc) {
-        engine::Log::Warning("fixed camera: no camera control in the scene");
-        return;
-    }
+    if (!cc) engine::Log::Warning("fixed camera: no camera control in the scene");
+    return cc;
+}
+} // namespace
+
+void FixedCamera::Activate(FixedCameraTransition transition) {
+    CameraControl* cc = Control();
+    if (!cc) return;
     if (transition == FixedCameraTransition::Fade)
         cc->SetTarget(gameObject());
     else if (auto* own = gameObject()->GetComponent<CameraTarget>())
@@ -28,11 +33,8 @@ void FixedCamera::Activate(FixedCameraTransition transition) {
 }
 
 void FixedCamera::Deactivate(FixedCameraTransition transition) {
-    CameraControl* cc = CameraControl::GetInstance();
-    if (!cc) {
-        engine::Log::Warning("fixed camera: no camera control in the scene");
-        return;
-    }
+    CameraControl* cc = Control();
+    if (!cc) return;
     if (transition == FixedCameraTransition::Fade)
         cc->Overview();
     else if (cc->moveTarget)

@@ -23,6 +23,10 @@ namespace {
 constexpr float kVisibleThreshold = 0.1337f;
 } // namespace
 
+void Highlight::Start() {
+    m_renderer = gameObject()->GetComponent<engine::MeshRenderer>();
+}
+
 void Highlight::LateUpdate() {
     engine::Text* label = uitext.get();
     engine::Vector3 p;
@@ -42,13 +46,13 @@ void Highlight::LateUpdate() {
         b = d > distanceRange ? 0 : 1 - f;
     else
         b = f * (distanceRange / std::max(d, 1e-6f)) - 0.2f;
-    m_intensity = std::clamp(b, 0.0f, 1.0f);
+    m_intensity = engine::Clamp01(b);
     Show(m_intensity * m_intensity > kVisibleThreshold);
 }
 
 void Highlight::Show(bool visible) {
     engine::Text* label = uitext.get();
-    auto* renderer = gameObject()->GetComponent<engine::MeshRenderer>();
+    engine::MeshRenderer* renderer = m_renderer.get();
     if (!visible) {
         if (label) label->SetEnabled(false);
         if (renderer) renderer->SetEnabled(false);
@@ -58,10 +62,9 @@ void Highlight::Show(bool visible) {
     const float i = m_intensity;
     if (renderer) {
         renderer->SetEnabled(true);
-        if (engine::Material* m = renderer->GetMaterial()) {
-            const engine::Color& h = highlightColor;
-            m->color = {1 + (h.r - 1) * i, 1 + (h.g - 1) * i, 1 + (h.b - 1) * i, 1 + (h.a - 1) * i};
-        }
+        // From white towards the highlight colour.
+        if (engine::Material* m = renderer->GetMaterial())
+            m->color = engine::Color::Lerp({}, highlightColor, i);
     }
     label->color = {highlightColor.r, highlightColor.g, highlightColor.b, i * i};
 }

@@ -5,8 +5,9 @@
 #include "engine/core/object.h"
 
 namespace engine {
+class MeshRenderer;
 class Text;
-}
+} // namespace engine
 
 // Shows an object's label (and tints its highlight mesh) as the object nears the screen centre
 // while the camera is in, or fading into, the overview.
@@ -26,9 +27,11 @@ public:
 
     float intensity() const { return m_intensity; }
 
+    void Start() override;
     void LateUpdate() override;
 
 private:
     void Show(bool visible);
+    engine::Ref<engine::MeshRenderer> m_renderer;
     float m_intensity = 0;
 };

@@ -6,10 +6,6 @@
 
 using engine::Camera;
 
-engine::Component* MainCamera::Get() {
-    return Camera::main();
-}
-
 engine::Transform* MainCamera::GetTransform() {
     Camera* cam = Camera::main();
     return cam ? &cam->transform() : nullptr;

@@ -3,15 +3,13 @@
 #include "engine/core/math.h"
 
 namespace engine {
-class Component;
 class Transform;
-} // namespace engine
+}
 
 // The main camera as the framework needs it, with what to do when a scene has none; keeps the
 // renderer's header out of the framework's headers.
 struct MainCamera {
-    // The camera component, or none.
-    static engine::Component* Get();
+    // The camera's transform, or none.
     static engine::Transform* GetTransform();
     // Ray from the camera through a screen point (pixels, origin bottom-left); false without a camera.
     static bool ScreenPointToRay(engine::Vector2 screen, engine::Vector3& origin, engine::Vector3& direction);
