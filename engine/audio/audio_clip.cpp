@@ -53,12 +53,11 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& contentPath) {
     auto& cache = Cache();
     if (auto it = cache.find(contentPath); it != cache.end())
         if (auto c = it->second.lock()) return c;
-    std::filesystem::path rel(contentPath);
-    if (rel.is_absolute() || contentPath.find("..") != std::string::npos) {
+    if (!Content::IsContentPath(contentPath)) {
         Log::Warningf("sound {}: not a content path", contentPath);
         return nullptr;
     }
-    auto clip = LoadFile(Content::root() / rel);
+    auto clip = LoadFile(Content::root() / contentPath);
     if (!clip) return nullptr;
     clip->name = contentPath;
     cache[contentPath] = clip;

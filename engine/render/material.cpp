@@ -76,7 +76,7 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContex
 std::shared_ptr<Material> Material::Load(const std::string& name) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+    if (!Content::IsContentPath(name)) {
         Log::Warningf("material {}: not a material name", name);
         return nullptr;
     }

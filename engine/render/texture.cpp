@@ -100,12 +100,11 @@ std::shared_ptr<Texture> Texture::Load(const std::string& contentPath) {
     if (auto it = cache.find(contentPath); it != cache.end())
         if (auto t = it->second.lock()) return t;
     // Content paths stay inside the content folder.
-    std::filesystem::path rel(contentPath);
-    if (rel.is_absolute() || contentPath.find("..") != std::string::npos) {
+    if (!Content::IsContentPath(contentPath)) {
         Log::Warningf("picture {}: not a content path", contentPath);
         return nullptr;
     }
-    auto t = LoadFile(Content::root() / rel);
+    auto t = LoadFile(Content::root() / contentPath);
     if (!t) return nullptr;
     t->name = contentPath;
     cache[contentPath] = t;
