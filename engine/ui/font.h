@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/utf8.h"
 #include "engine/data/reflect.h"
 #include "engine/render/texture.h"
 
@@ -25,9 +26,6 @@ enum class TextAnchor {
     LowerRight
 };
 
-// Decodes UTF-8 into code points; broken sequences become U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
 // Number of code points.
 size_t Utf8Length(std::string_view text);
 

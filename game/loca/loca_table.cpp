@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
@@ -26,46 +27,6 @@ std::string TextOf(const pugi::xml_node& n) {
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
     return out;
-}
-
-// Appends the code points of UTF-8 text; a broken sequence counts as one replacement character.
-void DecodeUtf8(std::string_view s, std::vector<char32_t>& out) {
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = len == 1 ? b : b & (0x7F >> len);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((c >> 6) != 2) ok = false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? static_cast<size_t>(len) : 1;
-    }
-}
-
-void EncodeUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Group names and ids become element names, so they must be XML names without the splitter.
@@ -159,7 +120,7 @@ std::vector<std::string> LocaGroup::GetIDs() const {
 
 void LocaGroup::CollectUniqueCharacters(std::vector<char32_t>& builder) const {
     for (const std::string& id : m_ids)
-        DecodeUtf8(m_entries.at(id), builder);
+        for (char32_t c : engine::DecodeUtf8(m_entries.at(id))) builder.push_back(c);
 }
 
 // ---------------------------------------------------------------- LocaManager
@@ -262,10 +223,7 @@ std::string LocaManager::CollectUniqueCharacters() const {
         g->CollectUniqueCharacters(all);
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
-    std::string out;
-    for (char32_t c : all)
-        EncodeUtf8(c, out);
-    return out;
+    return engine::EncodeUtf8(std::u32string_view(all.data(), all.size()));
 }
 
 std::string LocaManager::GetUsedCharacterSet() {
