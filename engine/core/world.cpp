@@ -57,6 +57,7 @@ GameObject* World::CreateObject(std::string name, bool asTemplate) {
     g->m_world = this;
     g->m_template = asTemplate;
     g->m_worldIndex = m_objects.size();
+    g->m_seq = ++m_objectSeq;
     GameObject* raw = g.get();
     m_objects.push_back(std::move(g));
     raw->RefreshActive();
@@ -147,6 +148,7 @@ void World::DestroyTree(GameObject* g) {
 void World::DestroyComponentNow(Component* c) {
     GameObject* g = c->gameObject();
     Ref<Component> alive(c);
+    UnindexComponent(c);
     m_routines.StopAll(c);
     c->FallAsleep();
     if (!alive) return;
@@ -181,6 +183,75 @@ void World::ProcessDestroys() {
     m_destroys = std::move(later);
     for (auto& d : due)
         if (d.target) DestroyImmediate(d.target.get());
+}
+
+// ---------------------------------------------------------------- per-type index
+
+uint32_t World::NewQueryId() {
+    static uint32_t next = 0;
+    return next++;
+}
+
+const World::ComponentIndex& World::BuildIndex(uint32_t id, bool (*matches)(Component*)) const {
+    if (id >= m_indexes.size()) m_indexes.resize(id + 1);
+    auto index = std::make_unique<ComponentIndex>();
+    index->matches = matches;
+    // m_objects is in creation order, and so are the components of each object.
+    for (auto& g : m_objects)
+        if (g)
+            for (auto& c : g->m_components)
+                if (c->m_indexed && matches(c.get())) index->items.push_back({g->m_seq, c->m_seq, c.get()});
+    m_indexOrder.push_back(index.get());
+    m_indexes[id] = std::move(index);
+    return *m_indexes[id];
+}
+
+const std::vector<World::ComponentIndex*>& World::IndexesOf(Component* c) const {
+    const uint32_t t = c->type().index;
+    if (t >= m_membership.size()) m_membership.resize(t + 1);
+    TypeMembership& m = m_membership[t];
+    // Indexes made since this type was last seen: whether they take it depends on the type alone.
+    for (; m.checked < m_indexOrder.size(); ++m.checked)
+        if (m_indexOrder[m.checked]->matches(c)) m.in.push_back(m_indexOrder[m.checked]);
+    return m.in;
+}
+
+void World::IndexComponent(Component* c) {
+    if (c->m_indexed) return;
+    c->m_indexed = true;
+    const IndexEntry e{c->m_gameObject->m_seq, c->m_seq, c};
+    for (ComponentIndex* index : IndexesOf(c)) {
+        auto& items = index->items;
+        if (items.empty() || IndexEntry::Before(items.back(), e)) {
+            items.push_back(e);
+            continue;
+        }
+        auto it = std::lower_bound(items.begin(), items.end(), e, IndexEntry::Before);
+        // Back on while its old place is still a hole: take the place back.
+        if (it != items.end() && !it->c && it->objectSeq == e.objectSeq && it->seq == e.seq) {
+            it->c = c;
+            --index->holes;
+        } else {
+            items.insert(it, e);
+        }
+    }
+}
+
+void World::UnindexComponent(Component* c) {
+    if (!c->m_indexed) return;
+    c->m_indexed = false;
+    const IndexEntry key{c->m_gameObject->m_seq, c->m_seq, c};
+    for (ComponentIndex* index : IndexesOf(c)) {
+        auto& items = index->items;
+        auto it = std::lower_bound(items.begin(), items.end(), key, IndexEntry::Before);
+        if (it == items.end() || it->c != c) continue;
+        it->c = nullptr;
+        // Compact lazily, so that unloading a scene stays linear.
+        if (++index->holes > 32 && index->holes * 4 > items.size()) {
+            std::erase_if(items, [](const IndexEntry& x) { return x.c == nullptr; });
+            index->holes = 0;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- call lists
