@@ -137,6 +137,30 @@ TEST_F(Menus, NotifyFillsTheFirstTextAndCloseButtonsWaitAFrame) {
     EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
 }
 
+// The close waits a frame; a popup opened in between stays, the one that asked goes.
+TEST_F(Menus, CloseButtonsCloseTheirOwnPopup) {
+    engine::Ref<Popup> notify = menu->Notify("Hello farm");
+    ASSERT_TRUE(notify);
+    auto* closeButton = notify->gameObject()->GetComponentInChildren<EventListener>();
+    ASSERT_NE(closeButton, nullptr);
+    menu->OnClosePopup(EventInfo{closeButton, {}});
+    engine::Ref<Popup> options = menu->ShowPopup(PopupType::Options);
+    Frames(1);
+    EXPECT_FALSE(notify);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(menu->GetPopup(), options.get());
+    EXPECT_EQ(menu->popupCount(), 2);
+
+    // Asked twice before the frame ends (a double click): it closes once, nothing below it does.
+    auto* optionsButton = options->gameObject()->GetComponentInChildren<EventListener>();
+    menu->OnClosePopup(EventInfo{optionsButton, {}});
+    menu->OnClosePopup(EventInfo{optionsButton, {}});
+    Frames(1);
+    EXPECT_FALSE(options);
+    ASSERT_NE(menu->GetPopup(), nullptr);
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+}
+
 TEST_F(Menus, PlayButtonMarksTheFirstPressAndNeedsTheStartButton) {
     PressMenuButton("PlayButton");
     EXPECT_EQ(engine::Prefs::GetInt(MenuController::PLAYER_PREF_FIRST_PLAY_BUTTON), 1);
