@@ -32,7 +32,6 @@ STALLORA_REFLECT(Game) {}
 
 namespace {
 void ResetGameState() {
-    Game::instance = nullptr;
     Game::level = nullptr;
     Game::loadInAppItemId.clear();
     Game::christmasRange = {24, 28};
@@ -43,12 +42,8 @@ void ResetGameState() {
 STALLORA_STATIC_RESET({ ResetGameState(); });
 
 void Game::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("a second Game object was created; the first one stays in charge");
-        return;
-    }
-    instance = this;
-    if (auto* w = engine::World::current()) menuController = w->FindObjectOfType<MenuController>(true);
+    if (!instance.Claim(this)) return;
+    menuController = MenuController::instance.ref();
 }
 
 MenuController* Game::GetMenuController() {
@@ -57,7 +52,7 @@ MenuController* Game::GetMenuController() {
 }
 
 void Game::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void Game::Start() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 
 namespace engine {
 struct DateTime;
@@ -17,7 +18,7 @@ class MenuController;
 // the new game, cooldowns, seasonal windows and the mute settings.
 class Game : public engine::Behaviour {
 public:
-    static inline engine::Ref<Game> instance;
+    static inline engine::Single<Game> instance;
     // The menu and popup controller, found once when the Game is created.
     engine::Ref<MenuController> menuController;
 

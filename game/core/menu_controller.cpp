@@ -32,21 +32,15 @@ STALLORA_REFLECT(MenuController) {
     t.Op("OnClosePopup", &MenuController::OnClosePopup);
 }
 
-STALLORA_STATIC_RESET({ MenuController::instance = nullptr; });
-
 void MenuController::Awake() {
+    if (!instance.Claim(this)) return;
     popups.clear();
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("a second MenuController was created; the first one stays in charge");
-        return;
-    }
-    instance = this;
     SetIngameUiActive(false);
     if (!musicTheme) musicTheme = gameObject()->GetComponent<MusicTheme>();
 }
 
 void MenuController::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void MenuController::Update() {

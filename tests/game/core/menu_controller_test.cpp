@@ -185,6 +185,21 @@ TEST_F(Menus, BackKeyInGameClosesPopupsAndLetsInfoTextsContinue) {
     EXPECT_EQ(menu->GetPopup()->type, PopupType::InfoText); // the callback decides when it closes
 }
 
+TEST_F(Menus, LoadingTheMainSceneAgainKeepsOneSetOfPersistentObjects) {
+    world().LoadScene("_main");
+    Frames(3);
+    EXPECT_EQ(world().FindObjectsOfType<MenuController>(true).size(), 1u);
+    EXPECT_EQ(world().FindObjectsOfType<Game>(true).size(), 1u);
+    EXPECT_EQ(MenuController::instance.get(), menu);
+    EXPECT_TRUE(Logged("a second MenuController was created"));
+    ClearLog();
+    Key("Escape");
+    int backKeys = 0;
+    for (const std::string& line : logLines())
+        if (line.find("Android back key (escape)") != std::string::npos) ++backKeys;
+    EXPECT_EQ(backKeys, 1) << "only one controller handles the back key";
+}
+
 TEST_F(Menus, FloatingLabelsHideWhileAPopupIsOpen) {
     ASSERT_TRUE(Game::level);
     engine::GameObject* sign = engine::GameObject::Create("Sign");
