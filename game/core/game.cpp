@@ -14,6 +14,7 @@
 #include "game/audio/music_theme.h"
 #include "game/audio/sound_options.h"
 #include "game/audio/sound_player.h"
+#include "game/core/level.h"
 #include "game/core/marbis_utils.h"
 #include "game/core/menu_controller.h"
 #include "game/core/save_game_helper.h"

@@ -177,7 +177,7 @@ Popup* MenuController::Confirm(const std::string& text, engine::GameObject*, con
 }
 
 void MenuController::SetFloatingLabelsVisible(bool visible) {
-    engine::Component* level = Game::level.get();
+    Level* level = Game::level.get();
     if (!level) return;
     for (Highlight* h : level->gameObject()->GetComponentsInChildren<Highlight>(true)) {
         engine::Text* label = h->uitext.get();
@@ -341,7 +341,7 @@ void MenuController::OnBackKey() {
         cc->SkipFade();
         return;
     }
-    if (isIngame && dynamic_cast<HouseSelection*>(Game::level.get())) {
+    if (isIngame && Level::RunningKind() == LevelKind::Farm) {
         engine::Log::Info("back button in farm: go back to mainmenu");
         GoHome();
     }

@@ -200,6 +200,28 @@ TEST_F(Menus, LoadingTheMainSceneAgainKeepsOneSetOfPersistentObjects) {
     EXPECT_EQ(backKeys, 1) << "only one controller handles the back key";
 }
 
+TEST_F(Menus, TheBackKeyDecidesByTheKindOfTheRunningScene) {
+    EXPECT_EQ(Level::RunningKind(), LevelKind::HouseInside) << "the main menu scene";
+    menu->HideMainMenu();
+    MenuController::ClosePopup();
+    // A scene of any class that says it is the farm: the back key there goes home.
+    struct Case {
+        LevelKind kind;
+        bool goesHome;
+    } cases[] = {{LevelKind::Farm, true}, {LevelKind::Paddock, false}, {LevelKind::None, false}};
+    for (const Case& c : cases) {
+        engine::GameObject* scene = engine::GameObject::Create("Scene");
+        scene->SetActive(false);
+        Level* level = scene->AddComponent<Level>();
+        level->kind = c.kind;
+        Game::level = level;
+        ClearLog();
+        Key("Escape");
+        EXPECT_EQ(Logged("back button in farm: go back to mainmenu"), c.goesHome) << static_cast<int>(c.kind);
+        menu->HideMainMenu();
+    }
+}
+
 TEST_F(Menus, FloatingLabelsHideWhileAPopupIsOpen) {
     ASSERT_TRUE(Game::level);
     engine::GameObject* sign = engine::GameObject::Create("Sign");
