@@ -9,12 +9,21 @@
 #include "game/audio/atmo_sound_player.h"
 #include "game/audio/music_theme.h"
 #include "game/core/game.h"
+#include "game/core/menu_controller.h"
 #include "game/crosspromo/cross_promo_wrapper.h"
 #include "game/device/flurry_handler.h"
-#include "game/menus/menu_controller.h"
 #include "game/ui/fullscreen_rect.h"
 
+STALLORA_ENUM(LevelKind, {{"None", LevelKind::None},
+                          {"Farm", LevelKind::Farm},
+                          {"HouseInside", LevelKind::HouseInside},
+                          {"Paddock", LevelKind::Paddock},
+                          {"Riding", LevelKind::Riding},
+                          {"SaddleHouse", LevelKind::SaddleHouse},
+                          {"Selection", LevelKind::Selection}});
+
 STALLORA_REFLECT(Level) {
+    t.Field("kind", &Level::kind);
     t.Field("loadMainSceneAtStart", &Level::loadMainSceneAtStart);
     t.Field("fadeTime", &Level::fadeTime);
 }
@@ -44,6 +53,11 @@ void Level::Awake() {
         gameObject()->SetActive(false);
         if (auto* w = engine::World::current()) w->LoadScene("_main");
     }
+}
+
+LevelKind Level::RunningKind() {
+    Level* level = Game::level.get();
+    return level ? level->kind : LevelKind::None;
 }
 
 void Level::Start() {

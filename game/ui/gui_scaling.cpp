@@ -33,7 +33,6 @@ const Values& Current() {
 STALLORA_REFLECT(GuiScaling) {}
 
 STALLORA_STATIC_RESET({
-    GuiScaling::instance = nullptr;
     s = Values{};
     s_seenWidth = s_seenHeight = -1;
 });
@@ -93,17 +92,13 @@ engine::Matrix4 GuiScaling::matrix() {
 }
 
 void GuiScaling::Awake() {
-    if (instance && instance.get() != this) {
-        engine::World::current()->Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!instance.Claim(this)) return;
     s_seenWidth = s_seenHeight = -1;
     Current();
 }
 
 void GuiScaling::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void GuiScaling::SetScaling(bool on) {
