@@ -12,6 +12,7 @@
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
+#include "game/core/quality_setter.h"
 #include "game/menus/save_transfer.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
-    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, quality;
     int frames = -1;
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
             return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT";
         });
     cli.add_option("--locale", locale, "Language and country, for example de_DE");
+    cli.add_option("--quality", quality, "Rendering quality (default: chosen for the machine, low on software GL)")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
     cli.add_option("--content", contentDir, "Content folder (default: found beside the program)");
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
     engine::Log::ParseLevel(logLevel, level);
     engine::Log::SetLevel(level);
     if (!locale.empty()) engine::Device::SetLocaleOverride(locale);
+    QualitySetter::forcedQuality = quality;
 
     engine::RuntimeOptions options;
     options.contentDir = contentDir.empty() ? FindContent(std::filesystem::absolute(argv[0]))

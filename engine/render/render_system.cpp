@@ -149,6 +149,7 @@ void RenderSystem::Render() {
     Draw2D::Get().Clear();
     m_backend->BeginFrame(Device::screenWidth(), Device::screenHeight());
     m_frameOpen = true;
+    if (m_warmUp) m_warmUp = m_backend->WarmUp();
     auto lights = CollectLights();
     size_t draws = 0;
     for (Camera* cam : Camera::allCameras()) {
