@@ -76,8 +76,8 @@ SaveData* Game::GetSaveData() {
     return SaveGameHelper::GetSaveData();
 }
 
-void Game::Save() {
-    SaveGameHelper::Save();
+bool Game::Save() {
+    return SaveGameHelper::Save();
 }
 
 bool Game::IsIngame() {
