@@ -32,6 +32,7 @@ Storage::FaultHook& Hook() {
 }
 
 int g_lockFd = -1;
+fs::path g_lockDir;
 
 const char* StepText(StorageStep step) {
     switch (step) {
@@ -315,7 +316,8 @@ int Storage::RemoveOrphanTemporaries(const fs::path& dir) {
 }
 
 bool Storage::LockDataDir(std::string* error) {
-    if (g_lockFd >= 0) return true;
+    if (g_lockFd >= 0 && g_lockDir == DataDir()) return true;
+    UnlockDataDir();
     const fs::path file = DataDir() / "stallora.lock";
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -334,6 +336,7 @@ bool Storage::LockDataDir(std::string* error) {
         return true;
     }
     g_lockFd = fd;
+    g_lockDir = DataDir();
     return true;
 }
 
@@ -341,6 +344,7 @@ void Storage::UnlockDataDir() {
     if (g_lockFd < 0) return;
     ::close(g_lockFd);
     g_lockFd = -1;
+    g_lockDir.clear();
 }
 
 } // namespace engine
