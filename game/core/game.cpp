@@ -15,12 +15,13 @@
 #include "game/audio/sound_options.h"
 #include "game/audio/sound_player.h"
 #include "game/core/marbis_utils.h"
-#include "game/core/save_data.h"
+#include "game/core/menu_controller.h"
 #include "game/core/save_game_helper.h"
-#include "game/core/xp.h"
 #include "game/device/flurry_handler.h"
 #include "game/framework/camera_control.h"
-#include "game/menus/menu_controller.h"
+#include "game/save/gains.h"
+#include "game/save/save_data.h"
+#include "game/save/xp.h"
 #include "game/ui/fullscreen_rect.h"
 
 namespace {
@@ -33,7 +34,6 @@ namespace {
 void ResetGameState() {
     Game::instance = nullptr;
     Game::level = nullptr;
-    Game::pendingEnergyParticle = Game::pendingXPParticle = Game::pendingMoneyParticle = false;
     Game::loadInAppItemId.clear();
     Game::christmasRange = {24, 28};
     s_ingame = false;
@@ -132,7 +132,8 @@ void Game::StartPlaying() {
         return;
     }
     save->SavegameMigration();
-    pendingEnergyParticle = pendingXPParticle = pendingMoneyParticle = false;
+    // Gains already in the record raise no effects on arrival.
+    Gains::Clear();
     s_ingame = true;
     if (MenuController* menu = MenuController::instance.get()) menu->HideMainMenu();
     LoadLevel(farmLevel);

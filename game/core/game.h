@@ -31,9 +31,6 @@ public:
 
     // The running scene's Level; none between scenes.
     static inline engine::Ref<engine::Component> level;
-    static inline bool pendingEnergyParticle = false;
-    static inline bool pendingXPParticle = false;
-    static inline bool pendingMoneyParticle = false;
     static inline std::string loadInAppItemId;
     static inline std::pair<float, float> christmasRange{24, 28};
     static constexpr int numEasterDays = 3;

@@ -7,9 +7,9 @@
 #include "game/audio/atmo_sound_player.h"
 #include "game/audio/music_theme.h"
 #include "game/core/game.h"
+#include "game/core/menu_controller.h"
 #include "game/crosspromo/cross_promo_wrapper.h"
 #include "game/device/flurry_handler.h"
-#include "game/menus/menu_controller.h"
 #include "game/ui/fullscreen_rect.h"
 
 STALLORA_REFLECT(Level) {

@@ -26,10 +26,10 @@
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 #include "engine/runtime/runtime.h"
-#include "game/core/save_data.h"
-#include "game/core/save_format.h"
-#include "game/core/save_game_manager.h"
-#include "game/core/save_transfer.h"
+#include "game/save/save_data.h"
+#include "game/save/save_format.h"
+#include "game/save/save_game_manager.h"
+#include "game/menus/save_transfer.h"
 
 namespace fs = std::filesystem;
 
