@@ -1,6 +1,7 @@
 // Preferences, atomic files, device services and the clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -54,6 +55,28 @@ TEST_F(PlatformTest, AtomicWriteReplacesKeepsBackupAndFailsSafely) {
     EXPECT_FALSE(errorLines().empty());
     for (auto& e : fs::directory_iterator(dataDir()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A disk that refuses the settings file is retried with growing pauses and reported once, not
+// every frame; once it works again the settings are written.
+TEST_F(PlatformTest, FailingSettingsWritesBackOffAndSayItOnce) {
+    int tries = 0;
+    Storage::SetFaultHook([&](StorageStep step, const fs::path& p) {
+        if (step != StorageStep::Create || p.string().find("prefs.json") == std::string::npos) return 0;
+        ++tries;
+        return EROFS;
+    });
+    Prefs::SetInt("coins", 5);
+    Frames(600); // ten seconds
+    auto said = std::count_if(logLines().begin(), logLines().end(),
+                              [](const std::string& l) { return l.find("cannot save the settings") != std::string::npos; });
+    EXPECT_EQ(said, 1);
+    EXPECT_GE(tries, 2);
+    EXPECT_LE(tries, 6);
+    Storage::SetFaultHook(nullptr);
+    Frames(60 * 20);
+    EXPECT_TRUE(Logged("settings saved again after"));
+    EXPECT_NE(Storage::ReadFile(dataDir() / "prefs.json").value_or("").find("\"coins\": 5"), std::string::npos);
 }
 
 // Each step of a write fails once, through the storage seam: the call says so and names the step,
