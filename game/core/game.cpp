@@ -14,6 +14,7 @@
 #include "game/audio/music_theme.h"
 #include "game/audio/sound_options.h"
 #include "game/audio/sound_player.h"
+#include "game/core/level.h"
 #include "game/core/marbis_utils.h"
 #include "game/core/menu_controller.h"
 #include "game/core/save_game_helper.h"
@@ -32,7 +33,6 @@ STALLORA_REFLECT(Game) {}
 
 namespace {
 void ResetGameState() {
-    Game::instance = nullptr;
     Game::level = nullptr;
     Game::loadInAppItemId.clear();
     Game::christmasRange = {24, 28};
@@ -43,12 +43,8 @@ void ResetGameState() {
 STALLORA_STATIC_RESET({ ResetGameState(); });
 
 void Game::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("a second Game object was created; the first one stays in charge");
-        return;
-    }
-    instance = this;
-    if (auto* w = engine::World::current()) menuController = w->FindObjectOfType<MenuController>(true);
+    if (!instance.Claim(this)) return;
+    menuController = MenuController::instance.ref();
 }
 
 MenuController* Game::GetMenuController() {
@@ -57,7 +53,7 @@ MenuController* Game::GetMenuController() {
 }
 
 void Game::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void Game::Start() {

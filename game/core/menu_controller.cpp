@@ -33,21 +33,15 @@ STALLORA_REFLECT(MenuController) {
     t.Op("OnClosePopup", &MenuController::OnClosePopup);
 }
 
-STALLORA_STATIC_RESET({ MenuController::instance = nullptr; });
-
 void MenuController::Awake() {
+    if (!instance.Claim(this)) return;
     popups.clear();
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("a second MenuController was created; the first one stays in charge");
-        return;
-    }
-    instance = this;
     SetIngameUiActive(false);
     if (!musicTheme) musicTheme = gameObject()->GetComponent<MusicTheme>();
 }
 
 void MenuController::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void MenuController::Update() {
@@ -184,7 +178,7 @@ Popup* MenuController::Confirm(const std::string& text, engine::GameObject*, con
 }
 
 void MenuController::SetFloatingLabelsVisible(bool visible) {
-    engine::Component* level = Game::level.get();
+    Level* level = Game::level.get();
     if (!level) return;
     for (Highlight* h : level->gameObject()->GetComponentsInChildren<Highlight>(true)) {
         engine::Text* label = h->uitext.get();
@@ -351,7 +345,7 @@ void MenuController::OnBackKey() {
         cc->SkipFade();
         return;
     }
-    if (isIngame && dynamic_cast<HouseSelection*>(Game::level.get())) {
+    if (isIngame && Level::RunningKind() == LevelKind::Farm) {
         engine::Log::Info("back button in farm: go back to mainmenu");
         GoHome();
     }

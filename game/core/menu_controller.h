@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 #include "game/ui/event_listener.h"
 #include "game/ui/popup.h"
 #include "game/ui/popup_type.h"
@@ -16,7 +17,7 @@ class MusicTheme;
 // It also dispatches the menu and HUD buttons by name and handles the back key (Escape).
 class MenuController : public engine::Behaviour {
 public:
-    static inline engine::Ref<MenuController> instance;
+    static inline engine::Single<MenuController> instance;
     // Preference set the first time the player presses "PlayButton".
     static inline const std::string PLAYER_PREF_FIRST_PLAY_BUTTON = "AdjustIo_First_PlayButton";
 

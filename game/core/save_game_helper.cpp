@@ -15,8 +15,6 @@
 
 STALLORA_REFLECT(SaveGameHelper) {}
 
-STALLORA_STATIC_RESET({ SaveGameHelper::instance = nullptr; });
-
 // The records cannot reach the slot file themselves (they sit in a folder below); AddXp saves
 // through this.
 static const bool s_autosaveWired = (
@@ -26,11 +24,11 @@ SaveGameHelper::SaveGameHelper() = default;
 SaveGameHelper::~SaveGameHelper() = default;
 
 void SaveGameHelper::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void SaveGameHelper::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 SaveData* SaveGameHelper::GetSaveData() {

@@ -17,7 +17,6 @@ struct FocusState {
     std::optional<FocusObject> currentFocus;
     std::vector<FocusObject> objects;
     bool locked = false;
-    Ref<FocusManager> instance;
 };
 
 FocusState& S() {
@@ -59,16 +58,16 @@ std::string FocusObject::ToString() const {
            " zIndex=" + std::to_string(zIndex);
 }
 
-FocusManager::FocusManager() {
-    S().instance = this;
+void FocusManager::Awake() {
+    instance.Claim(this);
 }
 
-FocusManager::~FocusManager() {
-    if (S().instance.get() == this) S().instance.reset();
+void FocusManager::OnDestroy() {
+    instance.Release(this);
 }
 
 FocusManager* FocusManager::GetInstance() {
-    return S().instance.get();
+    return instance.get();
 }
 
 void FocusManager::RequestFocus(Component* component, FocusPriority priority) {

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/single.h"
 
 // Who asks for the finger; higher wins.
 enum class FocusPriority { CameraMovement = 0, InteractiveObject = 1, InventoryItem = 2, UIObject = 3 };
@@ -35,9 +36,7 @@ struct FocusObject {
 // releases it (or the manager is locked or unlocked). All state is class-level.
 class FocusManager : public engine::Component {
 public:
-    FocusManager();
-    ~FocusManager() override;
-
+    static inline engine::Single<FocusManager> instance;
     static FocusManager* GetInstance();
 
     static void RequestFocus(engine::Component* component, FocusPriority priority);
@@ -55,6 +54,8 @@ public:
     // Claims waiting for the next arbitration.
     static const std::vector<FocusObject>& claims();
 
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
 

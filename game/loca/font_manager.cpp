@@ -28,18 +28,17 @@ STALLORA_REFLECT(FontManager) {
 }
 
 STALLORA_STATIC_RESET({
-    FontManager::instance = nullptr;
     FontManager::fonts = {};
     FontManager::locaChars.clear();
 });
 
 void FontManager::Awake() {
-    instance = this;
+    if (!instance.Claim(this)) return;
     if (!locaChars.empty()) Init();
 }
 
 void FontManager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void FontManager::SetLocaChars(const std::string& chars) {

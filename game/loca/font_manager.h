@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 
 namespace engine {
 class Font;
@@ -38,7 +39,7 @@ public:
     static inline const std::vector<std::string> stdLanguages = {"en", "de", "fr", "it", "es", "pt"};
     static inline std::array<std::shared_ptr<engine::Font>, 5> fonts;
     static inline std::string locaChars;
-    static inline engine::Ref<FontManager> instance;
+    static inline engine::Single<FontManager> instance;
 
     // Called by the localisation manager after it loaded a language.
     static void SetLocaChars(const std::string& chars);

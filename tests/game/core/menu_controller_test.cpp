@@ -185,6 +185,43 @@ TEST_F(Menus, BackKeyInGameClosesPopupsAndLetsInfoTextsContinue) {
     EXPECT_EQ(menu->GetPopup()->type, PopupType::InfoText); // the callback decides when it closes
 }
 
+TEST_F(Menus, LoadingTheMainSceneAgainKeepsOneSetOfPersistentObjects) {
+    world().LoadScene("_main");
+    Frames(3);
+    EXPECT_EQ(world().FindObjectsOfType<MenuController>(true).size(), 1u);
+    EXPECT_EQ(world().FindObjectsOfType<Game>(true).size(), 1u);
+    EXPECT_EQ(MenuController::instance.get(), menu);
+    EXPECT_TRUE(Logged("a second MenuController was created"));
+    ClearLog();
+    Key("Escape");
+    int backKeys = 0;
+    for (const std::string& line : logLines())
+        if (line.find("Android back key (escape)") != std::string::npos) ++backKeys;
+    EXPECT_EQ(backKeys, 1) << "only one controller handles the back key";
+}
+
+TEST_F(Menus, TheBackKeyDecidesByTheKindOfTheRunningScene) {
+    EXPECT_EQ(Level::RunningKind(), LevelKind::HouseInside) << "the main menu scene";
+    menu->HideMainMenu();
+    MenuController::ClosePopup();
+    // A scene of any class that says it is the farm: the back key there goes home.
+    struct Case {
+        LevelKind kind;
+        bool goesHome;
+    } cases[] = {{LevelKind::Farm, true}, {LevelKind::Paddock, false}, {LevelKind::None, false}};
+    for (const Case& c : cases) {
+        engine::GameObject* scene = engine::GameObject::Create("Scene");
+        scene->SetActive(false);
+        Level* level = scene->AddComponent<Level>();
+        level->kind = c.kind;
+        Game::level = level;
+        ClearLog();
+        Key("Escape");
+        EXPECT_EQ(Logged("back button in farm: go back to mainmenu"), c.goesHome) << static_cast<int>(c.kind);
+        menu->HideMainMenu();
+    }
+}
+
 TEST_F(Menus, FloatingLabelsHideWhileAPopupIsOpen) {
     ASSERT_TRUE(Game::level);
     engine::GameObject* sign = engine::GameObject::Create("Sign");
@@ -227,8 +264,8 @@ TEST_F(Menus, EventListenerFindsItsTargetByNameAndChecksTheKind) {
 }
 
 TEST_F(Menus, BackKeyWithoutPopupSkipsARunningCameraFade) {
-    auto* cc = engine::GameObject::Create("Camera Rig")->AddComponent<CameraControl>();
-    ASSERT_EQ(CameraControl::GetInstance(), cc);
+    CameraControl* cc = CameraControl::GetInstance();
+    ASSERT_NE(cc, nullptr) << "the main scene's camera";
     cc->nextTarget = engine::GameObject::Create("Target")->AddComponent<CameraTarget>();
     MenuController::ClosePopup();
     Key("Escape");
