@@ -250,13 +250,14 @@ float ReadFloat(const pugi::xml_node& n) {
 std::string ReadString(const pugi::xml_node& n) {
     pugi::xml_node t = TextNode(n);
     std::string_view raw = t ? t.value() : "";
-    if (raw.size() > SaveData::kMaxTextBytes * 2)
+    auto refuse = [&] {
         throw ReadError("<" + std::string(n.name()) + "> is longer than " + std::to_string(SaveData::kMaxTextBytes) +
                         " bytes");
+    };
+    // References can make a text at most a few times shorter; far past the limit needs no decoding.
+    if (raw.size() > SaveData::kMaxTextBytes * 8) refuse();
     std::string text = t.type() == pugi::node_cdata ? engine::XmlSafeText(raw) : DecodeReferences(raw);
-    if (text.size() > SaveData::kMaxTextBytes)
-        throw ReadError("<" + std::string(n.name()) + "> is longer than " + std::to_string(SaveData::kMaxTextBytes) +
-                        " bytes");
+    if (text.size() > SaveData::kMaxTextBytes) refuse();
     return text;
 }
 
