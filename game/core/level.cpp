@@ -19,13 +19,7 @@
 #include "game/framework/camera_move.h"
 #include "game/ui/fullscreen_rect.h"
 
-STALLORA_ENUM(LevelKind, {{"None", LevelKind::None},
-                          {"Farm", LevelKind::Farm},
-                          {"HouseInside", LevelKind::HouseInside},
-                          {"Paddock", LevelKind::Paddock},
-                          {"Riding", LevelKind::Riding},
-                          {"SaddleHouse", LevelKind::SaddleHouse},
-                          {"Selection", LevelKind::Selection}});
+STALLORA_ENUM_NAMES(LevelKind, STALLORA_LEVEL_KINDS);
 
 STALLORA_REFLECT(Level) {
     t.Field("kind", &Level::kind);

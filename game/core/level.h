@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/data/enum_list.h"
 
 namespace engine {
 class BoxCollider;
@@ -12,15 +13,15 @@ class CameraTarget;
 
 // What kind of scene a Level runs. The HUD and the menus decide by it, so that they need not know
 // the classes of every scene. None: no scene of the game's flow runs (between scenes, playgrounds).
-enum class LevelKind {
-    None = 0,
-    Farm = 1,
-    HouseInside = 2,
-    Paddock = 3,
-    Riding = 4,
-    SaddleHouse = 5,
-    Selection = 6
-};
+#define STALLORA_LEVEL_KINDS(X, R)                                                                           \
+    X(None, 0)                                                                                               \
+    X(Farm, 1)                                                                                               \
+    X(HouseInside, 2)                                                                                        \
+    X(Paddock, 3)                                                                                            \
+    X(Riding, 4)                                                                                             \
+    X(SaddleHouse, 5)                                                                                        \
+    X(Selection, 6)
+STALLORA_ENUM_CLASS(LevelKind, STALLORA_LEVEL_KINDS);
 
 // The logic object every playable scene holds. It registers itself as Game.level when it
 // starts, sets the run's one main camera up for the scene and fades the menu music out; a scene

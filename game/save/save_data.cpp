@@ -10,44 +10,8 @@
 #include "game/save/gains.h"
 #include "game/save/xp.h"
 
-STALLORA_ENUM(HorseType, {{"None", HorseType::None},
-                          {"BigBrownHorse", HorseType::BigBrownHorse},
-                          {"UNUSED_PinkHorse_TEST", HorseType::UNUSED_PinkHorse_TEST},
-                          {"UNUSED_BigBrownHorse_TEST", HorseType::UNUSED_BigBrownHorse_TEST},
-                          {"BigWhiteHorse", HorseType::BigWhiteHorse},
-                          {"PremiumPony", HorseType::PremiumPony},
-                          {"Appaloosa", HorseType::Appaloosa},
-                          {"ShireHorse", HorseType::ShireHorse},
-                          {"Quarterhorse", HorseType::Quarterhorse},
-                          {"Clydesdale", HorseType::Clydesdale},
-                          {"Mustang", HorseType::Mustang},
-                          {"Knabstrupper", HorseType::Knabstrupper},
-                          {"Unicorn", HorseType::Unicorn},
-                          {"Tinker", HorseType::Tinker},
-                          {"Halloween18", HorseType::Halloween18},
-                          {"Christmas18", HorseType::Christmas18},
-                          {"COUNT", HorseType::COUNT}});
-STALLORA_ENUM(MinigameType, {{"Groom", MinigameType::Groom},
-                             {"Card", MinigameType::Card},
-                             {"Comb", MinigameType::Comb},
-                             {"Brush", MinigameType::Brush},
-                             {"Wash", MinigameType::Wash},
-                             {"Water", MinigameType::Water},
-                             {"ScratchFeet", MinigameType::ScratchFeet},
-                             {"FatFeet", MinigameType::FatFeet},
-                             {"Feed", MinigameType::Feed},
-                             {"Drink", MinigameType::Drink},
-                             {"Clean", MinigameType::Clean},
-                             {"Stroke", MinigameType::Stroke},
-                             {"Clean2", MinigameType::Clean2},
-                             {"ScratchFeet2", MinigameType::ScratchFeet2},
-                             {"ScratchFeet3", MinigameType::ScratchFeet3},
-                             {"ScratchFeet4", MinigameType::ScratchFeet4},
-                             {"FatFeet2", MinigameType::FatFeet2},
-                             {"FatFeet3", MinigameType::FatFeet3},
-                             {"FatFeet4", MinigameType::FatFeet4},
-                             {"COUNT", MinigameType::COUNT},
-                             {"NONE", MinigameType::NONE}});
+STALLORA_ENUM_NAMES(HorseType, STALLORA_HORSE_TYPES);
+STALLORA_ENUM_NAMES(MinigameType, STALLORA_MINIGAME_TYPES);
 
 STALLORA_STATIC_RESET({ SaveData::defaultEquipmentProvider = nullptr; });
 

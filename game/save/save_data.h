@@ -7,52 +7,54 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/data/enum_list.h"
+
 // The persistent state of one save game and the records inside it. Member order is the order
 // of the save file; see SaveGameManager.
 
-enum class HorseType {
-    None = 0,
-    BigBrownHorse = 1,
-    UNUSED_PinkHorse_TEST = 2,
-    UNUSED_BigBrownHorse_TEST = 3,
-    BigWhiteHorse = 4,
-    PremiumPony = 5,
-    Appaloosa = 6,
-    ShireHorse = 7,
-    Quarterhorse = 8,
-    Clydesdale = 9,
-    Mustang = 10,
-    Knabstrupper = 11,
-    Unicorn = 12,
-    Tinker = 13,
-    Halloween18 = 14,
-    Christmas18 = 15,
-    COUNT = 16,
-};
+#define STALLORA_HORSE_TYPES(X, R)                                                                           \
+    X(None, 0)                                                                                               \
+    X(BigBrownHorse, 1)                                                                                      \
+    X(UNUSED_PinkHorse_TEST, 2)                                                                              \
+    X(UNUSED_BigBrownHorse_TEST, 3)                                                                          \
+    X(BigWhiteHorse, 4)                                                                                      \
+    X(PremiumPony, 5)                                                                                        \
+    X(Appaloosa, 6)                                                                                          \
+    X(ShireHorse, 7)                                                                                         \
+    X(Quarterhorse, 8)                                                                                       \
+    X(Clydesdale, 9)                                                                                         \
+    X(Mustang, 10)                                                                                           \
+    X(Knabstrupper, 11)                                                                                      \
+    X(Unicorn, 12)                                                                                           \
+    X(Tinker, 13)                                                                                            \
+    X(Halloween18, 14)                                                                                       \
+    X(Christmas18, 15)                                                                                       \
+    X(COUNT, 16)
+STALLORA_ENUM_CLASS(HorseType, STALLORA_HORSE_TYPES);
 
-enum class MinigameType {
-    Groom = 0,
-    Card = 1,
-    Comb = 2,
-    Brush = 3,
-    Wash = 4,
-    Water = 5,
-    ScratchFeet = 6,
-    FatFeet = 7,
-    Feed = 8,
-    Drink = 9,
-    Clean = 10,
-    Stroke = 11,
-    Clean2 = 12,
-    ScratchFeet2 = 13,
-    ScratchFeet3 = 14,
-    ScratchFeet4 = 15,
-    FatFeet2 = 16,
-    FatFeet3 = 17,
-    FatFeet4 = 18,
-    COUNT = 19,
-    NONE = 20,
-};
+#define STALLORA_MINIGAME_TYPES(X, R)                                                                        \
+    X(Groom, 0)                                                                                              \
+    X(Card, 1)                                                                                               \
+    X(Comb, 2)                                                                                               \
+    X(Brush, 3)                                                                                              \
+    X(Wash, 4)                                                                                               \
+    X(Water, 5)                                                                                              \
+    X(ScratchFeet, 6)                                                                                        \
+    X(FatFeet, 7)                                                                                            \
+    X(Feed, 8)                                                                                               \
+    X(Drink, 9)                                                                                              \
+    X(Clean, 10)                                                                                             \
+    X(Stroke, 11)                                                                                            \
+    X(Clean2, 12)                                                                                            \
+    X(ScratchFeet2, 13)                                                                                      \
+    X(ScratchFeet3, 14)                                                                                      \
+    X(ScratchFeet4, 15)                                                                                      \
+    X(FatFeet2, 16)                                                                                          \
+    X(FatFeet3, 17)                                                                                          \
+    X(FatFeet4, 18)                                                                                          \
+    X(COUNT, 19)                                                                                             \
+    X(NONE, 20)
+STALLORA_ENUM_CLASS(MinigameType, STALLORA_MINIGAME_TYPES);
 
 inline constexpr int kMinigameTypeCount = static_cast<int>(MinigameType::COUNT);
 
