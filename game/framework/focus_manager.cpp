@@ -52,10 +52,7 @@ STALLORA_REFLECT(FocusManager) {
     t.Order(-10000);
 }
 
-STALLORA_ENUM(FocusPriority, {{"CameraMovement", FocusPriority::CameraMovement},
-                              {"InteractiveObject", FocusPriority::InteractiveObject},
-                              {"InventoryItem", FocusPriority::InventoryItem},
-                              {"UIObject", FocusPriority::UIObject}});
+STALLORA_ENUM_NAMES(FocusPriority, STALLORA_FOCUS_PRIORITIES);
 
 std::string FocusObject::ToString() const {
     return "FocusObject: " + componentText + " priority=" + std::to_string(priority) +

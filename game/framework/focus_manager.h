@@ -7,9 +7,15 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/single.h"
+#include "engine/data/enum_list.h"
 
 // Who asks for the finger; higher wins.
-enum class FocusPriority { CameraMovement = 0, InteractiveObject = 1, InventoryItem = 2, UIObject = 3 };
+#define STALLORA_FOCUS_PRIORITIES(X, R)                                                                      \
+    X(CameraMovement, 0)                                                                                     \
+    X(InteractiveObject, 1)                                                                                  \
+    X(InventoryItem, 2)                                                                                      \
+    X(UIObject, 3)
+STALLORA_ENUM_CLASS(FocusPriority, STALLORA_FOCUS_PRIORITIES);
 
 // Implemented by components that claim the focus; told when their claim wins.
 class IFocusHandler {

@@ -7,11 +7,7 @@
 #include "game/core/menu_controller.h"
 #include "game/loca/loca_manager.h"
 
-STALLORA_ENUM(Portrait, {{"None", Portrait::None},
-                         {"Stable", Portrait::Stable},
-                         {"Riding", Portrait::Riding},
-                         {"SaddleHouse", Portrait::SaddleHouse},
-                         {"Farm", Portrait::Farm}});
+STALLORA_ENUM_NAMES(Portrait, STALLORA_PORTRAITS);
 
 STALLORA_REFLECT(InfoTextPopup) {
     t.Field("text", &InfoTextPopup::text);

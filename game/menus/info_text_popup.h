@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/data/enum_list.h"
 
 namespace engine {
 class RawImage;
@@ -14,7 +15,13 @@ class Texture;
 } // namespace engine
 
 // Whose picture an info popup shows; None and Farm show the farm picture.
-enum class Portrait { None = 0, Stable = 1, Riding = 2, SaddleHouse = 3, Farm = 4 };
+#define STALLORA_PORTRAITS(X, R)                                                                             \
+    X(None, 0)                                                                                               \
+    X(Stable, 1)                                                                                             \
+    X(Riding, 2)                                                                                             \
+    X(SaddleHouse, 3)                                                                                        \
+    X(Farm, 4)
+STALLORA_ENUM_CLASS(Portrait, STALLORA_PORTRAITS);
 
 // The hint popup: a character's portrait beside a text, and a continue button.
 class InfoTextPopup : public engine::Behaviour {

@@ -1,51 +1,17 @@
 #include "game/save/save_data.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "game/save/gains.h"
 #include "game/save/xp.h"
 
-STALLORA_ENUM(HorseType, {{"None", HorseType::None},
-                          {"BigBrownHorse", HorseType::BigBrownHorse},
-                          {"UNUSED_PinkHorse_TEST", HorseType::UNUSED_PinkHorse_TEST},
-                          {"UNUSED_BigBrownHorse_TEST", HorseType::UNUSED_BigBrownHorse_TEST},
-                          {"BigWhiteHorse", HorseType::BigWhiteHorse},
-                          {"PremiumPony", HorseType::PremiumPony},
-                          {"Appaloosa", HorseType::Appaloosa},
-                          {"ShireHorse", HorseType::ShireHorse},
-                          {"Quarterhorse", HorseType::Quarterhorse},
-                          {"Clydesdale", HorseType::Clydesdale},
-                          {"Mustang", HorseType::Mustang},
-                          {"Knabstrupper", HorseType::Knabstrupper},
-                          {"Unicorn", HorseType::Unicorn},
-                          {"Tinker", HorseType::Tinker},
-                          {"Halloween18", HorseType::Halloween18},
-                          {"Christmas18", HorseType::Christmas18},
-                          {"COUNT", HorseType::COUNT}});
-STALLORA_ENUM(MinigameType, {{"Groom", MinigameType::Groom},
-                             {"Card", MinigameType::Card},
-                             {"Comb", MinigameType::Comb},
-                             {"Brush", MinigameType::Brush},
-                             {"Wash", MinigameType::Wash},
-                             {"Water", MinigameType::Water},
-                             {"ScratchFeet", MinigameType::ScratchFeet},
-                             {"FatFeet", MinigameType::FatFeet},
-                             {"Feed", MinigameType::Feed},
-                             {"Drink", MinigameType::Drink},
-                             {"Clean", MinigameType::Clean},
-                             {"Stroke", MinigameType::Stroke},
-                             {"Clean2", MinigameType::Clean2},
-                             {"ScratchFeet2", MinigameType::ScratchFeet2},
-                             {"ScratchFeet3", MinigameType::ScratchFeet3},
-                             {"ScratchFeet4", MinigameType::ScratchFeet4},
-                             {"FatFeet2", MinigameType::FatFeet2},
-                             {"FatFeet3", MinigameType::FatFeet3},
-                             {"FatFeet4", MinigameType::FatFeet4},
-                             {"COUNT", MinigameType::COUNT},
-                             {"NONE", MinigameType::NONE}});
+STALLORA_ENUM_NAMES(HorseType, STALLORA_HORSE_TYPES);
+STALLORA_ENUM_NAMES(MinigameType, STALLORA_MINIGAME_TYPES);
 
 STALLORA_STATIC_RESET({ SaveData::defaultEquipmentProvider = nullptr; });
 
@@ -103,9 +69,25 @@ void Horse::SetEnergyRaw(float value) {
     m_energy = value > 0 ? std::min(value, MAX_ENERGY) : 0;
 }
 
+namespace {
+int Saturated(int value, int delta, int limit) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{value} + delta, -int64_t{limit}, limit));
+}
+} // namespace
+
+std::string SaveData::CleanText(std::string_view text) {
+    std::string s = engine::XmlSafeText(text);
+    if (s.size() <= kMaxTextBytes) return s;
+    size_t end = kMaxTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
+        --end;
+    s.resize(end);
+    return s;
+}
+
 void SaveData::AddXp(int delta) {
     int oldLevel = XP::GetLevelFromXp(m_xp);
-    m_xp += delta;
+    m_xp = Saturated(m_xp, delta, kMaxXp);
     if (XP::GetLevelFromXp(m_xp) > oldLevel) {
         engine::Log::Info("user has reached new level... so give him a coin");
         AddMoney(1);
@@ -115,11 +97,13 @@ void SaveData::AddXp(int delta) {
 }
 
 void SaveData::AddMoney(int delta) {
-    m_money += delta;
-    Gains::Post(GainKind::Money, static_cast<float>(delta));
+    const int old = m_money;
+    m_money = Saturated(m_money, delta, kMaxMoney);
+    Gains::Post(GainKind::Money, static_cast<float>(m_money - old));
 }
 
 void SaveData::SetMoney(int n) {
+    n = std::clamp(n, -kMaxMoney, kMaxMoney);
     Gains::Post(GainKind::Money, static_cast<float>(n - m_money));
     m_money = n;
 }
@@ -233,4 +217,49 @@ void SaveData::SavegameMigration() {
             break;
         }
     }
+}
+
+bool SaveData::RepairOnLoad() {
+    bool changed = false;
+    auto clampCounter = [&](int& value, int limit, const char* field) {
+        int fixed = std::clamp(value, 0, limit);
+        if (fixed == value) return;
+        engine::Log::Warningf("savegame repair: {} {} is out of range; now {}", field, value, fixed);
+        value = fixed;
+        changed = true;
+    };
+    clampCounter(m_xp, kMaxXp, "m_xp");
+    clampCounter(m_money, kMaxMoney, "m_money");
+
+    const int count = horses ? static_cast<int>(horses->size()) : 0;
+    const int slot = count == 0 ? 0 : std::clamp(activeHorseSlot, 0, count - 1);
+    if (slot != activeHorseSlot) {
+        engine::Log::Warningf("savegame repair: activeHorseSlot {} is outside the {} horses; now {}",
+                              activeHorseSlot, count, slot);
+        activeHorseSlot = slot;
+        changed = true;
+    }
+
+    for (int i = 0; i < count; ++i) {
+        std::vector<MinigameInfo>& games = (*horses)[static_cast<size_t>(i)].minigames;
+        bool inOrder = games.size() == static_cast<size_t>(kMinigameTypeCount);
+        for (size_t k = 0; inOrder && k < games.size(); ++k)
+            inOrder = games[k].minigameType == static_cast<MinigameType>(k);
+        if (inOrder) continue;
+        // One record per care action in type order; the first record of a type keeps its counters.
+        std::vector<MinigameInfo> fixed = MinigameInfo::InitDefaultArray();
+        std::vector<bool> seen(kMinigameTypeCount, false);
+        for (const MinigameInfo& m : games) {
+            int type = static_cast<int>(m.minigameType);
+            if (type < 0 || type >= kMinigameTypeCount || seen[static_cast<size_t>(type)]) continue;
+            seen[static_cast<size_t>(type)] = true;
+            fixed[static_cast<size_t>(type)] = m;
+        }
+        engine::Log::Warningf("savegame repair: horse {} had {} care records, not one per care action in "
+                              "order; now {}",
+                              i, games.size(), fixed.size());
+        games = std::move(fixed);
+        changed = true;
+    }
+    return changed;
 }

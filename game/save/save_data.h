@@ -7,52 +7,54 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/data/enum_list.h"
+
 // The persistent state of one save game and the records inside it. Member order is the order
 // of the save file; see SaveGameManager.
 
-enum class HorseType {
-    None = 0,
-    BigBrownHorse = 1,
-    UNUSED_PinkHorse_TEST = 2,
-    UNUSED_BigBrownHorse_TEST = 3,
-    BigWhiteHorse = 4,
-    PremiumPony = 5,
-    Appaloosa = 6,
-    ShireHorse = 7,
-    Quarterhorse = 8,
-    Clydesdale = 9,
-    Mustang = 10,
-    Knabstrupper = 11,
-    Unicorn = 12,
-    Tinker = 13,
-    Halloween18 = 14,
-    Christmas18 = 15,
-    COUNT = 16,
-};
+#define STALLORA_HORSE_TYPES(X, R)                                                                           \
+    X(None, 0)                                                                                               \
+    X(BigBrownHorse, 1)                                                                                      \
+    X(UNUSED_PinkHorse_TEST, 2)                                                                              \
+    X(UNUSED_BigBrownHorse_TEST, 3)                                                                          \
+    X(BigWhiteHorse, 4)                                                                                      \
+    X(PremiumPony, 5)                                                                                        \
+    X(Appaloosa, 6)                                                                                          \
+    X(ShireHorse, 7)                                                                                         \
+    X(Quarterhorse, 8)                                                                                       \
+    X(Clydesdale, 9)                                                                                         \
+    X(Mustang, 10)                                                                                           \
+    X(Knabstrupper, 11)                                                                                      \
+    X(Unicorn, 12)                                                                                           \
+    X(Tinker, 13)                                                                                            \
+    X(Halloween18, 14)                                                                                       \
+    X(Christmas18, 15)                                                                                       \
+    X(COUNT, 16)
+STALLORA_ENUM_CLASS(HorseType, STALLORA_HORSE_TYPES);
 
-enum class MinigameType {
-    Groom = 0,
-    Card = 1,
-    Comb = 2,
-    Brush = 3,
-    Wash = 4,
-    Water = 5,
-    ScratchFeet = 6,
-    FatFeet = 7,
-    Feed = 8,
-    Drink = 9,
-    Clean = 10,
-    Stroke = 11,
-    Clean2 = 12,
-    ScratchFeet2 = 13,
-    ScratchFeet3 = 14,
-    ScratchFeet4 = 15,
-    FatFeet2 = 16,
-    FatFeet3 = 17,
-    FatFeet4 = 18,
-    COUNT = 19,
-    NONE = 20,
-};
+#define STALLORA_MINIGAME_TYPES(X, R)                                                                        \
+    X(Groom, 0)                                                                                              \
+    X(Card, 1)                                                                                               \
+    X(Comb, 2)                                                                                               \
+    X(Brush, 3)                                                                                              \
+    X(Wash, 4)                                                                                               \
+    X(Water, 5)                                                                                              \
+    X(ScratchFeet, 6)                                                                                        \
+    X(FatFeet, 7)                                                                                            \
+    X(Feed, 8)                                                                                               \
+    X(Drink, 9)                                                                                              \
+    X(Clean, 10)                                                                                             \
+    X(Stroke, 11)                                                                                            \
+    X(Clean2, 12)                                                                                            \
+    X(ScratchFeet2, 13)                                                                                      \
+    X(ScratchFeet3, 14)                                                                                      \
+    X(ScratchFeet4, 15)                                                                                      \
+    X(FatFeet2, 16)                                                                                          \
+    X(FatFeet3, 17)                                                                                          \
+    X(FatFeet4, 18)                                                                                          \
+    X(COUNT, 19)                                                                                             \
+    X(NONE, 20)
+STALLORA_ENUM_CLASS(MinigameType, STALLORA_MINIGAME_TYPES);
 
 inline constexpr int kMinigameTypeCount = static_cast<int>(MinigameType::COUNT);
 
@@ -129,6 +131,19 @@ private:
 
 class SaveData {
 public:
+    // What a real save never comes near; a file past these is refused, gains stop at them.
+    static constexpr int kMaxMoney = 999'999'999;
+    static constexpr int kMaxXp = 999'999'999;
+    static constexpr size_t kMaxHorses = 64;            // the breeds number 16
+    static constexpr size_t kMaxTextBytes = 256;        // names are 12 characters
+    static constexpr size_t kMaxListEntries = 10'000;
+    static constexpr size_t kMaxChallengeRecords = 10'000; // one per challenge id
+    static constexpr size_t kMaxFileBytes = 16u << 20;  // real saves are tens of kilobytes
+
+    // A text as it may enter the record: well-formed for the file (engine::XmlSafeText) and cut,
+    // at a character boundary, to kMaxTextBytes.
+    static std::string CleanText(std::string_view text);
+
     std::string name = "noname";
     int m_xp = 0;
     int m_money = 0;
@@ -163,9 +178,10 @@ public:
 
     int GetXp() const { return m_xp; }
     int GetMoney() const { return m_money; }
-    // Adds experience; one coin when the level rises (however many levels); saves.
+    // Adds experience; one coin when the level rises (however many levels); saves. Saturates at
+    // ±kMaxXp.
     void AddXp(int delta);
-    // No bounds: callers that pay check the balance first. Does not save.
+    // Callers that pay check the balance first; saturates at ±kMaxMoney. Does not save.
     void AddMoney(int delta);
     void SetMoney(int n);
 
@@ -196,6 +212,10 @@ public:
 
     // Brings records of earlier versions up to the present shape; runs whenever play starts.
     void SavegameMigration();
+    // Mends what a damaged or hand-edited file can hold and later code would trip over (coins and
+    // experience out of range, the active slot outside the horses, care records missing, doubled
+    // or out of order); runs on every load and logs each repair. True when anything changed.
+    bool RepairOnLoad();
 
     bool operator==(const SaveData&) const = default;
 };

@@ -5,9 +5,7 @@
 #include "engine/platform/log.h"
 #include "engine/ui/button.h"
 
-STALLORA_ENUM(CustomEvent, {{"ButtonClick", CustomEvent::ButtonClick},
-                            {"ButtonDown", CustomEvent::ButtonDown},
-                            {"ButtonUp", CustomEvent::ButtonUp}});
+STALLORA_ENUM_NAMES(CustomEvent, STALLORA_CUSTOM_EVENTS);
 
 STALLORA_REFLECT(EventData) {
     t.Field("stringData", &EventData::stringData);

@@ -5,10 +5,15 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/data/enum_list.h"
 #include "engine/ui/event_system.h"
 
 // Which press of a button a listener answers.
-enum class CustomEvent { ButtonClick = 0, ButtonDown = 1, ButtonUp = 2 };
+#define STALLORA_CUSTOM_EVENTS(X, R)                                                                         \
+    X(ButtonClick, 0)                                                                                        \
+    X(ButtonDown, 1)                                                                                         \
+    X(ButtonUp, 2)
+STALLORA_ENUM_CLASS(CustomEvent, STALLORA_CUSTOM_EVENTS);
 
 // Data a button hands to its handler.
 struct EventData {

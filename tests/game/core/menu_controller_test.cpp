@@ -361,8 +361,8 @@ TEST_F(Menus, EventListenerFindsItsTargetByNameAndChecksTheKind) {
 }
 
 TEST_F(Menus, BackKeyWithoutPopupSkipsARunningCameraFade) {
-    auto* cc = engine::GameObject::Create("Camera Rig")->AddComponent<CameraControl>();
-    ASSERT_EQ(CameraControl::GetInstance(), cc);
+    CameraControl* cc = CameraControl::GetInstance();
+    ASSERT_NE(cc, nullptr) << "the main scene's camera";
     cc->nextTarget = engine::GameObject::Create("Target")->AddComponent<CameraTarget>();
     MenuController::ClosePopup();
     Key("Escape");
