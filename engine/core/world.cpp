@@ -200,7 +200,7 @@ const World::ComponentIndex& World::BuildIndex(uint32_t id, bool (*matches)(Comp
     for (auto& g : m_objects)
         if (g)
             for (auto& c : g->m_components)
-                if (c->m_indexed && matches(c.get())) index->items.push_back({g->m_seq, c->m_seq, c.get()});
+                if (c->m_indexed && matches(c.get())) index->items.push_back({static_cast<int64_t>(g->m_seq), c->m_seq, c.get()});
     m_indexOrder.push_back(index.get());
     m_indexes[id] = std::move(index);
     return *m_indexes[id];
@@ -219,61 +219,53 @@ const std::vector<World::ComponentIndex*>& World::IndexesOf(Component* c) const 
 void World::IndexComponent(Component* c) {
     if (c->m_indexed) return;
     c->m_indexed = true;
-    const IndexEntry e{c->m_gameObject->m_seq, c->m_seq, c};
-    for (ComponentIndex* index : IndexesOf(c)) {
-        auto& items = index->items;
-        if (items.empty() || IndexEntry::Before(items.back(), e)) {
-            items.push_back(e);
-            continue;
-        }
-        auto it = std::lower_bound(items.begin(), items.end(), e, IndexEntry::Before);
-        // Back on while its old place is still a hole: take the place back.
-        if (it != items.end() && !it->c && it->objectSeq == e.objectSeq && it->seq == e.seq) {
-            it->c = c;
-            --index->holes;
-        } else {
-            items.insert(it, e);
-        }
-    }
+    const SortedComponents::Entry e{static_cast<int64_t>(c->m_gameObject->m_seq), c->m_seq, c};
+    for (ComponentIndex* index : IndexesOf(c)) index->Add(e);
 }
 
 void World::UnindexComponent(Component* c) {
     if (!c->m_indexed) return;
     c->m_indexed = false;
-    const IndexEntry key{c->m_gameObject->m_seq, c->m_seq, c};
-    for (ComponentIndex* index : IndexesOf(c)) {
-        auto& items = index->items;
-        auto it = std::lower_bound(items.begin(), items.end(), key, IndexEntry::Before);
-        if (it == items.end() || it->c != c) continue;
-        it->c = nullptr;
-        // Compact lazily, so that unloading a scene stays linear.
-        if (++index->holes > 32 && index->holes * 4 > items.size()) {
-            std::erase_if(items, [](const IndexEntry& x) { return x.c == nullptr; });
-            index->holes = 0;
-        }
-    }
+    const SortedComponents::Entry key{static_cast<int64_t>(c->m_gameObject->m_seq), c->m_seq, c};
+    for (ComponentIndex* index : IndexesOf(c))
+        if (index->Take(key) && index->WantsCompaction()) index->Compact();
 }
 
 // ---------------------------------------------------------------- call lists
 
-void World::CallList::Insert(Component* c) {
-    if (iterating) {
-        pending.push_back(c);
-        return;
-    }
-    CallEntry e{c->executionOrder(), c->sequence(), c};
-    if (items.empty() || CallEntry::Before(items.back(), e)) {
+void World::SortedComponents::Add(const Entry& e) {
+    if (items.empty() || Entry::Before(items.back(), e)) {
         items.push_back(e);
         return;
     }
-    auto it = std::lower_bound(items.begin(), items.end(), e, CallEntry::Before);
-    // Re-enabled while its old slot is still a hole: take the slot back.
-    if (it != items.end() && it->c == nullptr && it->order == e.order && it->seq == e.seq) {
-        it->c = c;
+    auto it = std::lower_bound(items.begin(), items.end(), e, Entry::Before);
+    if (it != items.end() && !it->c && it->major == e.major && it->minor == e.minor) {
+        it->c = e.c;
         --holes;
         return;
     }
     items.insert(it, e);
+}
+
+bool World::SortedComponents::Take(const Entry& key) {
+    auto it = std::lower_bound(items.begin(), items.end(), key, Entry::Before);
+    while (it != items.end() && it->c != key.c && it->major == key.major && it->minor == key.minor) ++it;
+    if (it == items.end() || it->c != key.c) return false;
+    it->c = nullptr;
+    ++holes;
+    return true;
+}
+
+void World::SortedComponents::Compact() {
+    std::erase_if(items, [](const Entry& e) { return e.c == nullptr; });
+    holes = 0;
+}
+
+void World::CallList::Insert(Component* c) {
+    if (iterating)
+        pending.push_back(c);
+    else
+        Add({c->executionOrder(), c->sequence(), c});
 }
 
 void World::CallList::Remove(Component* c) {
@@ -282,21 +274,11 @@ void World::CallList::Remove(Component* c) {
         pending.erase(pit);
         return;
     }
-    CallEntry key{c->executionOrder(), c->sequence(), c};
-    auto it = std::lower_bound(items.begin(), items.end(), key, CallEntry::Before);
-    while (it != items.end() && it->c != c && it->order == key.order && it->seq == key.seq) ++it;
-    if (it == items.end() || it->c != c) return;
-    it->c = nullptr;
-    ++holes;
-    // Compact lazily: many removals in a row (a scene unload) stay linear overall.
-    if (!iterating && holes > 32 && holes * 4 > items.size()) Flush();
+    if (Take({c->executionOrder(), c->sequence(), c}) && !iterating && WantsCompaction()) Flush();
 }
 
 void World::CallList::Flush() {
-    if (holes) {
-        std::erase_if(items, [](const CallEntry& e) { return e.c == nullptr; });
-        holes = 0;
-    }
+    if (holes) Compact();
     if (!pending.empty()) {
         std::vector<Component*> p;
         p.swap(pending);

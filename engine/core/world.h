@@ -68,7 +68,7 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         if constexpr (std::is_base_of_v<Component, T>) {
             if (!includeInactive) {
-                for (const IndexEntry& e : IndexOf<T>().items)
+                for (const SortedComponents::Entry& e : IndexOf<T>().items)
                     if (e.c) return static_cast<T*>(e.c);
                 return nullptr;
             }
@@ -85,7 +85,7 @@ public:
             if (!includeInactive) {
                 const ComponentIndex& index = IndexOf<T>();
                 out.reserve(index.items.size() - index.holes);
-                for (const IndexEntry& e : index.items)
+                for (const SortedComponents::Entry& e : index.items)
                     if (e.c) out.push_back(static_cast<T*>(e.c));
                 return out;
             }
@@ -143,20 +143,30 @@ public:
     void RunOnGUI();
 
 private:
-    // The components of one queried type, sorted by (object sequence, component sequence); a
-    // removal leaves a hole (none) that is compacted away later.
-    struct IndexEntry {
-        uint64_t objectSeq;
-        uint64_t seq;
-        Component* c;
-        static bool Before(const IndexEntry& a, const IndexEntry& b) {
-            return a.objectSeq != b.objectSeq ? a.objectSeq < b.objectSeq : a.seq < b.seq;
-        }
-    };
-    struct ComponentIndex {
-        bool (*matches)(Component*) = nullptr;
-        std::vector<IndexEntry> items;
+    // Components sorted by a two-part key, kept beside each pointer so that a removal is a binary
+    // search. A removal leaves a hole (none) that a later compaction drops: many removals in a
+    // row (a scene unload) stay linear.
+    struct SortedComponents {
+        struct Entry {
+            int64_t major;
+            uint64_t minor;
+            Component* c;
+            static bool Before(const Entry& a, const Entry& b) {
+                return a.major != b.major ? a.major < b.major : a.minor < b.minor;
+            }
+        };
+        std::vector<Entry> items;
         size_t holes = 0;
+        // Takes back the hole of the same key (switched on again before a compaction).
+        void Add(const Entry& e);
+        // False when it is not there.
+        bool Take(const Entry& key);
+        bool WantsCompaction() const { return holes > 32 && holes * 4 > items.size(); }
+        void Compact();
+    };
+    // The components of one queried type, by (object sequence, component sequence).
+    struct ComponentIndex : SortedComponents {
+        bool (*matches)(Component*) = nullptr;
     };
     // Which indexes the components of one concrete type belong to; the first `checked` indexes
     // of m_indexOrder have been tested.
@@ -179,21 +189,10 @@ private:
     const ComponentIndex& BuildIndex(uint32_t id, bool (*matches)(Component*)) const;
     const std::vector<ComponentIndex*>& IndexesOf(Component* c) const;
 
-    // Components of one per-frame pass, sorted by (execution order, creation sequence). The key is
-    // kept beside the pointer so a removal is a binary search even while holes are pending.
-    struct CallEntry {
-        int order;
-        uint64_t seq;
-        Component* c;
-        static bool Before(const CallEntry& a, const CallEntry& b) {
-            return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-        }
-    };
-    struct CallList {
-        std::vector<CallEntry> items;
+    // Components of one per-frame pass, by (execution order, creation sequence).
+    struct CallList : SortedComponents {
         std::vector<Component*> pending;  // added while the pass runs; joins after it
         bool iterating = false;
-        size_t holes = 0;
         void Insert(Component* c);
         void Remove(Component* c);
         void Flush();
