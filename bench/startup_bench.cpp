@@ -1,5 +1,5 @@
-// Start-up of the game against a bare SDL + OpenGL program, each in a fresh child process of the
-// same run: the time to the first shown frame (for the game: the first scene with its title,
+// Start-up of the game against a bare SDL + OpenGL program, each in a fresh process of the same
+// run: the time to the first shown frame (for the game: the first scene with its title,
 // while it waits for the resources), and how long after that wait the main menu takes to be
 // interactive (its popup open and drawn). Needs an OpenGL context; without a display it uses
 // SDL's offscreen driver (software GL).
@@ -111,18 +111,23 @@ Report Game() {
     return r;
 }
 
-// Runs `fn` in a child process (nothing of one start warms the other) and returns its report.
-template <class Fn>
-Report InChild(Fn&& fn) {
+// Each start runs in a fresh program (this one, started again), as a player's start does: a
+// forked child would pay for pages shared with the parent instead.
+constexpr const char* kRoleVariable = "STALLORA_STARTUP_ROLE";
+constexpr const char* kFdVariable = "STALLORA_STARTUP_FD";
+
+Report InFreshProcess(const char* role) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        Report r = fn();
-        [[maybe_unused]] ssize_t n = write(fds[1], &r, sizeof r);
-        close(fds[1]);
-        _exit(0);
+        setenv(kRoleVariable, role, 1);
+        setenv(kFdVariable, std::to_string(fds[1]).c_str(), 1);
+        char self[] = "startup_bench", filter[] = "--benchmark_filter=^StartUpChild";
+        char* argv[] = {self, filter, nullptr};
+        execv("/proc/self/exe", argv);
+        _exit(127);
     }
     close(fds[1]);
     Report r;
@@ -132,6 +137,19 @@ Report InChild(Fn&& fn) {
     return r;
 }
 
+// The started program's part: one start, its report down the pipe, and out.
+void StartUpChild(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    const std::string role = std::getenv(kRoleVariable);
+    const Report r = role == "bare" ? BareProgram() : Game();
+    const int fd = std::atoi(std::getenv(kFdVariable));
+    [[maybe_unused]] ssize_t n = write(fd, &r, sizeof r);
+    _exit(0);
+}
+[[maybe_unused]] const bool s_child = std::getenv(kRoleVariable) &&
+                                      benchmark::RegisterBenchmark("StartUpChild", StartUpChild)->Iterations(1);
+
 void BM_StartUp(benchmark::State& state) {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -139,8 +157,8 @@ void BM_StartUp(benchmark::State& state) {
     double bare = 0, game = 0, menu = 0, wait = 0;
     int runs = 0;
     for (auto _ : state) {
-        const Report b = InChild(BareProgram);
-        const Report g = InChild(Game);
+        const Report b = InFreshProcess("bare");
+        const Report g = InFreshProcess("game");
         if (b.firstFrameMs < 0 || g.firstFrameMs < 0 || g.menuAfterWaitMs < 0) {
             state.SkipWithError("no OpenGL window, or the main menu never opened");
             return;

@@ -149,7 +149,8 @@ void RenderSystem::Render() {
     Draw2D::Get().Clear();
     m_backend->BeginFrame(Device::screenWidth(), Device::screenHeight());
     m_frameOpen = true;
-    if (m_warmUp) m_warmUp = m_backend->WarmUp();
+    // Not before the first frame is on the screen: that one should come as soon as it can.
+    if (m_warmUp && m_presented) m_warmUp = m_backend->WarmUp();
     auto lights = CollectLights();
     size_t draws = 0;
     for (Camera* cam : Camera::allCameras()) {
@@ -164,6 +165,7 @@ void RenderSystem::AfterGUI() {
     if (!m_frameOpen) return;
     m_frameOpen = false;
     m_backend->EndFrame();
+    m_presented = true;
 }
 
 void RenderSystem::EndFrame() {

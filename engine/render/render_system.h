@@ -75,8 +75,8 @@ public:
     void EndFrame() override;
 
     RenderBackend& backend() { return *m_backend; }
-    // Warms the backend up over the next frames, one step per frame before it draws (the first
-    // scene asks for it while it waits for the resources).
+    // Warms the backend up over the next frames, one step per frame before it draws, from the
+    // second frame on (the first scene asks for it while it waits for the resources).
     void RequestWarmUp() { m_warmUp = true; }
     bool warmingUp() const { return m_warmUp; }
     Window* window() { return m_window.get(); }
@@ -93,6 +93,7 @@ private:
     size_t m_lastDraws = 0;
     bool m_frameOpen = false;
     bool m_warmUp = false;
+    bool m_presented = false;
 };
 
 // Whether a GL_RENDERER text names a renderer that draws in software.

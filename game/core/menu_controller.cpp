@@ -127,7 +127,7 @@ void MenuController::ClosePopupNow(Popup* which) {
     std::erase_if(popups, [](const engine::Ref<Popup>& p) { return !p; });
     auto it = popups.end();
     if (which)
-        it = std::find(popups.begin(), popups.end(), which);
+        it = std::find_if(popups.begin(), popups.end(), [which](const engine::Ref<Popup>& p) { return p.get() == which; });
     else if (!popups.empty())
         it = std::prev(popups.end());
     if (it == popups.end()) {
@@ -285,7 +285,8 @@ engine::Routine MenuController::CloseNextFrame(engine::Ref<Popup> asking, bool f
     co_await engine::NextFrame{};
     if (!fromPopup)
         ClosePopupNow();
-    else if (asking && std::find(popups.begin(), popups.end(), asking) != popups.end())
+    else if (asking && std::any_of(popups.begin(), popups.end(),
+                                   [&](const engine::Ref<Popup>& p) { return p.get() == asking.get(); }))
         ClosePopupNow(asking.get());
 }
 
