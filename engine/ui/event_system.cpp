@@ -8,6 +8,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -268,6 +269,10 @@ void EventSystem::Render() {
         VisitWidgets(c->gameObject(), {}, true, clips,
                      [&](Graphic* g, const Rect& r, const Rect*) { g->Draw(d, r, s); });
     }
+}
+
+void EventSystem::EndFrame() {
+    Font::PreparePending(0.002);
 }
 
 namespace {
