@@ -13,6 +13,7 @@
 
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/world.h"
+#include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/runtime.h"
@@ -269,6 +270,18 @@ bool Web::IsAllowedAddress(std::string_view url) {
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
     std::string_view rest = url.substr(colon + 3);
     return !rest.empty() && rest.front() != '/';
+}
+
+bool Web::IsReachable(std::string_view url) {
+    if (Device::IsNetworkReachable()) return true;
+    size_t start = url.find("://");
+    if (start == std::string_view::npos) return false;
+    std::string_view host = url.substr(start + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (size_t at = host.rfind('@'); at != std::string_view::npos) host = host.substr(at + 1);
+    if (host.starts_with("[::1]")) return true;
+    host = host.substr(0, host.find(':'));
+    return host == "localhost" || host.starts_with("127.");
 }
 
 WebFetch Web::Get(std::string url) { return Get(std::move(url), S().defaults); }

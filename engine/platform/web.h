@@ -77,6 +77,9 @@ public:
     static WebOptions& defaults();
     // Only http:// and https:// addresses with a host are requested.
     static bool IsAllowedAddress(std::string_view url);
+    // Whether a request to this address can get through now: the device reports a network, or
+    // the address is on this machine (localhost, 127.x.x.x, [::1]).
+    static bool IsReachable(std::string_view url);
     // Hands finished requests to the main loop; the engine calls it at the start of every frame.
     static void Pump();
     // Requests started since the program began (tests check that none were made).
