@@ -189,6 +189,8 @@ Rect NewsGUI::CloseButtonRect() const {
 
 void NewsGUI::OnFingerDown(int, engine::Vector2) {
     m_dragDistance = 0;
+    // A press that began on the gate is the gate's, even when the list is back by its release.
+    m_pressState = state;
 }
 
 void NewsGUI::OnFingerUp(int, engine::Vector2) {
@@ -227,7 +229,9 @@ void NewsGUI::Update() {
         }
     }
     const float fade = fadeTime > 0 ? dt / fadeTime : 1;
-    m_alpha = state == GuiState::news ? std::min(1.0f, m_alpha + fade) : std::max(0.0f, m_alpha - fade);
+    // The gate keeps the dimmed screen (and the list it was opened from) behind it.
+    const bool dimmed = state == GuiState::news || state == GuiState::popup;
+    m_alpha = dimmed ? std::min(1.0f, m_alpha + fade) : std::max(0.0f, m_alpha - fade);
     if (state != GuiState::news) return;
     const float H = GuiScaling::scaledHeight();
     const float C = ContentHeight();
@@ -251,7 +255,8 @@ void NewsGUI::Update() {
 void NewsGUI::DrawStartButtons(float W, float) {
     if (m_counterBtnPos <= 0) return;
     Rect start = StartButtonRect();
-    if (Gui::Button(start, m_textBtnStd, &styleBtnStart) && state == GuiState::start) {
+    const bool startTappable = state == GuiState::start && m_pressState == GuiState::start;
+    if (Gui::Button(start, m_textBtnStd, &styleBtnStart) && startTappable) {
         m_clickTarget = ClickTarget::news;
         if (const RequestFocus& request = NewsSystem::callbackRequest())
             request();
@@ -267,7 +272,7 @@ void NewsGUI::DrawStartButtons(float W, float) {
         const float w = styleBtnStartFacebook.fixedWidth, h = styleBtnStartFacebook.fixedHeight;
         Rect social{W - w - styleBtnStartFacebook.margin.right,
                     styleBtnStartFacebook.margin.top - (h + 50) * (1 - m_counterBtnPos), w, h};
-        if (Gui::Button(social, "f", &styleBtnStartFacebook) && state == GuiState::start) {
+        if (Gui::Button(social, "f", &styleBtnStartFacebook) && startTappable) {
             m_clickTarget = ClickTarget::facebook;
             if (const RequestFocus& request = NewsSystem::callbackRequest())
                 request();
@@ -286,7 +291,11 @@ void NewsGUI::DrawList(float W, float H) {
     Gui::DrawTexture(backdrop, texBG ? texBG.get() : engine::Texture::White().get());
     Gui::CatchPointer(backdrop);
     Gui::color = {saved.r, saved.g, saved.b, saved.a * m_alpha};
-    const bool tappable = state == GuiState::news && m_dragDistance <= kTapSlop;
+    if (state == GuiState::popup && m_gateReturnState != GuiState::news) {
+        Gui::color = saved;
+        return;
+    }
+    const bool tappable = state == GuiState::news && m_pressState == GuiState::news && m_dragDistance <= kTapSlop;
     Gui::Label({(W - styleBannerTitle.fixedWidth) / 2, m_scrolling + styleBannerTitle.margin.top,
                 styleBannerTitle.fixedWidth, styleBannerTitle.fixedHeight},
                m_textBannerTitle, &styleBannerTitle);
@@ -308,7 +317,7 @@ void NewsGUI::DrawList(float W, float H) {
         Gui::EndGroup();
         if (pressed && tappable) RequestLink(e.link, false);
     }
-    if (Gui::Button(CloseButtonRect(), "×", &styleBtnBack) && state == GuiState::news) {
+    if (Gui::Button(CloseButtonRect(), "×", &styleBtnBack) && tappable) {
         SetState(GuiState::start);
         if (const OnButtonClick& click = NewsSystem::callbackClick()) click(ClickTarget::close);
     }
@@ -316,7 +325,7 @@ void NewsGUI::DrawList(float W, float H) {
         Rect social{W - styleBtnFacebook.fixedWidth - styleBtnFacebook.margin.right,
                     H - styleBtnFacebook.fixedHeight - styleBtnFacebook.margin.bottom, styleBtnFacebook.fixedWidth,
                     styleBtnFacebook.fixedHeight};
-        if (Gui::Button(social, "f", &styleBtnFacebook) && state == GuiState::news) ShowFacebook();
+        if (Gui::Button(social, "f", &styleBtnFacebook) && tappable) ShowFacebook();
     }
     Gui::color = saved;
 }

@@ -84,6 +84,7 @@ private:
     float m_bannerHeight = 0;
     bool m_scrollingActive = false;
     float m_dragDistance = 0;
+    GuiState m_pressState = GuiState::off;
     std::string m_pendingLink;
     bool m_pendingSocial = false;
     GuiState m_gateReturnState = GuiState::start;
