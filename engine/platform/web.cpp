@@ -281,7 +281,8 @@ bool Web::IsReachable(std::string_view url) {
     if (size_t at = host.rfind('@'); at != std::string_view::npos) host = host.substr(at + 1);
     if (host.starts_with("[::1]")) return true;
     host = host.substr(0, host.find(':'));
-    return host == "localhost" || host.starts_with("127.");
+    if (host == "localhost") return true;
+    return host.starts_with("127.") && host.find_first_not_of("0123456789.") == std::string_view::npos;
 }
 
 WebFetch Web::Get(std::string url) { return Get(std::move(url), S().defaults); }
