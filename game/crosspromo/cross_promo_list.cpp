@@ -4,6 +4,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
+#include "engine/platform/web.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ std::optional<CrossPromoList> CrossPromoList::Parse(std::string_view input, bool
                 engine::Log::Warning("CrossPromo: empty banner url!");
                 continue;
             }
-            if (!NameFromAddress(b.originalURL, b.name, b.version)) {
+            if (!engine::Web::IsAllowedAddress(b.originalURL) || !NameFromAddress(b.originalURL, b.name, b.version)) {
                 engine::Log::Warning("CrossPromo: banner picture address refused");
                 continue;
             }

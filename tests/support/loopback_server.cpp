@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -32,7 +33,19 @@ struct LoopbackServer::Impl {
     mutable std::mutex mutex;
     std::map<std::string, int> hits;
     std::atomic<int> inFault{0};
+    std::map<std::string, int> inFaultAt;
+    void Enter(const std::string& path, int d) {
+        std::lock_guard lock(mutex);
+        inFaultAt[path] += d;
+        inFault += d;
+    }
     std::atomic<bool> released{false};
+    // Routes by path; setting one again replaces it.
+    std::map<std::string, std::function<void(const httplib::Request&, httplib::Response&)>> routes;
+    void Route(const std::string& path, std::function<void(const httplib::Request&, httplib::Response&)> fn) {
+        std::lock_guard lock(mutex);
+        routes[path] = std::move(fn);
+    }
 
     void Count(const std::string& path) {
         std::lock_guard lock(mutex);
@@ -46,6 +59,21 @@ LoopbackServer::LoopbackServer() : m(std::make_unique<Impl>()) {
     // One request per connection: a kept-alive connection would hold stop() for its timeout.
     m->server.set_keep_alive_max_count(1);
     m->port = m->server.bind_to_any_port("127.0.0.1");
+    Impl* im = m.get();
+    m->server.Get(R"(/(.*))", [im](const httplib::Request& req, httplib::Response& res) {
+        std::function<void(const httplib::Request&, httplib::Response&)> fn;
+        {
+            std::lock_guard lock(im->mutex);
+            auto it = im->routes.find(req.matches[1].str());
+            if (it != im->routes.end()) fn = it->second;
+        }
+        if (fn) {
+            fn(req, res);
+        } else {
+            res.status = 404;
+            res.set_content("not found", "text/plain");
+        }
+    });
     m->thread = std::thread([this] { m->server.listen_after_bind(); });
     while (!m->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -60,7 +88,7 @@ std::string LoopbackServer::base() const { return "http://127.0.0.1:" + std::to_
 std::string LoopbackServer::url(const std::string& path) const { return base() + path; }
 
 void LoopbackServer::Serve(const std::string& path, std::string body, std::string contentType) {
-    m->server.Get("/" + path, [this, path, body, contentType](const httplib::Request&, httplib::Response& res) {
+    m->Route(path, [this, path, body, contentType](const httplib::Request&, httplib::Response& res) {
         m->Count(path);
         res.set_content(body, contentType);
     });
@@ -69,14 +97,14 @@ void LoopbackServer::Serve(const std::string& path, std::string body, std::strin
 void LoopbackServer::ServeFault(const std::string& path, Fault fault) {
     Impl* im = m.get();
     std::string self = url(path);
-    m->server.Get("/" + path, [im, path, fault, self](const httplib::Request&, httplib::Response& res) {
+    m->Route(path, [im, path, fault, self](const httplib::Request&, httplib::Response& res) {
         im->Count(path);
         auto start = Clock::now();
         switch (fault) {
         case Fault::stall:
-            im->inFault++;
+            im->Enter(path, 1);
             while (im->Lasting(start)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            im->inFault--;
+            im->Enter(path, -1);
             res.set_content("too late", "text/plain");
             break;
         case Fault::drop:
@@ -87,15 +115,15 @@ void LoopbackServer::ServeFault(const std::string& path, Fault fault) {
             });
             break;
         case Fault::trickle:
-            res.set_chunked_content_provider("text/plain", [im, start](size_t, httplib::DataSink& sink) {
+            res.set_chunked_content_provider("text/plain", [im, start, path](size_t, httplib::DataSink& sink) {
                 if (!im->Lasting(start)) {
                     sink.done();
                     return true;
                 }
-                im->inFault++;
+                im->Enter(path, 1);
                 bool ok = sink.write("*", 1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                im->inFault--;
+                im->Enter(path, -1);
                 return ok;
             });
             break;
@@ -136,6 +164,11 @@ int LoopbackServer::hits(const std::string& path) const {
 }
 
 int LoopbackServer::inFault() const { return m->inFault; }
+int LoopbackServer::inFault(const std::string& path) const {
+    std::lock_guard lock(m->mutex);
+    auto it = m->inFaultAt.find(path);
+    return it == m->inFaultAt.end() ? 0 : it->second;
+}
 void LoopbackServer::Release() { m->released = true; }
 
 struct GarbageServer::Impl {

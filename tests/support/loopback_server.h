@@ -35,6 +35,7 @@ public:
     int hits(const std::string& path) const;
     // Handlers now inside a fault (stall, trickle, oversize).
     int inFault() const;
+    int inFault(const std::string& path) const;
     // Lets stalled and trickling handlers end.
     void Release();
 
