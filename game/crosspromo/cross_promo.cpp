@@ -94,7 +94,8 @@ void WriteCache() {
     if (!s.options) return;
     std::vector<CrossPromoLine> lines;
     for (const auto& b : s.banners) lines.push_back({b.link, b.originalURL, b.name, b.version, b.index});
-    std::string text = CrossPromoList::CacheText(s.dataVersion, s.options->language, lines);
+    // The language of the list in use, so that its number is only ever compared within it.
+    std::string text = CrossPromoList::CacheText(s.dataVersion, s.languageUsed, lines);
     engine::Storage::WriteFileAtomic(s.options->pathSaveFile, engine::EncodeUtf16LeWithBom(text));
 }
 
@@ -197,6 +198,7 @@ CrossPromo::Verdict CrossPromo::ParseData(const std::string& text, bool local, c
         return Verdict::unchanged;
     }
     if (local && list->language) s.languageUsed = *list->language;
+    if (!local) s.languageUsed = language;
     for (auto& b : s.banners) b.index = -1;
     for (const auto& line : list->banners) AddBanner(line, local);
     for (auto it = s.banners.begin(); it != s.banners.end();) {
@@ -231,7 +233,6 @@ engine::Routine CrossPromo::LoadServerList() {
         auto request = co_await engine::Web::Get(url);
         Verdict verdict = request->ok() ? ParseData(request->body(), false, language) : Verdict::rejected;
         if (verdict != Verdict::rejected) {
-            if (verdict == Verdict::accepted) s.languageUsed = language;
             s.state = LoadingState::upToDate;
             StopCoroutine(m_download);
             m_download = StartCoroutine(DownloadBanner());
