@@ -74,7 +74,7 @@ std::shared_ptr<Texture> Texture::DecodeQuiet(std::string_view bytes, int64_t ma
     const auto* raw = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(raw, size, &w, &h, &n)) {
-        whyNot = std::string("not a picture (") + stbi_failure_reason() + ")";
+        whyNot = std::string("cannot decode: not a picture (") + stbi_failure_reason() + ")";
         return nullptr;
     }
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > maxPixels) {
@@ -147,6 +147,9 @@ bool Picture::WritePng(const std::filesystem::path& file, int width, int height,
         Log::Errorf("cannot encode the picture {}", file.string());
         return false;
     }
+    // Screenshot folders are made on demand; the writer itself never creates folders.
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (!Storage::WriteFileAtomic(file, out)) {
         Log::Errorf("cannot write the picture {}", file.string());
         return false;

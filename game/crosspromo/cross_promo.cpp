@@ -96,7 +96,8 @@ void WriteCache() {
     for (const auto& b : s.banners) lines.push_back({b.link, b.originalURL, b.name, b.version, b.index});
     // The language of the list in use, so that its number is only ever compared within it.
     std::string text = CrossPromoList::CacheText(s.dataVersion, s.languageUsed, lines);
-    engine::Storage::WriteFileAtomic(s.options->pathSaveFile, engine::EncodeUtf16LeWithBom(text));
+    if (engine::Storage::EnsureCacheDir(kCacheKind))
+        engine::Storage::WriteFileAtomic(s.options->pathSaveFile, engine::EncodeUtf16LeWithBom(text));
 }
 
 } // namespace
@@ -270,7 +271,7 @@ engine::Routine CrossPromo::DownloadBanner() {
             auto request = co_await engine::Web::Get(url, options);
             if (!(b = find(name))) break;
             if (request->ok()) {
-                if (engine::Storage::WriteFileAtomic(*path, request->png()))
+                if (engine::Storage::EnsureCacheDir(kCacheKind) && engine::Storage::WriteFileAtomic(*path, request->png()))
                     if (CrossPromoUI* ui = Screen()) ui->AddBanner(b->name, b->link, *path, b->index);
                 break;
             }

@@ -209,7 +209,8 @@ void NewsSystem::SaveCache() {
     fs::path file = GetPath(saveFileName);
     std::error_code ec;
     fs::remove(file, ec);
-    if (!s.data.entries.empty()) engine::Storage::WriteFileAtomic(file, engine::EncodeUtf16LeWithBom(s.data.CacheText()));
+    if (!s.data.entries.empty() && engine::Storage::EnsureCacheDir(kCacheKind))
+        engine::Storage::WriteFileAtomic(file, engine::EncodeUtf16LeWithBom(s.data.CacheText()));
     Log::Info("NewsSystem: SaveNews");
 }
 
@@ -274,7 +275,8 @@ engine::Routine NewsSystem::LoadImage(long long date, std::string picName) {
             if (request->ok()) {
                 t->texture = request->picture();
                 t->texture->name = picName;
-                if (engine::Storage::WriteFileAtomic(*cached, request->png())) t->source = BannerSource::saved;
+                if (engine::Storage::EnsureCacheDir(kCacheKind) && engine::Storage::WriteFileAtomic(*cached, request->png()))
+                    t->source = BannerSource::saved;
                 co_return;
             }
             Log::Warningf("NewsSystem: picture {} not loaded from the server: {}", picName, request->error());

@@ -6,7 +6,7 @@
 #include "engine/platform/storage.h"
 #include "engine/platform/web.h"
 #include "game/crosspromo/cross_promo.h"
-#include "game/menus/menu_controller.h"
+#include "game/core/menu_controller.h"
 #include "game/news/news_gui.h"
 #include "game/news/news_system.h"
 #include "game/news/served_game.h"
