@@ -105,7 +105,6 @@ void WriteCache() {
 STALLORA_REFLECT(CrossPromo) {}
 
 STALLORA_STATIC_RESET({
-    CrossPromo::instance = nullptr;
     s = Shared{};
 });
 
@@ -138,15 +137,11 @@ std::string CrossPromo::ListUrl(const Options& o, const std::string& language) {
 }
 
 void CrossPromo::Awake() {
-    if (instance && instance.get() != this) {
-        Log::Warning("a second CrossPromo was created; the first one stays in charge");
-        return;
-    }
-    instance = this;
+    if (!instance.Claim(this)) return;
 }
 
 void CrossPromo::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 bool CrossPromo::Init(const Options& options) {

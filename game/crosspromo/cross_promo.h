@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 #include "engine/core/routine.h"
 #include "game/crosspromo/cross_promo_list.h"
 
@@ -64,7 +65,7 @@ public:
         bool isNew = false;
     };
 
-    static inline engine::Ref<CrossPromo> instance;
+    static inline engine::Single<CrossPromo> instance;
 
     static bool Init(const Options& options);
     static void SetState(State state);

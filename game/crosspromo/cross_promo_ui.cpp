@@ -42,14 +42,8 @@ STALLORA_REFLECT(CrossPromoUI) {
     t.Op("OnClick", &CrossPromoUI::OnClick);
 }
 
-STALLORA_STATIC_RESET({ CrossPromoUI::instance = nullptr; });
-
 void CrossPromoUI::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("a second CrossPromoUI was created; the first one stays in charge");
-        return;
-    }
-    instance = this;
+    if (!instance.Claim(this)) return;
     if (objStartButton) objStartButton->SetActive(false);
     if (objBanners) objBanners->SetActive(false);
     if (popup) popup->gameObject()->SetActive(false);
@@ -57,7 +51,7 @@ void CrossPromoUI::Awake() {
 }
 
 void CrossPromoUI::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void CrossPromoUI::Init(const CrossPromo::Options& options) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 #include "game/crosspromo/cross_promo.h"
 #include "game/ui/event_listener.h"
 
@@ -52,7 +53,7 @@ public:
     engine::Ref<engine::GameObject> bannerTemplate;
     float lockDuration = 0.7f;
 
-    static inline engine::Ref<CrossPromoUI> instance;
+    static inline engine::Single<CrossPromoUI> instance;
 
     std::vector<uiBanner> banners;
     CrossPromo::State state = CrossPromo::State::hide;

@@ -27,7 +27,6 @@ STALLORA_REFLECT(CrossPromoWrapper) {
 STALLORA_STATIC_RESET({
     s_buttonVisible = false;
     s_open = false;
-    CrossPromoWrapper::instance = nullptr;
 });
 
 void CrossPromoWrapper::Show(bool show) {
@@ -54,8 +53,12 @@ bool CrossPromoWrapper::OnBackKey() {
     return ui && ui->OnBackKey();
 }
 
+void CrossPromoWrapper::Awake() {
+    instance.Claim(this);
+}
+
 void CrossPromoWrapper::Start() {
-    instance = this;
+    if (instance.get() != this) return;
     s_open = false;
     const std::string& base = AppSettings::crossPromoUrl();
     const std::string& id = AppSettings::crossPromoAppId();
@@ -91,7 +94,7 @@ void CrossPromoWrapper::Start() {
 }
 
 void CrossPromoWrapper::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void CrossPromoWrapper::RequestFocus(CrossPromo::StandardDelegate onLocked) {

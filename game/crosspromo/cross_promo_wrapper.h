@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 #include "game/crosspromo/cross_promo.h"
 
 // The game's adapter of the cross promotion: builds the options from the deployment settings
@@ -17,7 +18,7 @@ public:
     std::string urlFacebookBrowser, urlFacebookApp;
     float refreshInterval = 300;
 
-    static inline engine::Ref<CrossPromoWrapper> instance;
+    static inline engine::Single<CrossPromoWrapper> instance;
 
     // Shows or hides the start button; hiding an open panel gives the input back.
     static void Show(bool show);
@@ -27,6 +28,7 @@ public:
     // The back key while the panel or gate is open: closes the gate, else the panel.
     static bool OnBackKey();
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

@@ -45,7 +45,6 @@ STALLORA_REFLECT(NewsGUI) {
 STALLORA_STATIC_RESET({
     NewsGUI::state = GuiState::off;
     NewsGUI::hide = false;
-    NewsGUI::instance = nullptr;
 });
 
 namespace {
@@ -58,11 +57,7 @@ ParentalPopup* NewsGUI::gate() {
 }
 
 void NewsGUI::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("a second NewsGUI was created; the first one stays in charge");
-        return;
-    }
-    instance = this;
+    if (!instance.Claim(this)) return;
     if (urlFbBrowser.empty()) urlFbBrowser = AppSettings::socialUrl();
     if (m_bannerHeight <= 0) m_bannerHeight = styleBtnLink.fixedHeight > 0 ? styleBtnLink.fixedHeight : 256;
     // Off until the menu offers the news.
@@ -80,7 +75,7 @@ void NewsGUI::Start() {
 }
 
 void NewsGUI::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void NewsGUI::OnDisable() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 #include "engine/ui/gui.h"
 #include "game/framework/finger_helper.h"
 #include "game/news/news_system.h"
@@ -21,7 +22,7 @@ public:
     static inline GuiState state = GuiState::off;
     // While true nothing is drawn.
     static inline bool hide = false;
-    static inline engine::Ref<NewsGUI> instance;
+    static inline engine::Single<NewsGUI> instance;
 
     engine::GuiStyle styleBtnStart, styleCounterStart, styleBtnStartFacebook, styleBtnBack, styleBtnFacebook,
         styleBannerTitle, styleBtnLink;

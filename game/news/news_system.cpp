@@ -79,7 +79,6 @@ STALLORA_REFLECT(NewsSystem) {
 }
 
 STALLORA_STATIC_RESET({
-    NewsSystem::instance = nullptr;
     s = Shared{};
 });
 
@@ -105,17 +104,13 @@ const engine::Texture* NewsSystem::BannerPicture(const BannerInfo& banner) {
 }
 
 void NewsSystem::Awake() {
-    if (instance && instance.get() != this) {
-        Log::Warning("a second NewsSystem was created; the first one stays in charge");
-        return;
-    }
-    instance = this;
+    if (!instance.Claim(this)) return;
     if (newsUrl.empty()) newsUrl = AppSettings::newsUrl();
     if (appid.empty()) appid = AppSettings::newsAppId();
 }
 
 void NewsSystem::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void NewsSystem::Start() {

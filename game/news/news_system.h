@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 #include "engine/core/routine.h"
 #include "game/news/news_data.h"
 
@@ -35,7 +36,7 @@ public:
     std::string appid;
     std::string version = "010000";
 
-    static inline engine::Ref<NewsSystem> instance;
+    static inline engine::Single<NewsSystem> instance;
 
     static void Setup(RequestFocus request, LockFocus lock, OnButtonClick click);
     // Offers the news screen (start button) or, with show, opens the list.
