@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
+#include "engine/render/texture.h"
 #include "game/device/flurry_handler.h"
 #include "game/loca/font_manager.h"
 #include "game/loca/loca_manager.h"
@@ -127,14 +128,25 @@ void ParentalPopup::Update() {
 
 void ParentalPopup::Draw() {
     if (counter <= 0) return;
+    // What lies behind steps back while the gate is up, and takes no taps.
+    const engine::Color saved = engine::Gui::color;
+    const float W = GuiScaling::scaledWidth(), H = GuiScaling::scaledHeight();
+    engine::Gui::color = {0.16f, 0.1f, 0.04f, 0.5f * counter};
+    engine::Gui::DrawTexture({-1, -1, W + 2, H + 2}, engine::Texture::White().get());
+    engine::Gui::CatchPointer({-1, -1, W + 2, H + 2});
+    engine::Gui::color = saved;
     Rect popup = PopupRect();
     popup.x = SlideX();
+    engine::GuiStyle shadow;
+    shadow.backgroundColor = {0.29f, 0.2f, 0.13f, 0.35f};
+    shadow.cornerRadius = stylePopup.cornerRadius;
+    engine::Gui::Box({popup.x, popup.y + 8, popup.width, popup.height}, "", &shadow);
     engine::Gui::Box(popup, popupText, &stylePopup);
     engine::Gui::BeginGroup(popup);
-    if (fingerIndex >= 0) {
-        int left = static_cast<int>(std::floor(std::max(0.0f, confirmCounter))) + 1;
-        engine::Gui::Label(CounterRect(), std::to_string(left), &stylePopupCounter);
-    }
+    // The seconds still to hold; the whole time while nobody holds.
+    int left = fingerIndex >= 0 ? static_cast<int>(std::floor(std::max(0.0f, confirmCounter))) + 1
+                                : static_cast<int>(std::ceil(confirmDuration));
+    engine::Gui::Label(CounterRect(), std::to_string(left), &stylePopupCounter);
     if (engine::Gui::Button(CloseRect(), "×", &stylePopupClose) && show) {
         FlurryHandler::LogEvent("CloseParentalPopup");
         Hide();
