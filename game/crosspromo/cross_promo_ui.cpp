@@ -81,7 +81,7 @@ void CrossPromoUI::SetState(CrossPromo::State newState) {
     if (state == CrossPromo::State::full && newState != CrossPromo::State::full) UnloadPictures();
     const bool entering = newState == CrossPromo::State::full && state != CrossPromo::State::full;
     state = newState;
-    if (objStartButton) objStartButton->SetActive(state == CrossPromo::State::start);
+    ShowStartButton();
     if (objBanners) objBanners->SetActive(state == CrossPromo::State::full);
     if (state != CrossPromo::State::full && popup && popup->IsActive()) popup->Close();
     if (entering) {
@@ -104,6 +104,7 @@ bool CrossPromoUI::AddBanner(const std::string& name, const std::string& link, c
     obj->transform().SetSiblingIndex(std::max(0, index - 1));
     banners.push_back({name, obj, widget, path, link, false});
     if (state == CrossPromo::State::full) LoadPictures();
+    ShowStartButton();
     return true;
 }
 
@@ -125,6 +126,12 @@ void CrossPromoUI::RemoveBanner(const std::string& name) {
         if (auto* w = engine::World::current()) w->Destroy(it->obj.get());
     }
     banners.erase(it);
+    ShowStartButton();
+}
+
+void CrossPromoUI::ShowStartButton() {
+    // An empty panel is not offered.
+    if (objStartButton) objStartButton->SetActive(state == CrossPromo::State::start && !banners.empty());
 }
 
 void CrossPromoUI::SetNumNew(int n) {

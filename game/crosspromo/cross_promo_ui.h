@@ -88,5 +88,6 @@ private:
     void LoadPictures();
     void UnloadPictures();
     void ApplyCanvasOrder();
+    void ShowStartButton();
     std::optional<CrossPromo::Options> m_options;
 };
