@@ -1,34 +1,19 @@
 #include "game/crosspromo/cross_promo_list.h"
 
-#include <charconv>
 
+#include "engine/core/text_fields.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 #include "engine/platform/web.h"
 
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    for (size_t start = 0;;) {
-        size_t p = text.find(sep, start);
-        out.push_back(text.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
-        if (p == std::string_view::npos) return out;
-        start = p + 1;
-    }
-}
+using engine::SplitFields;
+using engine::TrimSpaces;
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
+// Versions are never negative.
 bool ToNumber(std::string_view s, long long& out) {
-    s = Trim(s);
-    if (s.empty()) return false;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && out >= 0;
+    return engine::ParseWholeNumber(s, out) && out >= 0;
 }
 
 } // namespace
@@ -55,33 +40,33 @@ std::optional<CrossPromoList> CrossPromoList::Parse(std::string_view input, bool
         engine::Log::Warningf("CrossPromo: {} data empty", from);
         return std::nullopt;
     }
-    auto lines = Split(text, '\n');
+    auto lines = SplitFields(text, '\n');
     if (lines.size() < 2) {
         engine::Log::Warningf("CrossPromo: {} data lines missing", from);
         return std::nullopt;
     }
     CrossPromoList list;
-    auto head = Split(lines[0], '|');
+    auto head = SplitFields(lines[0], '|');
     if (!ToNumber(head[0], list.version)) {
         engine::Log::Warningf("CrossPromo: {} data has no version", from);
         return std::nullopt;
     }
     if (local) {
-        if (head.size() > 1 && !Trim(head[1]).empty())
-            list.language = std::string(Trim(head[1]));
+        if (head.size() > 1 && !TrimSpaces(head[1]).empty())
+            list.language = std::string(TrimSpaces(head[1]));
         else
             engine::Log::Warning("CrossPromo: language missing in savefile!");
     }
     int index = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
-        std::string_view line = Trim(lines[i]);
+        std::string_view line = TrimSpaces(lines[i]);
         if (line.empty()) continue;
         ++index;
-        auto f = Split(line, '|');
+        auto f = SplitFields(line, '|');
         if (f.size() < 2) continue;
         CrossPromoLine b;
-        b.link = std::string(Trim(f[0]));
-        b.originalURL = std::string(Trim(f[1]));
+        b.link = std::string(TrimSpaces(f[0]));
+        b.originalURL = std::string(TrimSpaces(f[1]));
         b.index = index;
         if (!local) {
             if (b.originalURL.empty()) {
@@ -94,7 +79,7 @@ std::optional<CrossPromoList> CrossPromoList::Parse(std::string_view input, bool
             }
         } else {
             if (f.size() < 3) continue;
-            b.name = std::string(Trim(f[2]));
+            b.name = std::string(TrimSpaces(f[2]));
             if (f.size() >= 4 && !ToNumber(f[3], b.version)) continue;
             if (!engine::Storage::IsSafeCacheName(b.name)) {
                 engine::Log::Warning("CrossPromo: cached banner name refused");

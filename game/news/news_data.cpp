@@ -1,9 +1,9 @@
 #include "game/news/news_data.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 
+#include "engine/core/text_fields.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 
@@ -11,43 +11,21 @@ namespace {
 
 using engine::Log;
 
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    for (;;) {
-        size_t p = text.find(sep, start);
-        out.push_back(text.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
-        if (p == std::string_view::npos) return out;
-        start = p + 1;
-    }
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-// A whole decimal number (an optional sign, digits only); none for anything else.
-template <class T> bool ToNumber(std::string_view s, T& out) {
-    s = Trim(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
-}
+using engine::ParseWholeNumber;
+using engine::SplitFields;
+using engine::TrimSpaces;
 
 // Data lines of a section: the first line is its name, empty lines and "/" comments are skipped.
 std::vector<std::string_view> DataLines(std::string_view section) {
     std::vector<std::string_view> out;
-    auto lines = Split(section, '\n');
+    auto lines = SplitFields(section, '\n');
     for (size_t i = 1; i < lines.size(); ++i)
         if (!lines[i].empty() && lines[i].front() != '/') out.push_back(lines[i]);
     return out;
 }
 
 std::string_view SectionName(std::string_view section) {
-    return Trim(section.substr(0, section.find('\n')));
+    return TrimSpaces(section.substr(0, section.find('\n')));
 }
 
 const char* ModeName(NewsMode m) {
@@ -116,22 +94,22 @@ const BannerInfo* NewsData::BannerOf(const NewsEntry& e) const {
 
 bool NewsData::ParseLinks(std::string_view section, BannerSource source, std::vector<NewsEntry>& out) const {
     const std::string header = std::string("[") + ModeName(mode) + "]";
-    auto lines = Split(section, '\n');
+    auto lines = SplitFields(section, '\n');
     size_t i = 0;
-    while (i < lines.size() && Trim(lines[i]) != header) ++i;
+    while (i < lines.size() && TrimSpaces(lines[i]) != header) ++i;
     if (i == lines.size()) return false;
     std::vector<NewsEntry> english, own;
     for (++i; i < lines.size() && !(lines[i].starts_with("[")); ++i) {
         std::string_view line = lines[i];
         if (line.empty() || line.front() == '/') continue;
-        auto f = Split(line, '|');
+        auto f = SplitFields(line, '|');
         if (f.size() < 4) continue;
         NewsEntry e;
-        e.langid = std::string(Trim(f[0]));
-        e.appid = std::string(Trim(f[1]));
-        e.link = std::string(Trim(f[2]));
-        if (!ToNumber(f[3], e.priority) || e.priority <= 0 || e.appid == appid) continue;
-        if (source == BannerSource::saved) e.isNew = f.size() >= 5 && Trim(f[4]) == "0";
+        e.langid = std::string(TrimSpaces(f[0]));
+        e.appid = std::string(TrimSpaces(f[1]));
+        e.link = std::string(TrimSpaces(f[2]));
+        if (!ParseWholeNumber(f[3], e.priority) || e.priority <= 0 || e.appid == appid) continue;
+        if (source == BannerSource::saved) e.isNew = f.size() >= 5 && TrimSpaces(f[4]) == "0";
         if (e.langid == "en") english.push_back(std::move(e));
         else if (systemLangid != "en" && e.langid == systemLangid) own.push_back(std::move(e));
     }
@@ -171,15 +149,15 @@ void NewsData::ParseBanners(std::string_view section, BannerSource source, std::
     const bool cacheForm = source == BannerSource::saved;
     const size_t flag = 5 + FlagIndex(mode);
     for (std::string_view line : DataLines(section)) {
-        auto f = Split(line, '|');
+        auto f = SplitFields(line, '|');
         if (f.size() < 6) continue;
         BannerInfo b;
         int position = 0;
-        if (!ToNumber(f[0], b.date) || !ToNumber(f[4], position)) continue;
-        b.langid = std::string(Trim(f[1]));
-        b.appid = std::string(Trim(f[2]));
+        if (!ParseWholeNumber(f[0], b.date) || !ParseWholeNumber(f[4], position)) continue;
+        b.langid = std::string(TrimSpaces(f[1]));
+        b.appid = std::string(TrimSpaces(f[2]));
         if (b.appid == appid || (b.langid != systemLangid && b.langid != "en")) continue;
-        std::string_view name = Trim(f[3]);
+        std::string_view name = TrimSpaces(f[3]);
         if (!engine::Storage::IsSafeCacheName(name)) {
             Log::Warningf("NewsSystem: banner picture name refused for app {}", b.appid);
             continue;
@@ -187,10 +165,10 @@ void NewsData::ParseBanners(std::string_view section, BannerSource source, std::
         b.picName = std::string(name);
         b.SetPosition(position);
         if (cacheForm) {
-            std::string_view s = Trim(f[5]);
+            std::string_view s = TrimSpaces(f[5]);
             b.source = s == "0" ? BannerSource::resource : s == "2" ? BannerSource::server : BannerSource::saved;
         } else {
-            if (f.size() <= flag || Trim(f[flag]) != "1") continue;
+            if (f.size() <= flag || TrimSpaces(f[flag]) != "1") continue;
             b.source = source;
         }
         AddBanner(list, std::move(b));
@@ -231,7 +209,7 @@ bool NewsData::Update(std::string_view input, BannerSource source) {
         Log::Error("NewsSystem: empty data");
         return false;
     }
-    auto parts = Split(text, '*');
+    auto parts = SplitFields(text, '*');
     if (parts.size() < 5) {
         Log::Errorf("NewsSystem: missing sections in list from {}", BannerSourceName(source));
         return false;
@@ -242,7 +220,7 @@ bool NewsData::Update(std::string_view input, BannerSource source) {
     };
     // version
     if (SectionName(parts[1]) != "version") return sectionError("version");
-    if (auto lines = DataLines(parts[1]); !lines.empty() && Trim(lines[0]) != version) {
+    if (auto lines = DataLines(parts[1]); !lines.empty() && TrimSpaces(lines[0]) != version) {
         Log::Error("NewsSystem: wrong version!");
         return false;
     }
@@ -250,12 +228,12 @@ bool NewsData::Update(std::string_view input, BannerSource source) {
     if (SectionName(parts[2]) != "date") return sectionError("date");
     long long stamp = 0;
     if (auto lines = DataLines(parts[2]); !lines.empty()) {
-        auto f = Split(lines[0], '|');
-        if (!ToNumber(f[0], stamp)) {
+        auto f = SplitFields(lines[0], '|');
+        if (!ParseWholeNumber(f[0], stamp)) {
             Log::Error("NewsSystem: the date stamp is not a number");
             return false;
         }
-        if (f.size() > 1 && (Trim(f[1]).empty() || Trim(f[1]) != systemLangid)) return false;
+        if (f.size() > 1 && (TrimSpaces(f[1]).empty() || TrimSpaces(f[1]) != systemLangid)) return false;
         if (stamp <= dateNews) return false; // older or equal data never replaces the data in use
     }
     // links

@@ -1,5 +1,7 @@
 #include "support/loopback_server.h"
 
+#include "engine/platform/web.h"
+
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -25,6 +27,15 @@ std::string HugePngHeader() {
     return std::string(reinterpret_cast<const char*>(png), sizeof png) + std::string(64, '\0');
 }
 } // namespace
+
+void ShortWebTimeouts() {
+    auto& d = engine::Web::defaults();
+    d.connectTimeout = 1;
+    d.totalTimeout = 1.5f;
+    d.lowSpeedBytes = 1000;
+    d.lowSpeedTime = 1;
+    d.maxBytes = 512 * 1024;
+}
 
 struct LoopbackServer::Impl {
     httplib::Server server;

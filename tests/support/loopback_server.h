@@ -5,6 +5,10 @@
 
 namespace stallora_test {
 
+// Web timeouts short enough for tests of faults (a second to connect, one and a half for an
+// answer, a trickle fails after one slow second); the world's teardown restores the defaults.
+void ShortWebTimeouts();
+
 // An HTTP server on 127.0.0.1 at a free port, started and stopped by the test that owns it, with
 // plain answers and the faults a server out there can have.
 class LoopbackServer {

@@ -21,12 +21,7 @@ class Web : public stallora_test::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        auto& d = engine::Web::defaults();
-        d.connectTimeout = 1;
-        d.totalTimeout = 1.5f;
-        d.lowSpeedBytes = 1000;
-        d.lowSpeedTime = 1;
-        d.maxBytes = 256 * 1024;
+        stallora_test::ShortWebTimeouts();
     }
     // Steps frames (with a short real pause each, so the worker gets time) until the request ends.
     int RunUntilDone(const engine::WebRequest& r) {

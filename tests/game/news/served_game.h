@@ -30,12 +30,7 @@ protected:
         Shorten();
     }
     void Shorten() {
-        auto& d = engine::Web::defaults();
-        d.connectTimeout = 1;
-        d.totalTimeout = 1.5f;
-        d.lowSpeedBytes = 1000;
-        d.lowSpeedTime = 1;
-        d.maxBytes = 512 * 1024;
+        stallora_test::ShortWebTimeouts();
         CatchLinks();
     }
     void TearDown() override {
