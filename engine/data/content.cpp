@@ -50,7 +50,7 @@ bool ReadJsonFile(const fs::path& file, json& out, std::string& error) {
     return true;
 }
 
-void MergeObject(json& base, const json& over);
+void MergeObject(json& base, const json& over, LoadContext& ctx, const std::string& templ);
 
 void MergeComponents(json& base, const json& over) {
     if (!base.is_array() || !over.is_array()) {
@@ -83,36 +83,66 @@ void MergeComponents(json& base, const json& over) {
             continue;
         }
         if (match)
-            for (auto it = oc.begin(); it != oc.end(); ++it) (*match)[it.key()] = it.value();
-        else base.push_back(oc);
+            for (auto it = oc.begin(); it != oc.end(); ++it)
+                (*match)[it.key()] = it.value();
+        else
+            base.push_back(oc);
     }
     std::sort(removed.rbegin(), removed.rend());
-    for (size_t i : removed) base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i : removed)
+        base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void MergeChildren(json& base, const json& over) {
-    if (!base.is_array() || !over.is_array()) {
-        base = over;
+// Overrides of a template's children, matched by name. A name that matches no child is a mistake
+// (a typo would otherwise make a new, empty child); new children are listed under "addChildren".
+void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& templ) {
+    LoadContext::Scope s(ctx, "children");
+    if (!over.is_array()) {
+        ctx.Error("expected an array of child overrides");
         return;
     }
-    for (const json& oc : over) {
+    for (size_t i = 0; i < over.size(); ++i) {
+        LoadContext::Scope si(ctx, std::to_string(i));
+        const json& oc = over[i];
+        if (!oc.is_object() || !oc.contains("name") || !oc["name"].is_string()) {
+            ctx.Error("a child override needs the name of the template's child (new children go in "
+                      "\"addChildren\")");
+            continue;
+        }
         json* match = nullptr;
-        if (oc.is_object() && oc.contains("name"))
+        if (base.is_array())
             for (json& bc : base)
                 if (bc.is_object() && bc.contains("name") && bc["name"] == oc["name"]) {
                     match = &bc;
                     break;
                 }
-        if (match) MergeObject(*match, oc);
-        else base.push_back(oc);
+        if (match)
+            MergeObject(*match, oc, ctx, templ);
+        else
+            ctx.Error("\"" + oc["name"].get<std::string>() + "\" matches no child of template \"" + templ +
+                      "\" (new children go in \"addChildren\")");
     }
 }
 
-void MergeObject(json& base, const json& over) {
+void MergeObject(json& base, const json& over, LoadContext& ctx, const std::string& templ) {
     for (auto it = over.begin(); it != over.end(); ++it) {
-        if (it.key() == "components") MergeComponents(base["components"], it.value());
-        else if (it.key() == "children") MergeChildren(base["children"], it.value());
-        else base[it.key()] = it.value();
+        if (it.key() == "components") {
+            MergeComponents(base["components"], it.value());
+        } else if (it.key() == "children") {
+            MergeChildren(base["children"], it.value(), ctx, templ);
+        } else if (it.key() == "addChildren") {
+            LoadContext::Scope s(ctx, "addChildren");
+            if (!it.value().is_array()) {
+                ctx.Error("expected an array of objects");
+                continue;
+            }
+            json& children = base["children"];
+            if (!children.is_array()) children = json::array();
+            for (const json& c : it.value())
+                children.push_back(c);
+        } else {
+            base[it.key()] = it.value();
+        }
     }
 }
 
@@ -121,23 +151,25 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx);
 // A description with its "template" applied; template instances become reference scopes.
 json Expand(const json& d, LoadContext& ctx) {
     if (!d.is_object() || !d.contains("template")) return d;
-    LoadContext::Scope s(ctx, "template");
-    if (!d["template"].is_string()) {
-        ctx.Error("expected a template path, got " + d["template"].dump());
-        json copy = d;
-        copy.erase("template");
-        return copy;
-    }
-    std::string path = d["template"].get<std::string>();
-    const json* base = TemplateDescription(path, ctx);
     json over = d;
     over.erase("template");
-    if (!base) {
-        ctx.Error("unknown template \"" + path + "\"");
-        return over;
+    const json* base = nullptr;
+    std::string path;
+    {
+        LoadContext::Scope s(ctx, "template");
+        if (!d["template"].is_string()) {
+            ctx.Error("expected a template path, got " + d["template"].dump());
+            return over;
+        }
+        path = d["template"].get<std::string>();
+        base = TemplateDescription(path, ctx);
+        if (!base) {
+            ctx.Error("unknown template \"" + path + "\"");
+            return over;
+        }
     }
     json merged = *base;
-    MergeObject(merged, over);
+    MergeObject(merged, over, ctx, path);
     merged["$scope"] = true;
     return merged;
 }
@@ -166,7 +198,7 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
     LoadContext inner(file.string());
     json expanded = Expand(raw, inner);
     loading.pop_back();
-    for (auto& e : inner.errors()) ctx.Error(e);
+    ctx.Adopt(inner.errors());
     expanded["$scope"] = true;
     return &(cache[path] = std::move(expanded));
 }
@@ -218,8 +250,10 @@ public:
                 g->transform().SetLocalRotation(q);
             } else if (key == "scale") {
                 Vector3 sc(1);
-                if (v.is_number()) sc = Vector3(v.get<float>());
-                else ReadValue(v, sc, ctx);
+                if (v.is_number())
+                    sc = Vector3(v.get<float>());
+                else
+                    ReadValue(v, sc, ctx);
                 g->transform().SetLocalScale(sc);
             } else if (key == "dontDestroyOnLoad") {
                 bool b = false;
@@ -238,8 +272,7 @@ public:
     }
 
     // Calls fn for each element of an array, with the element's index in the error path.
-    template <class Fn>
-    void EachElement(const json& v, const char* what, Fn&& fn) {
+    template <class Fn> void EachElement(const json& v, const char* what, Fn&& fn) {
         if (!v.is_array()) {
             ctx.Error(std::string("expected an array of ") + what);
             return;
@@ -253,14 +286,18 @@ public:
     void ReadLayer(const json& v, GameObject& g) {
         if (v.is_string()) {
             int l = Layers::NameToLayer(v.get<std::string>());
-            if (l < 0) ctx.Error("unknown layer \"" + v.get<std::string>() + "\"");
-            else g.SetLayer(l);
+            if (l < 0)
+                ctx.Error("unknown layer \"" + v.get<std::string>() + "\"");
+            else
+                g.SetLayer(l);
             return;
         }
         int l = 0;
         ReadValue(v, l, ctx);
-        if (l < 0 || l > 31) ctx.Error("layer must be 0..31");
-        else g.SetLayer(l);
+        if (l < 0 || l > 31)
+            ctx.Error("layer must be 0..31");
+        else
+            g.SetLayer(l);
     }
 
     void BuildComponent(const json& d, GameObject& g) {
@@ -280,6 +317,7 @@ public:
         }
         Component* c = g.AddComponent(*t);
         if (!c) return;
+        if (t->check || HasCheckInBases(*t)) built.push_back({Ref<Component>(c), ctx.Path()});
         if (d.contains("enabled")) {
             LoadContext::Scope s(ctx, "enabled");
             bool e = true;
@@ -341,8 +379,41 @@ public:
         }
     }
 
+    static bool HasCheckInBases(const TypeInfo& t) {
+        for (const TypeInfo* b = &t; b; b = b->base)
+            if (b->check) return true;
+        return false;
+    }
+
+    // References resolved, then each component's own content check.
+    void Finish(const std::vector<GameObject*>& roots) {
+        ResolveRefs(roots);
+        auto byName = [&roots](std::string_view name) -> GameObject* {
+            GameObject* found = nullptr;
+            for (GameObject* r : roots) {
+                if (!r || found) continue;
+                r->VisitTree(true, [&](const GameObject& g) {
+                    if (g.name == name) found = const_cast<GameObject*>(&g);
+                    return !found;
+                });
+            }
+            return found;
+        };
+        for (auto& [c, path] : built) {
+            if (!c) continue;
+            ContentCheck check(ctx, path, byName);
+            void* self = SelfPointer(c.get());
+            for (const TypeInfo* t = &c->type(); t; t = t->base) {
+                if (t->check) t->check(self, check);
+                if (t->base && t->toBase) self = t->toBase(self);
+            }
+        }
+        built.clear();
+    }
+
     World& world;
     LoadContext& ctx;
+    std::vector<std::pair<Ref<Component>, std::string>> built;
 };
 
 bool ParseScene(const std::string& name, json& doc) {
@@ -369,16 +440,24 @@ std::vector<GameObject*> BuildRoots(World& world, const json& doc, LoadContext& 
         LoadContext::Scope si(ctx, std::to_string(i));
         if (GameObject* g = b.BuildObject(doc["objects"][i], nullptr)) roots.push_back(g);
     }
-    b.ResolveRefs(roots);
+    b.Finish(roots);
     return roots;
 }
 
 } // namespace
 
-void Content::SetRoot(fs::path dir) { Root() = std::move(dir); }
-const fs::path& Content::root() { return Root(); }
-fs::path Content::ScenePath(const std::string& name) { return Root() / "scenes" / (name + ".json"); }
-fs::path Content::ResourcePath(const std::string& path) { return Root() / "resources" / (path + ".json"); }
+void Content::SetRoot(fs::path dir) {
+    Root() = std::move(dir);
+}
+const fs::path& Content::root() {
+    return Root();
+}
+fs::path Content::ScenePath(const std::string& name) {
+    return Root() / "scenes" / (name + ".json");
+}
+fs::path Content::ResourcePath(const std::string& path) {
+    return Root() / "resources" / (path + ".json");
+}
 
 std::vector<std::string> Content::BuildScenes() {
     json doc;
@@ -443,7 +522,8 @@ bool Content::CheckScene(World& world, const std::string& name, std::vector<std:
         return false;
     }
     LoadContext ctx(ScenePath(name).string());
-    for (GameObject* g : BuildRoots(world, doc, ctx)) world.DestroyImmediate(g);
+    for (GameObject* g : BuildRoots(world, doc, ctx))
+        world.DestroyImmediate(g);
     errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
     return ctx.ok();
 }
@@ -455,7 +535,7 @@ GameObject* Content::BuildTemplate(World& world, const std::string& path) {
     if (!d) return nullptr;
     Builder b(world, ctx);
     GameObject* root = b.BuildObject(*d, nullptr);
-    if (root) b.ResolveRefs({root});
+    if (root) b.Finish({root});
     return root;
 }
 

@@ -32,6 +32,10 @@ public:
     // An error at a given JSON path (for checks made after reading, such as references).
     void ErrorAt(const std::string& jsonPath, const std::string& reason);
     const std::vector<std::string>& errors() const { return m_errors; }
+    // Takes over the errors of a nested file's context (already logged there, named by that file).
+    void Adopt(const std::vector<std::string>& lines) {
+        m_errors.insert(m_errors.end(), lines.begin(), lines.end());
+    }
     bool ok() const { return m_errors.empty(); }
 
     struct Scope {
@@ -42,8 +46,8 @@ public:
 
     // A reference to an object or component, resolved once the whole file is built.
     struct PendingRef {
-        std::string path;       // as written
-        std::string jsonPath;   // where it was written
+        std::string path;                    // as written
+        std::string jsonPath;                // where it was written
         const TypeInfo* component = nullptr; // none: the object itself
         GameObject* scope = nullptr;         // object the path is relative to; none: the file's roots
         std::function<void(Object*)> set;
@@ -60,6 +64,27 @@ private:
     std::vector<std::string> m_errors;
     std::vector<PendingRef> m_refs;
 };
+
+// What a type's content check reports to: errors land at the component's JSON path plus a field.
+class ContentCheck {
+public:
+    ContentCheck(LoadContext& ctx, std::string componentPath,
+                 std::function<GameObject*(std::string_view)> byName)
+        : m_ctx(ctx), m_path(std::move(componentPath)), m_byName(std::move(byName)) {}
+    void Error(std::string_view field, const std::string& reason);
+    // An object of the same file with this name, or none.
+    GameObject* FindByName(std::string_view name) const { return m_byName ? m_byName(name) : nullptr; }
+
+private:
+    LoadContext& m_ctx;
+    std::string m_path;
+    std::function<GameObject*(std::string_view)> m_byName;
+};
+
+// Whether a component of the object answers the named operation (as SendMessage would find it).
+bool HasOperation(const GameObject& object, std::string_view operation);
+// Whether any registered type has an operation of that name.
+bool AnyTypeHasOperation(std::string_view operation);
 
 // Maps originals to their copies while a tree is instantiated.
 class RemapContext {
@@ -115,8 +140,7 @@ inline constexpr bool kIsPlainValue =
     std::is_same_v<T, Rect>;
 
 // How a field's type is read and re-pointed. Specialise for new asset types.
-template <class T, class Enable = void>
-struct Codec {
+template <class T, class Enable = void> struct Codec {
     static void Read(const nlohmann::json& j, T& v, LoadContext& c) {
         if constexpr (std::is_enum_v<T>) {
             int64_t i = static_cast<int64_t>(v);
@@ -136,8 +160,7 @@ struct Codec {
     }
 };
 
-template <class T>
-struct Codec<std::vector<T>> {
+template <class T> struct Codec<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& v, LoadContext& c) {
         if (!JsonIsArray(j)) {
             c.Error("expected an array");
@@ -158,17 +181,18 @@ struct Codec<std::vector<T>> {
     }
     static void Remap(std::vector<T>& v, const RemapContext& r) {
         if constexpr (!std::is_same_v<T, bool>)
-            for (auto& e : v) Codec<T>::Remap(e, r);
+            for (auto& e : v)
+                Codec<T>::Remap(e, r);
     }
 };
 
-template <class T>
-struct Codec<Ref<T>> {
+template <class T> struct Codec<Ref<T>> {
     static void Read(const nlohmann::json& j, Ref<T>& v, LoadContext& c) {
         const TypeInfo* comp = nullptr;
         if constexpr (!std::is_same_v<T, GameObject> && !std::is_same_v<T, Object>) comp = &TypeOf<T>();
         Ref<T>* slot = &v;
-        ReadReference(j, comp, [slot](Object* o) { *slot = o ? dynamic_cast<T*>(o) : nullptr; }, c);
+        ReadReference(
+            j, comp, [slot](Object* o) { *slot = o ? dynamic_cast<T*>(o) : nullptr; }, c);
     }
     static void Remap(Ref<T>& v, const RemapContext& r) {
         if (T* p = v.get()) v = dynamic_cast<T*>(r.Map(p));
@@ -176,13 +200,13 @@ struct Codec<Ref<T>> {
 };
 
 // Fills a type's reflection record. Used through STALLORA_REFLECT in a .cpp file.
-template <class T>
-class TypeBuilder {
+template <class T> class TypeBuilder {
 public:
-    explicit TypeBuilder(std::string name) : t(TypeOf<T>()) { TypeRegistry::Get().SetName(t, std::move(name)); }
+    explicit TypeBuilder(std::string name) : t(TypeOf<T>()) {
+        TypeRegistry::Get().SetName(t, std::move(name));
+    }
 
-    template <class B>
-    TypeBuilder& Base() {
+    template <class B> TypeBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>);
         t.base = &TypeOf<B>();
         t.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
@@ -190,8 +214,7 @@ public:
     }
 
     // A field, named as content files name it.
-    template <class M, class C>
-    TypeBuilder& Field(std::string name, M C::*member) {
+    template <class M, class C> TypeBuilder& Field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
         FieldInfo f;
         f.name = std::move(name);
@@ -208,8 +231,7 @@ public:
     }
 
     // A named operation; one argument at most, passed inside a std::any.
-    template <class R, class C, class... A>
-    TypeBuilder& Op(std::string name, R (C::*fn)(A...)) {
+    template <class R, class C, class... A> TypeBuilder& Op(std::string name, R (C::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take at most one argument");
         OperationInfo o;
         o.name = std::move(name);
@@ -220,11 +242,19 @@ public:
                 (obj->*fn)();
             } else {
                 using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
-                if (!arg.has_value()) (obj->*fn)(Arg{});
-                else (obj->*fn)(std::any_cast<Arg>(arg));
+                if (!arg.has_value())
+                    (obj->*fn)(Arg{});
+                else
+                    (obj->*fn)(std::any_cast<Arg>(arg));
             }
         };
         t.operations.push_back(std::move(o));
+        return *this;
+    }
+
+    // A check of the component's content, run once its file is built: fn(const T&, ContentCheck&).
+    template <class F> TypeBuilder& Check(F fn) {
+        t.check = [fn](const void* self, ContentCheck& c) { fn(*static_cast<const T*>(self), c); };
         return *this;
     }
 
@@ -241,13 +271,13 @@ public:
 template <class E>
 void RegisterEnum(std::string name, std::initializer_list<std::pair<const char*, E>> members) {
     std::vector<std::pair<std::string, int64_t>> m;
-    for (auto& [n, v] : members) m.emplace_back(n, static_cast<int64_t>(v));
+    for (auto& [n, v] : members)
+        m.emplace_back(n, static_cast<int64_t>(v));
     TypeRegistry::Get().DeclareEnum(typeid(E), std::move(name), std::move(m));
 }
 
 // Name of an enumeration member, or its number when it has none.
-template <class E>
-std::string EnumToString(E value) {
+template <class E> std::string EnumToString(E value) {
     if (auto* m = TypeRegistry::Get().EnumMembers(typeid(E)))
         for (auto& [n, v] : *m)
             if (v == static_cast<int64_t>(value)) return n;
@@ -255,8 +285,7 @@ std::string EnumToString(E value) {
 }
 
 // The member of E named `name`; false when E has no such member.
-template <class E>
-bool EnumFromString(std::string_view name, E& out) {
+template <class E> bool EnumFromString(std::string_view name, E& out) {
     if (auto* m = TypeRegistry::Get().EnumMembers(typeid(E)))
         for (auto& [n, v] : *m)
             if (n == name) {
@@ -271,18 +300,18 @@ bool EnumFromString(std::string_view name, E& out) {
 #define STALLORA_REFLECT_CAT2(a, b) a##b
 #define STALLORA_REFLECT_CAT(a, b) STALLORA_REFLECT_CAT2(a, b)
 // Registers type T under the content name `name`; the block that follows fills `t`.
-#define STALLORA_REFLECT_NAMED(T, name)                                                                \
-    static void STALLORA_REFLECT_CAT(Reflect_, __LINE__)(::engine::TypeBuilder<T> & t);               \
-    static const bool STALLORA_REFLECT_CAT(s_reflected_, __LINE__) = [] {                              \
-        ::engine::TypeBuilder<T> b(name);                                                              \
-        STALLORA_REFLECT_CAT(Reflect_, __LINE__)(b);                                                    \
-        return true;                                                                                   \
-    }();                                                                                               \
+#define STALLORA_REFLECT_NAMED(T, name)                                                                      \
+    static void STALLORA_REFLECT_CAT(Reflect_, __LINE__)(::engine::TypeBuilder<T> & t);                      \
+    static const bool STALLORA_REFLECT_CAT(s_reflected_, __LINE__) = [] {                                    \
+        ::engine::TypeBuilder<T> b(name);                                                                    \
+        STALLORA_REFLECT_CAT(Reflect_, __LINE__)(b);                                                         \
+        return true;                                                                                         \
+    }();                                                                                                     \
     static void STALLORA_REFLECT_CAT(Reflect_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<T> & t)
 #define STALLORA_REFLECT(T) STALLORA_REFLECT_NAMED(T, #T)
 // Registers an enumeration at namespace scope: STALLORA_ENUM(E, {{"A", E::A}, ...});
-#define STALLORA_ENUM(E, ...)                                                                           \
-    static const bool STALLORA_REFLECT_CAT(s_enum_, __LINE__) = [] {                                   \
-        ::engine::RegisterEnum<E>(#E, __VA_ARGS__);                                                    \
-        return true;                                                                                   \
+#define STALLORA_ENUM(E, ...)                                                                                \
+    static const bool STALLORA_REFLECT_CAT(s_enum_, __LINE__) = [] {                                         \
+        ::engine::RegisterEnum<E>(#E, __VA_ARGS__);                                                          \
+        return true;                                                                                         \
     }()
