@@ -3,8 +3,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize;
     int frames = -1;
+    std::optional<uint64_t> seed;
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
     cli.add_option("--scene", scene, "Scene to start in (default: the first scene of the build list)");
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--script", script, "Play a scripted session; exits 1 when an expectation fails")
         ->check(CLI::ExistingFile);
+    cli.add_option("--seed", seed, "Start the random source at this number (default: from the clock)");
     cli.add_option("--screenshot", screenshot, "Save the last frame as a PNG (after --frames N)");
     cli.add_option("--window-size", windowSize, "Window size in pixels, for example 1920x1080")
         ->check([](const std::string& v) {
@@ -78,6 +82,12 @@ int main(int argc, char** argv) {
     options.headless = headless || *importSave || *exportSave;
 
     engine::Runtime runtime(options);
+    if (seed)
+        engine::Random::Seed(*seed);
+    else
+        seed = engine::Random::SeedFromClock();
+    // Logged either way, so any run can be played again with --seed.
+    engine::Log::Infof("random seed: {}", *seed);
     if (*importSave)
         return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt,
                                         force);

@@ -3,6 +3,7 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/gestures.h"
@@ -20,7 +21,8 @@ std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
     std::string w;
-    while (in >> w) words.push_back(w);
+    while (in >> w)
+        words.push_back(w);
     return words;
 }
 
@@ -31,6 +33,16 @@ bool ToFloat(const std::string& s, float& out) {
         return used == s.size();
     } catch (...) {
         return false;
+    }
+}
+
+bool ToSeed(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    try {
+        out = std::stoull(s);
+        return true;
+    } catch (...) {
+        return false; // too large
     }
 }
 
@@ -60,7 +72,9 @@ ScriptDriver::ScriptDriver(Runtime& runtime) : m_runtime(runtime) {
     m_listener = Log::AddListener([this](LogLevel, std::string_view line) { m_lines.emplace_back(line); });
 }
 
-ScriptDriver::~ScriptDriver() { Log::RemoveListener(m_listener); }
+ScriptDriver::~ScriptDriver() {
+    Log::RemoveListener(m_listener);
+}
 
 void ScriptDriver::Frames(int n) {
     for (int i = 0; i < n && !Device::quitRequested(); ++i) {
@@ -69,7 +83,9 @@ void ScriptDriver::Frames(int n) {
     }
 }
 
-void ScriptDriver::Seconds(float s) { Frames(std::max(1, static_cast<int>(std::lround(s / kFrame)))); }
+void ScriptDriver::Seconds(float s) {
+    Frames(std::max(1, static_cast<int>(std::lround(s / kFrame))));
+}
 
 void ScriptDriver::Tap(float x, float y) {
     Input::FeedMouseMove({x, y});
@@ -150,7 +166,8 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         return false;
     };
     if (cmd == "wait") {
-        if (w.size() == 3 && w[1] == "frames" && ToFloat(w[2], a) && a >= 0) return Frames(static_cast<int>(a)), true;
+        if (w.size() == 3 && w[1] == "frames" && ToFloat(w[2], a) && a >= 0)
+            return Frames(static_cast<int>(a)), true;
         if (w.size() == 3 && w[1] == "seconds" && ToFloat(w[2], a) && a >= 0) return Seconds(a), true;
         return usage("wait frames N | wait seconds S");
     }
@@ -183,7 +200,8 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
             if (w.size() >= 2 && w[1] == n) dir = v;
         a = static_cast<float>(Device::screenWidth()) / 2;
         b = static_cast<float>(Device::screenHeight()) / 2;
-        if (dir == 0 || (w.size() != 2 && w.size() != 4) || (w.size() == 4 && !(ToFloat(w[2], a) && ToFloat(w[3], b))))
+        if (dir == 0 || (w.size() != 2 && w.size() != 4) ||
+            (w.size() == 4 && !(ToFloat(w[2], a) && ToFloat(w[3], b))))
             return usage("swipe left|right|up|down [X Y]");
         Swipe(a, b, dir);
         return true;
@@ -195,7 +213,8 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         return true;
     }
     if (cmd == "key") {
-        if (w.size() != 2 || KeyFromName(w[1]) == KeyCode::None) return usage("key NAME (Escape, Return, A ...)");
+        if (w.size() != 2 || KeyFromName(w[1]) == KeyCode::None)
+            return usage("key NAME (Escape, Return, A ...)");
         Key(w[1]);
         return true;
     }
@@ -217,7 +236,8 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         auto words = SplitWords(pattern);
         if (words.size() >= 3 && words[words.size() - 2] == "within" && ToFloat(words.back(), within)) {
             pattern = pattern.substr(0, pattern.rfind("within"));
-            while (!pattern.empty() && (pattern.back() == ' ' || pattern.back() == '\t')) pattern.pop_back();
+            while (!pattern.empty() && (pattern.back() == ' ' || pattern.back() == '\t'))
+                pattern.pop_back();
         }
         if (pattern.empty()) return usage("expect REGEX [within SECONDS]");
         return Expect(pattern, within, error);
@@ -228,6 +248,13 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
             error = "no screenshot could be taken (headless without a renderer?)";
             return false;
         }
+        return true;
+    }
+    if (cmd == "seed") {
+        uint64_t n = 0;
+        if (w.size() != 2 || !ToSeed(w[1], n)) return usage("seed N (a whole number)");
+        Random::Seed(n);
+        Log::Infof("random seed: {}", n);
         return true;
     }
     if (cmd == "quit") {
