@@ -39,14 +39,14 @@ struct OperationInfo {
 // Reflection record of a component or plain record type.
 class TypeInfo {
 public:
-    std::string name; // registered name; empty until registered
+    std::string name;                // registered name; empty until registered
     std::type_index id{typeid(void)};
-    const TypeInfo* base = nullptr; // registered base type (fields and operations are inherited)
+    const TypeInfo* base = nullptr;  // registered base type (fields and operations are inherited)
     void* (*toBase)(void*) = nullptr;
     bool isComponent = false;
     uint32_t callbacks = 0;
     int executionOrder = 0;
-    Component* (*create)() = nullptr; // none for abstract types and plain records
+    Component* (*create)() = nullptr;            // none for abstract types and plain records
     void* (*fromComponent)(Component*) = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -74,8 +74,7 @@ public:
     std::vector<const TypeInfo*> All() const;
 
     // Enumerations by member name.
-    void DeclareEnum(std::type_index id, std::string name,
-                     std::vector<std::pair<std::string, int64_t>> members);
+    void DeclareEnum(std::type_index id, std::string name, std::vector<std::pair<std::string, int64_t>> members);
     const std::vector<std::pair<std::string, int64_t>>* EnumMembers(std::type_index id) const;
     const std::string& EnumName(std::type_index id) const;
 
@@ -91,7 +90,8 @@ private:
 
 // Which of the per-frame calls T overrides (a type that does not override Update is never
 // visited in the Update pass).
-template <class T> constexpr uint32_t CallbackMaskOf() {
+template <class T>
+constexpr uint32_t CallbackMaskOf() {
     uint32_t m = 0;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kCbUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kCbLateUpdate;
@@ -101,8 +101,9 @@ template <class T> constexpr uint32_t CallbackMaskOf() {
 }
 
 // The reflection record of T, declared on first use.
-template <class T> TypeInfo& TypeOf() {
-    static TypeInfo& info = []() -> TypeInfo& {
+template <class T>
+TypeInfo& TypeOf() {
+    static TypeInfo& info = [] () -> TypeInfo& {
         TypeInfo& t = TypeRegistry::Get().Declare(typeid(T));
         if constexpr (std::is_base_of_v<Component, T>) {
             t.isComponent = true;
@@ -117,8 +118,6 @@ template <class T> TypeInfo& TypeOf() {
 }
 
 // Pointer to a component as its own type's field functions expect it.
-inline void* SelfPointer(Component* c) {
-    return c->type().fromComponent(c);
-}
+inline void* SelfPointer(Component* c) { return c->type().fromComponent(c); }
 
 } // namespace engine

@@ -83,14 +83,11 @@ void MergeComponents(json& base, const json& over) {
             continue;
         }
         if (match)
-            for (auto it = oc.begin(); it != oc.end(); ++it)
-                (*match)[it.key()] = it.value();
-        else
-            base.push_back(oc);
+            for (auto it = oc.begin(); it != oc.end(); ++it) (*match)[it.key()] = it.value();
+        else base.push_back(oc);
     }
     std::sort(removed.rbegin(), removed.rend());
-    for (size_t i : removed)
-        base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i : removed) base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 // Overrides of a template's children, matched by name. A name that matches no child is a mistake
@@ -250,10 +247,8 @@ public:
                 g->transform().SetLocalRotation(q);
             } else if (key == "scale") {
                 Vector3 sc(1);
-                if (v.is_number())
-                    sc = Vector3(v.get<float>());
-                else
-                    ReadValue(v, sc, ctx);
+                if (v.is_number()) sc = Vector3(v.get<float>());
+                else ReadValue(v, sc, ctx);
                 g->transform().SetLocalScale(sc);
             } else if (key == "dontDestroyOnLoad") {
                 bool b = false;
@@ -272,7 +267,8 @@ public:
     }
 
     // Calls fn for each element of an array, with the element's index in the error path.
-    template <class Fn> void EachElement(const json& v, const char* what, Fn&& fn) {
+    template <class Fn>
+    void EachElement(const json& v, const char* what, Fn&& fn) {
         if (!v.is_array()) {
             ctx.Error(std::string("expected an array of ") + what);
             return;
@@ -286,18 +282,14 @@ public:
     void ReadLayer(const json& v, GameObject& g) {
         if (v.is_string()) {
             int l = Layers::NameToLayer(v.get<std::string>());
-            if (l < 0)
-                ctx.Error("unknown layer \"" + v.get<std::string>() + "\"");
-            else
-                g.SetLayer(l);
+            if (l < 0) ctx.Error("unknown layer \"" + v.get<std::string>() + "\"");
+            else g.SetLayer(l);
             return;
         }
         int l = 0;
         ReadValue(v, l, ctx);
-        if (l < 0 || l > 31)
-            ctx.Error("layer must be 0..31");
-        else
-            g.SetLayer(l);
+        if (l < 0 || l > 31) ctx.Error("layer must be 0..31");
+        else g.SetLayer(l);
     }
 
     void BuildComponent(const json& d, GameObject& g) {
@@ -446,18 +438,10 @@ std::vector<GameObject*> BuildRoots(World& world, const json& doc, LoadContext& 
 
 } // namespace
 
-void Content::SetRoot(fs::path dir) {
-    Root() = std::move(dir);
-}
-const fs::path& Content::root() {
-    return Root();
-}
-fs::path Content::ScenePath(const std::string& name) {
-    return Root() / "scenes" / (name + ".json");
-}
-fs::path Content::ResourcePath(const std::string& path) {
-    return Root() / "resources" / (path + ".json");
-}
+void Content::SetRoot(fs::path dir) { Root() = std::move(dir); }
+const fs::path& Content::root() { return Root(); }
+fs::path Content::ScenePath(const std::string& name) { return Root() / "scenes" / (name + ".json"); }
+fs::path Content::ResourcePath(const std::string& path) { return Root() / "resources" / (path + ".json"); }
 
 std::vector<std::string> Content::BuildScenes() {
     json doc;
@@ -522,8 +506,7 @@ bool Content::CheckScene(World& world, const std::string& name, std::vector<std:
         return false;
     }
     LoadContext ctx(ScenePath(name).string());
-    for (GameObject* g : BuildRoots(world, doc, ctx))
-        world.DestroyImmediate(g);
+    for (GameObject* g : BuildRoots(world, doc, ctx)) world.DestroyImmediate(g);
     errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
     return ctx.ok();
 }

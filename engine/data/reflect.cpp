@@ -13,14 +13,11 @@ namespace engine {
 
 std::string LoadContext::Path() const {
     std::string p;
-    for (auto& part : m_path)
-        p += "/" + part;
+    for (auto& part : m_path) p += "/" + part;
     return p.empty() ? "/" : p;
 }
 
-void LoadContext::Error(const std::string& reason) {
-    ErrorAt(Path(), reason);
-}
+void LoadContext::Error(const std::string& reason) { ErrorAt(Path(), reason); }
 
 void LoadContext::ErrorAt(const std::string& jsonPath, const std::string& reason) {
     std::string line = m_file + ": " + jsonPath + ": " + reason;
@@ -51,30 +48,14 @@ void LoadContext::DeferRef(std::string path, const TypeInfo* component, std::fun
     m_refs.push_back(PendingRef{std::move(path), Path(), component, scope, std::move(set)});
 }
 
-bool JsonIsNull(const json& j) {
-    return j.is_null();
-}
-bool JsonIsArray(const json& j) {
-    return j.is_array();
-}
-bool JsonIsObject(const json& j) {
-    return j.is_object();
-}
-bool JsonIsString(const json& j) {
-    return j.is_string();
-}
-bool JsonIsNumber(const json& j) {
-    return j.is_number();
-}
-size_t JsonSize(const json& j) {
-    return j.size();
-}
-const json& JsonAt(const json& j, size_t i) {
-    return j[i];
-}
-std::string JsonString(const json& j) {
-    return j.is_string() ? j.get<std::string>() : j.dump();
-}
+bool JsonIsNull(const json& j) { return j.is_null(); }
+bool JsonIsArray(const json& j) { return j.is_array(); }
+bool JsonIsObject(const json& j) { return j.is_object(); }
+bool JsonIsString(const json& j) { return j.is_string(); }
+bool JsonIsNumber(const json& j) { return j.is_number(); }
+size_t JsonSize(const json& j) { return j.size(); }
+const json& JsonAt(const json& j, size_t i) { return j[i]; }
+std::string JsonString(const json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
 bool JsonInt64(const json& j, int64_t& out) {
     if (j.is_number_integer()) {
         out = j.get<int64_t>();
@@ -91,10 +72,8 @@ bool JsonInt64(const json& j, int64_t& out) {
 }
 
 void ReadValue(const json& j, bool& v, LoadContext& c) {
-    if (j.is_boolean())
-        v = j.get<bool>();
-    else
-        c.Error("expected true or false, got " + j.dump());
+    if (j.is_boolean()) v = j.get<bool>();
+    else c.Error("expected true or false, got " + j.dump());
 }
 
 void ReadValue(const json& j, int64_t& v, LoadContext& c) {
@@ -103,33 +82,24 @@ void ReadValue(const json& j, int64_t& v, LoadContext& c) {
 
 void ReadValue(const json& j, int& v, LoadContext& c) {
     int64_t i = v;
-    if (!JsonInt64(j, i))
-        c.Error("expected a whole number, got " + j.dump());
-    else if (i < INT32_MIN || i > INT32_MAX)
-        c.Error("number out of range: " + j.dump());
-    else
-        v = static_cast<int>(i);
+    if (!JsonInt64(j, i)) c.Error("expected a whole number, got " + j.dump());
+    else if (i < INT32_MIN || i > INT32_MAX) c.Error("number out of range: " + j.dump());
+    else v = static_cast<int>(i);
 }
 
 void ReadValue(const json& j, double& v, LoadContext& c) {
-    if (j.is_number())
-        v = j.get<double>();
-    else
-        c.Error("expected a number, got " + j.dump());
+    if (j.is_number()) v = j.get<double>();
+    else c.Error("expected a number, got " + j.dump());
 }
 
 void ReadValue(const json& j, float& v, LoadContext& c) {
-    if (j.is_number())
-        v = j.get<float>();
-    else
-        c.Error("expected a number, got " + j.dump());
+    if (j.is_number()) v = j.get<float>();
+    else c.Error("expected a number, got " + j.dump());
 }
 
 void ReadValue(const json& j, std::string& v, LoadContext& c) {
-    if (j.is_string())
-        v = j.get<std::string>();
-    else
-        c.Error("expected a string, got " + j.dump());
+    if (j.is_string()) v = j.get<std::string>();
+    else c.Error("expected a string, got " + j.dump());
 }
 
 static bool ReadFloats(const json& j, float* out, size_t n, LoadContext& c, const char* what) {
@@ -168,8 +138,7 @@ void ReadValue(const json& j, Quaternion& v, LoadContext& c) {
             j["y"].is_number() && j["z"].is_number() && j["w"].is_number())
             v = glm::normalize(Quaternion(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(),
                                           j["z"].get<float>()));
-        else
-            c.Error("expected a quaternion {x, y, z, w}, got " + j.dump());
+        else c.Error("expected a quaternion {x, y, z, w}, got " + j.dump());
         return;
     }
     float f[3];
@@ -191,10 +160,8 @@ void ReadValue(const json& j, Color& v, LoadContext& c) {
             bool ok = true;
             for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
                 int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
-                if (hi < 0 || lo < 0)
-                    ok = false;
-                else
-                    ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+                if (hi < 0 || lo < 0) ok = false;
+                else ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
             }
             if (ok) {
                 v = {ch[0], ch[1], ch[2], ch[3]};
@@ -230,10 +197,8 @@ void ReadEnum(const json& j, std::type_index id, int64_t& v, LoadContext& c) {
                 }
         std::string known;
         if (members)
-            for (auto& [n, value] : *members)
-                known += (known.empty() ? "" : ", ") + n;
-        c.Error("unknown member \"" + s + "\" of " + TypeRegistry::Get().EnumName(id) + " (known: " + known +
-                ")");
+            for (auto& [n, value] : *members) known += (known.empty() ? "" : ", ") + n;
+        c.Error("unknown member \"" + s + "\" of " + TypeRegistry::Get().EnumName(id) + " (known: " + known + ")");
         return;
     }
     if (JsonInt64(j, v)) return;
@@ -243,8 +208,8 @@ void ReadEnum(const json& j, std::type_index id, int64_t& v, LoadContext& c) {
 void ReadRecord(const TypeInfo& type, void* self, const json& j, LoadContext& c,
                 std::initializer_list<std::string_view> skip) {
     if (!j.is_object()) {
-        c.Error("expected an object for " + (type.name.empty() ? std::string("a record") : type.name) +
-                ", got " + j.dump());
+        c.Error("expected an object for " + (type.name.empty() ? std::string("a record") : type.name) + ", got " +
+                j.dump());
         return;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -264,8 +229,7 @@ void ReadRecord(const TypeInfo& type, void* self, const json& j, LoadContext& c,
     }
 }
 
-void ReadReference(const json& j, const TypeInfo* component, std::function<void(Object*)> set,
-                   LoadContext& c) {
+void ReadReference(const json& j, const TypeInfo* component, std::function<void(Object*)> set, LoadContext& c) {
     if (j.is_null()) {
         set(nullptr);
         return;

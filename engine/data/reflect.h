@@ -46,8 +46,8 @@ public:
 
     // A reference to an object or component, resolved once the whole file is built.
     struct PendingRef {
-        std::string path;                    // as written
-        std::string jsonPath;                // where it was written
+        std::string path;       // as written
+        std::string jsonPath;   // where it was written
         const TypeInfo* component = nullptr; // none: the object itself
         GameObject* scope = nullptr;         // object the path is relative to; none: the file's roots
         std::function<void(Object*)> set;
@@ -140,7 +140,8 @@ inline constexpr bool kIsPlainValue =
     std::is_same_v<T, Rect>;
 
 // How a field's type is read and re-pointed. Specialise for new asset types.
-template <class T, class Enable = void> struct Codec {
+template <class T, class Enable = void>
+struct Codec {
     static void Read(const nlohmann::json& j, T& v, LoadContext& c) {
         if constexpr (std::is_enum_v<T>) {
             int64_t i = static_cast<int64_t>(v);
@@ -160,7 +161,8 @@ template <class T, class Enable = void> struct Codec {
     }
 };
 
-template <class T> struct Codec<std::vector<T>> {
+template <class T>
+struct Codec<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& v, LoadContext& c) {
         if (!JsonIsArray(j)) {
             c.Error("expected an array");
@@ -181,18 +183,17 @@ template <class T> struct Codec<std::vector<T>> {
     }
     static void Remap(std::vector<T>& v, const RemapContext& r) {
         if constexpr (!std::is_same_v<T, bool>)
-            for (auto& e : v)
-                Codec<T>::Remap(e, r);
+            for (auto& e : v) Codec<T>::Remap(e, r);
     }
 };
 
-template <class T> struct Codec<Ref<T>> {
+template <class T>
+struct Codec<Ref<T>> {
     static void Read(const nlohmann::json& j, Ref<T>& v, LoadContext& c) {
         const TypeInfo* comp = nullptr;
         if constexpr (!std::is_same_v<T, GameObject> && !std::is_same_v<T, Object>) comp = &TypeOf<T>();
         Ref<T>* slot = &v;
-        ReadReference(
-            j, comp, [slot](Object* o) { *slot = o ? dynamic_cast<T*>(o) : nullptr; }, c);
+        ReadReference(j, comp, [slot](Object* o) { *slot = o ? dynamic_cast<T*>(o) : nullptr; }, c);
     }
     static void Remap(Ref<T>& v, const RemapContext& r) {
         if (T* p = v.get()) v = dynamic_cast<T*>(r.Map(p));
@@ -200,13 +201,13 @@ template <class T> struct Codec<Ref<T>> {
 };
 
 // Fills a type's reflection record. Used through STALLORA_REFLECT in a .cpp file.
-template <class T> class TypeBuilder {
+template <class T>
+class TypeBuilder {
 public:
-    explicit TypeBuilder(std::string name) : t(TypeOf<T>()) {
-        TypeRegistry::Get().SetName(t, std::move(name));
-    }
+    explicit TypeBuilder(std::string name) : t(TypeOf<T>()) { TypeRegistry::Get().SetName(t, std::move(name)); }
 
-    template <class B> TypeBuilder& Base() {
+    template <class B>
+    TypeBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>);
         t.base = &TypeOf<B>();
         t.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
@@ -214,7 +215,8 @@ public:
     }
 
     // A field, named as content files name it.
-    template <class M, class C> TypeBuilder& Field(std::string name, M C::*member) {
+    template <class M, class C>
+    TypeBuilder& Field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
         FieldInfo f;
         f.name = std::move(name);
@@ -231,7 +233,8 @@ public:
     }
 
     // A named operation; one argument at most, passed inside a std::any.
-    template <class R, class C, class... A> TypeBuilder& Op(std::string name, R (C::*fn)(A...)) {
+    template <class R, class C, class... A>
+    TypeBuilder& Op(std::string name, R (C::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take at most one argument");
         OperationInfo o;
         o.name = std::move(name);
@@ -242,10 +245,8 @@ public:
                 (obj->*fn)();
             } else {
                 using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
-                if (!arg.has_value())
-                    (obj->*fn)(Arg{});
-                else
-                    (obj->*fn)(std::any_cast<Arg>(arg));
+                if (!arg.has_value()) (obj->*fn)(Arg{});
+                else (obj->*fn)(std::any_cast<Arg>(arg));
             }
         };
         t.operations.push_back(std::move(o));
@@ -271,13 +272,13 @@ public:
 template <class E>
 void RegisterEnum(std::string name, std::initializer_list<std::pair<const char*, E>> members) {
     std::vector<std::pair<std::string, int64_t>> m;
-    for (auto& [n, v] : members)
-        m.emplace_back(n, static_cast<int64_t>(v));
+    for (auto& [n, v] : members) m.emplace_back(n, static_cast<int64_t>(v));
     TypeRegistry::Get().DeclareEnum(typeid(E), std::move(name), std::move(m));
 }
 
 // Name of an enumeration member, or its number when it has none.
-template <class E> std::string EnumToString(E value) {
+template <class E>
+std::string EnumToString(E value) {
     if (auto* m = TypeRegistry::Get().EnumMembers(typeid(E)))
         for (auto& [n, v] : *m)
             if (v == static_cast<int64_t>(value)) return n;
@@ -285,7 +286,8 @@ template <class E> std::string EnumToString(E value) {
 }
 
 // The member of E named `name`; false when E has no such member.
-template <class E> bool EnumFromString(std::string_view name, E& out) {
+template <class E>
+bool EnumFromString(std::string_view name, E& out) {
     if (auto* m = TypeRegistry::Get().EnumMembers(typeid(E)))
         for (auto& [n, v] : *m)
             if (n == name) {
@@ -300,18 +302,18 @@ template <class E> bool EnumFromString(std::string_view name, E& out) {
 #define STALLORA_REFLECT_CAT2(a, b) a##b
 #define STALLORA_REFLECT_CAT(a, b) STALLORA_REFLECT_CAT2(a, b)
 // Registers type T under the content name `name`; the block that follows fills `t`.
-#define STALLORA_REFLECT_NAMED(T, name)                                                                      \
-    static void STALLORA_REFLECT_CAT(Reflect_, __LINE__)(::engine::TypeBuilder<T> & t);                      \
-    static const bool STALLORA_REFLECT_CAT(s_reflected_, __LINE__) = [] {                                    \
-        ::engine::TypeBuilder<T> b(name);                                                                    \
-        STALLORA_REFLECT_CAT(Reflect_, __LINE__)(b);                                                         \
-        return true;                                                                                         \
-    }();                                                                                                     \
+#define STALLORA_REFLECT_NAMED(T, name)                                                                \
+    static void STALLORA_REFLECT_CAT(Reflect_, __LINE__)(::engine::TypeBuilder<T> & t);               \
+    static const bool STALLORA_REFLECT_CAT(s_reflected_, __LINE__) = [] {                              \
+        ::engine::TypeBuilder<T> b(name);                                                              \
+        STALLORA_REFLECT_CAT(Reflect_, __LINE__)(b);                                                    \
+        return true;                                                                                   \
+    }();                                                                                               \
     static void STALLORA_REFLECT_CAT(Reflect_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<T> & t)
 #define STALLORA_REFLECT(T) STALLORA_REFLECT_NAMED(T, #T)
 // Registers an enumeration at namespace scope: STALLORA_ENUM(E, {{"A", E::A}, ...});
-#define STALLORA_ENUM(E, ...)                                                                                \
-    static const bool STALLORA_REFLECT_CAT(s_enum_, __LINE__) = [] {                                         \
-        ::engine::RegisterEnum<E>(#E, __VA_ARGS__);                                                          \
-        return true;                                                                                         \
+#define STALLORA_ENUM(E, ...)                                                                           \
+    static const bool STALLORA_REFLECT_CAT(s_enum_, __LINE__) = [] {                                   \
+        ::engine::RegisterEnum<E>(#E, __VA_ARGS__);                                                    \
+        return true;                                                                                   \
     }()

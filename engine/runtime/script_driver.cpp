@@ -21,8 +21,7 @@ std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
     std::string w;
-    while (in >> w)
-        words.push_back(w);
+    while (in >> w) words.push_back(w);
     return words;
 }
 
@@ -72,9 +71,7 @@ ScriptDriver::ScriptDriver(Runtime& runtime) : m_runtime(runtime) {
     m_listener = Log::AddListener([this](LogLevel, std::string_view line) { m_lines.emplace_back(line); });
 }
 
-ScriptDriver::~ScriptDriver() {
-    Log::RemoveListener(m_listener);
-}
+ScriptDriver::~ScriptDriver() { Log::RemoveListener(m_listener); }
 
 void ScriptDriver::Frames(int n) {
     for (int i = 0; i < n && !Device::quitRequested(); ++i) {
@@ -83,9 +80,7 @@ void ScriptDriver::Frames(int n) {
     }
 }
 
-void ScriptDriver::Seconds(float s) {
-    Frames(std::max(1, static_cast<int>(std::lround(s / kFrame))));
-}
+void ScriptDriver::Seconds(float s) { Frames(std::max(1, static_cast<int>(std::lround(s / kFrame)))); }
 
 void ScriptDriver::Tap(float x, float y) {
     Input::FeedMouseMove({x, y});
@@ -166,8 +161,7 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         return false;
     };
     if (cmd == "wait") {
-        if (w.size() == 3 && w[1] == "frames" && ToFloat(w[2], a) && a >= 0)
-            return Frames(static_cast<int>(a)), true;
+        if (w.size() == 3 && w[1] == "frames" && ToFloat(w[2], a) && a >= 0) return Frames(static_cast<int>(a)), true;
         if (w.size() == 3 && w[1] == "seconds" && ToFloat(w[2], a) && a >= 0) return Seconds(a), true;
         return usage("wait frames N | wait seconds S");
     }
@@ -200,8 +194,7 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
             if (w.size() >= 2 && w[1] == n) dir = v;
         a = static_cast<float>(Device::screenWidth()) / 2;
         b = static_cast<float>(Device::screenHeight()) / 2;
-        if (dir == 0 || (w.size() != 2 && w.size() != 4) ||
-            (w.size() == 4 && !(ToFloat(w[2], a) && ToFloat(w[3], b))))
+        if (dir == 0 || (w.size() != 2 && w.size() != 4) || (w.size() == 4 && !(ToFloat(w[2], a) && ToFloat(w[3], b))))
             return usage("swipe left|right|up|down [X Y]");
         Swipe(a, b, dir);
         return true;
@@ -213,8 +206,7 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         return true;
     }
     if (cmd == "key") {
-        if (w.size() != 2 || KeyFromName(w[1]) == KeyCode::None)
-            return usage("key NAME (Escape, Return, A ...)");
+        if (w.size() != 2 || KeyFromName(w[1]) == KeyCode::None) return usage("key NAME (Escape, Return, A ...)");
         Key(w[1]);
         return true;
     }
@@ -236,8 +228,7 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         auto words = SplitWords(pattern);
         if (words.size() >= 3 && words[words.size() - 2] == "within" && ToFloat(words.back(), within)) {
             pattern = pattern.substr(0, pattern.rfind("within"));
-            while (!pattern.empty() && (pattern.back() == ' ' || pattern.back() == '\t'))
-                pattern.pop_back();
+            while (!pattern.empty() && (pattern.back() == ' ' || pattern.back() == '\t')) pattern.pop_back();
         }
         if (pattern.empty()) return usage("expect REGEX [within SECONDS]");
         return Expect(pattern, within, error);

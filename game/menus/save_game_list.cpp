@@ -112,9 +112,7 @@ void SaveGameList::OnReallyDeleteSavegame() {
     FindEmptySlots();
 }
 
-void SaveGameList::ClosePopup() {
-    MenuController::ClosePopup();
-}
+void SaveGameList::ClosePopup() { MenuController::ClosePopup(); }
 
 void SaveGameList::StartNewGame(SaveGameSlot& slot) {
     engine::Log::Infof("create new game: {}", slot.fileName);

@@ -63,8 +63,7 @@ std::unique_ptr<SaveData> SaveGameManager::LoadSaveGame(const std::string& fileN
 bool SaveGameManager::DoesFileExist(const std::string& fileName) {
     fs::path path = GetPath(fileName);
     // A slot whose file was lost but whose backup survived still holds a save.
-    return FileWrapper::Exists(path.string()) ||
-           FileWrapper::Exists(engine::Storage::BackupPath(path).string());
+    return FileWrapper::Exists(path.string()) || FileWrapper::Exists(engine::Storage::BackupPath(path).string());
 }
 
 void SaveGameManager::DeleteSaveGame(const std::string& fileName) {

@@ -70,8 +70,8 @@ TEST_F(ContentTest, DerivedTemplateOverridesAndInstantiateRepointsReferences) {
     EXPECT_FALSE(tmpl->activeInHierarchy());
     auto* p = tmpl->GetComponent<Pointer>();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->count, 7);           // overridden
-    EXPECT_EQ(p->mood, Mood::Lively); // inherited
+    EXPECT_EQ(p->count, 7);                  // overridden
+    EXPECT_EQ(p->mood, Mood::Lively);        // inherited
     EXPECT_EQ(p->words, (std::vector<std::string>{"a", "b"}));
     EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-3);
     ASSERT_NE(tmpl->transform().Find("Tail"), nullptr);
@@ -85,10 +85,10 @@ TEST_F(ContentTest, DerivedTemplateOverridesAndInstantiateRepointsReferences) {
     EXPECT_EQ(pa->target.get(), a->transform().Find("Body/Head")->gameObject());
     EXPECT_NE(pa->target.get(), b->GetComponent<Pointer>()->target.get());
     EXPECT_EQ(pa->offset, Vector3(1, 2, 3));
-    EXPECT_NEAR(pa->target->transform().position().y, 4, 1e-5); // Body is scaled by 2
+    EXPECT_NEAR(pa->target->transform().position().y, 4, 1e-5);  // Body is scaled by 2
 
     EXPECT_EQ(Resources::LoadAll("t").size(), 2u);
-    EXPECT_EQ(Resources::LoadAll("t")[0]->name, "Base"); // file-name order
+    EXPECT_EQ(Resources::LoadAll("t")[0]->name, "Base");  // file-name order
 }
 
 TEST_F(ContentTest, ErrorsNameFilePathAndReason) {

@@ -70,9 +70,7 @@ void TestWorld::Restart() {
     StartRuntime();
 }
 
-void TestWorld::LoadScene(const std::string& name) {
-    ASSERT_TRUE(world().LoadSceneNow(name)) << name;
-}
+void TestWorld::LoadScene(const std::string& name) { ASSERT_TRUE(world().LoadSceneNow(name)) << name; }
 
 bool TestWorld::Logged(const std::string& pattern) const {
     std::regex re(pattern);
