@@ -1,9 +1,9 @@
 #include "game/crosspromo/cross_promo_ui.h"
 
 #include <algorithm>
-#include <random>
 
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/data/instantiate.h"
 #include "engine/data/reflect.h"
@@ -167,8 +167,7 @@ void CrossPromoUI::UnloadPictures() {
 
 std::string CrossPromoUI::LoadSingleBanner(std::shared_ptr<engine::Texture>& picture, std::string& link) {
     if (banners.empty()) return {};
-    static std::mt19937 rng{std::random_device{}()};
-    uiBanner& b = banners[std::uniform_int_distribution<size_t>(0, banners.size() - 1)(rng)];
+    uiBanner& b = banners[engine::Random::Index(banners.size())];
     link = b.link;
     LoadSprite(picture, b.path);
     return b.name;

@@ -1,8 +1,8 @@
 #include "game/news/news_system.h"
 
 #include <algorithm>
-#include <random>
 
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/utf16.h"
 #include "engine/core/world.h"
@@ -346,10 +346,7 @@ void NewsSystem::OnNewsShown() {
 void NewsSystem::LoadSingleBanner(int index) {
     const auto& list = s.data.entries;
     if (list.empty()) return;
-    if (index < 0) {
-        static std::mt19937 rng{std::random_device{}()};
-        index = static_cast<int>(std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng));
-    }
+    if (index < 0) index = static_cast<int>(engine::Random::Index(list.size()));
     if (static_cast<size_t>(index) >= list.size()) return;
     s.singleBannerIndex = index;
     const BannerInfo* b = s.data.BannerOf(list[static_cast<size_t>(index)]);
