@@ -94,8 +94,9 @@ bool KeepImageBytes(tinygltf::Image* image, const int, std::string*, std::string
     return true;
 }
 
-// No file outside the .glb is ever opened.
-bool NoFileExists(const std::string&, void*) { return false; }
+// No file outside the .glb is ever opened: tinygltf is told every file exists, so that it asks
+// to read it and hears the refusal.
+bool AnyFileExists(const std::string&, void*) { return true; }
 std::string NoExpand(const std::string& p, void*) { return p; }
 bool NoRead(std::vector<unsigned char>*, std::string* err, const std::string& p, void*) {
     if (err) *err += "external file \"" + p + "\" refused\n";
@@ -813,7 +814,7 @@ std::shared_ptr<Model> Model::Parse(std::string_view bytes, std::string_view pat
         Check(JsonDepth(bytes.substr(20, Le32(p + 12))) <= kMaxJsonDepth, "the JSON is nested too deeply");
         tinygltf::TinyGLTF loader;
         loader.SetImageLoader(&KeepImageBytes, nullptr);
-        loader.SetFsCallbacks({&NoFileExists, &NoExpand, &NoRead, &NoWrite, nullptr});
+        loader.SetFsCallbacks({&AnyFileExists, &NoExpand, &NoRead, &NoWrite, nullptr});
         tinygltf::Model g;
         std::string err, warn;
         if (!loader.LoadBinaryFromMemory(&g, &err, &warn, p, static_cast<unsigned int>(bytes.size()), "")) {

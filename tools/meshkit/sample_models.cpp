@@ -327,4 +327,43 @@ Document SampleSignpost() {
     return doc;
 }
 
+Document SampleTinySkinned() {
+    Document doc;
+    Node root;
+    root.name = "Root";
+    const int r = doc.AddNode(root);
+    Node tip;
+    tip.name = "Tip";
+    tip.parent = r;
+    tip.translation = Vec3(0, 0.5f, 0);
+    const int t = doc.AddNode(tip);
+    Mesh bar = Tube({{{0, 0, 0}, 0.05f, 0.05f}, {{0, 0.5f, 0}, 0.05f, 0.05f}, {{0, 1, 0}, 0.05f, 0.05f}}, 4);
+    bar.name = "bar";
+    SkinToBones(bar, {{0, {0, 0, 0}, {0, 0.5f, 0}, 0.2f}, {1, {0, 0.5f, 0}, {0, 1, 0}, 0.2f}});
+    Image checks;
+    checks.name = "checks";
+    checks.width = checks.height = 4;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t v = ((i + i / 4) % 2) ? 255 : 40;
+        checks.rgba.insert(checks.rgba.end(), {v, v, v, 255});
+    }
+    Material m;
+    m.name = "checks";
+    m.baseColorTexture = doc.AddImage(checks);
+    bar.material = doc.AddMaterial(m);
+    doc.AddSkin({"bar_skin", {r, t}, {}, r});
+    Node body;
+    body.name = "Bar";
+    body.mesh = doc.AddMesh(bar);
+    body.skin = 0;
+    doc.AddNode(body);
+    Clip bend;
+    bend.name = "bend";
+    bend.loop = true;
+    bend.Rotation(t, {0, 0.5f, 1}, {Quat(1, 0, 0, 0), glm::angleAxis(0.8f, Vec3(0, 0, 1)), Quat(1, 0, 0, 0)});
+    bend.events.push_back({0.5f, "OnBent", "tip"});
+    doc.clips.push_back(bend);
+    return doc;
+}
+
 } // namespace meshkit

@@ -25,4 +25,8 @@ Document SampleQuadruped(const SampleOptions& options = {});
 // material, for loader tests of plain node trees.
 Document SampleSignpost();
 
+// The smallest skinned model: a bar bent by two joints, a 4 x 4 texture, one looping clip "bend"
+// with an event. Seeds the loader's fuzzer.
+Document SampleTinySkinned();
+
 } // namespace meshkit
