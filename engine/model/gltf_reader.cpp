@@ -168,6 +168,7 @@ private:
     };
     struct Skin {
         std::vector<std::string> bones; // paths from the model root
+        std::vector<std::string> names; // the joints' own names
         std::vector<Matrix4> inverseBind;
     };
 
@@ -519,6 +520,7 @@ private:
                 Check(j >= 0 && size_t(j) < g.nodes.size(), what + ": joint out of range");
                 Check(!paths[size_t(j)].empty(), what + ": joint node " + std::to_string(j) + " is not in the scene");
                 out.bones.push_back(paths[size_t(j)]);
+                out.names.push_back(names[size_t(j)]);
             }
             out.inverseBind.assign(skin.joints.size(), Matrix4(1));
             if (skin.inverseBindMatrices >= 0) {
@@ -658,6 +660,7 @@ private:
             bw.weights = sum > 1e-6f ? v / sum : Vector4(1, 0, 0, 0);
         }
         out.bindposes = skin.inverseBind;
+        out.boneNames = skin.names;
         out.RecalculateJointBounds();
     }
 

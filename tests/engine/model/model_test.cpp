@@ -70,15 +70,15 @@ struct Glb {
     }
 };
 
-class EventLog : public Component {
+class FootfallLog : public Component {
 public:
     std::vector<std::string> calls;
     void OnFootfall(std::string leg) { calls.push_back("OnFootfall " + leg); }
     void OnShake() { calls.push_back("OnShake"); }
 };
-STALLORA_REFLECT(EventLog) {
-    t.Op("OnFootfall", &EventLog::OnFootfall);
-    t.Op("OnShake", &EventLog::OnShake);
+STALLORA_REFLECT(FootfallLog) {
+    t.Op("OnFootfall", &FootfallLog::OnFootfall);
+    t.Op("OnShake", &FootfallLog::OnShake);
 }
 
 class ModelTest : public stallora_test::TestWorld {
@@ -332,6 +332,14 @@ TEST_F(ModelTest, ModelIsATemplateAndCopiesRepointTheirBones) {
     auto* skinA = Part(a, "Body")->gameObject()->GetComponent<SkinnedMeshRenderer>();
     EXPECT_EQ(skinA->mesh, skin->mesh);
     EXPECT_EQ(skinA->material, skin->material);
+    // Gear given only a mesh finds its bones by name in the tree it is put into.
+    GameObject* gear = GameObject::Create("Saddle");
+    gear->transform().SetParent(&b->transform(), false);
+    auto* saddle = gear->AddComponent<SkinnedMeshRenderer>();
+    saddle->mesh = skin->mesh;
+    saddle->UpdatePose();
+    ASSERT_EQ(saddle->bones.size(), skin->bones.size());
+    for (size_t i = 0; i < skin->bones.size(); ++i) EXPECT_EQ(saddle->bones[i].get(), skin->bones[i].get()) << i;
 
     // A JSON template built on the model attaches a child by path.
     GameObject* pony = Resources::Load("samples/Pony");
@@ -345,7 +353,7 @@ TEST_F(ModelTest, ModelIsATemplateAndCopiesRepointTheirBones) {
 TEST_F(ModelTest, ClipsPlayBlendQueueAndFireEventsOnSkinnedModels) {
     GameObject* g = Critter();
     ASSERT_NE(g, nullptr);
-    auto* log = g->AddComponent<EventLog>();
+    auto* log = g->AddComponent<FootfallLog>();
     auto* anim = g->GetComponent<Animation>();
     Transform* leg = Part(g, "Armature/Hips/LegHL");
     const Quaternion rest = leg->localRotation();
