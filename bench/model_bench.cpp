@@ -74,7 +74,8 @@ void BuildStable() {
         add(PrimitiveType::Cylinder, "Bark", {-12.0f + i * 1.3f, 0.8f, 6}, {0.15f, 0.8f, 0.15f});
     }
     for (int i = 0; i < 40; ++i)
-        add(PrimitiveType::Box, "Straw", {-14.0f + (i % 10) * 3, 0.3f, -8.0f + (i / 10) * 0.7f}, {1, 0.6f, 0.6f});
+        add(PrimitiveType::Box, "Straw", {-14.0f + (i % 10) * 3, 0.3f, -8.0f + (i / 10) * 0.7f},
+            {1, 0.6f, 0.6f});
 }
 
 // n animated models in a grid, each playing a looping clip at its own phase.
@@ -84,7 +85,8 @@ void AddModels(int n, const std::vector<std::string>& paths) {
         GameObject* tmpl = Resources::Load(paths[static_cast<size_t>(i) % paths.size()]);
         if (!tmpl) continue;
         GameObject* g = Instantiate(tmpl);
-        g->transform().SetPosition({-10.0f + static_cast<float>(i % 7) * 3.3f, 0, -4.0f + static_cast<float>(i / 7) * 3});
+        g->transform().SetPosition(
+            {-10.0f + static_cast<float>(i % 7) * 3.3f, 0, -4.0f + static_cast<float>(i / 7) * 3});
         auto* a = g->GetComponent<Animation>();
         if (!a) continue;
         for (const char* c : clips)
@@ -121,7 +123,8 @@ void BM_SkinnedModelsFrame(benchmark::State& state) {
         }
         BuildStable();
         AddModels(static_cast<int>(state.range(0)), paths);
-        for (int i = 0; i < 5; ++i) runtime.Step(1.0f / 60);
+        for (int i = 0; i < 5; ++i)
+            runtime.Step(1.0f / 60);
         rs->backend().TakeGpuSeconds();
         double total = 0, gl = 0;
         for (auto _ : state) {
@@ -161,7 +164,8 @@ void BM_PoseSkins(benchmark::State& state) {
         AddModels(13, ModelPaths());
         runtime.Step(1.0f / 60);
         auto* rs = runtime.world().GetSystem<RenderSystem>();
-        for (auto _ : state) rs->UpdateSkins();
+        for (auto _ : state)
+            rs->UpdateSkins();
         state.counters["joints"] = static_cast<double>(rs->jointPalette().size() / 3);
     }
     fs::remove_all(dir);

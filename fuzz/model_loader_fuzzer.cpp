@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!mesh->boneWeights.empty() && mesh->boneWeights.size() != mesh->vertices.size()) std::abort();
         for (const auto& w : mesh->boneWeights)
             for (int k = 0; k < 4; ++k)
-                if (w.weights[k] > 0 && w.joints[static_cast<size_t>(k)] >= mesh->bindposes.size()) std::abort();
+                if (w.weights[k] > 0 && w.joints[static_cast<size_t>(k)] >= mesh->bindposes.size())
+                    std::abort();
     }
     for (const auto& clip : model->clips)
         for (const auto& track : clip->tracks)

@@ -35,8 +35,8 @@ void SkinnedMeshRenderer::FindBonesByName() {
         missing += t ? 0 : 1;
     }
     if (missing)
-        Log::Warningf("skinned mesh '{}' on '{}': {} of {} bones not found below '{}'", mesh->name, name(), missing,
-                      mesh->boneNames.size(), top->gameObject()->name);
+        Log::Warningf("skinned mesh '{}' on '{}': {} of {} bones not found below '{}'", mesh->name, name(),
+                      missing, mesh->boneNames.size(), top->gameObject()->name);
 }
 
 void SkinnedMeshRenderer::UpdatePose() {
@@ -54,7 +54,8 @@ void SkinnedMeshRenderer::UpdatePose() {
     for (size_t j = 0; j < n; ++j) {
         GameObject* bone = j < bones.size() ? bones[j].get() : nullptr;
         // A lost bone holds its vertices where they were bound.
-        const Matrix4 world = bone ? bone->transform().localToWorldMatrix() : self * glm::inverse(mesh->bindposes[j]);
+        const Matrix4 world =
+            bone ? bone->transform().localToWorldMatrix() : self * glm::inverse(mesh->bindposes[j]);
         m_joints[j] = bone ? toLocal * world * mesh->bindposes[j] : Matrix4(1);
         if (j >= mesh->jointBounds.size() || mesh->jointBounds[j].w < 0) continue;
         const Vector4& b = mesh->jointBounds[j];

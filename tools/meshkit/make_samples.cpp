@@ -32,15 +32,8 @@ int FuzzSeeds(const std::string& dir) {
     small.name = "small";
     small.sides = 4;
     small.textureSize = 8;
-    meshkit::Document tri;
-    meshkit::Mesh m;
-    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    m.indices = {0, 1, 2};
-    meshkit::Node n;
-    n.name = "tri";
-    n.mesh = tri.AddMesh(m);
-    tri.AddNode(n);
-    return SaveGlb(tri, dir + "/triangle.glb") | SaveGlb(meshkit::SampleTinySkinned(), dir + "/tiny_skinned.glb") |
+    return SaveGlb(meshkit::SampleTriangle(), dir + "/triangle.glb") |
+           SaveGlb(meshkit::SampleTinySkinned(), dir + "/tiny_skinned.glb") |
            SaveGlb(meshkit::SampleSignpost(), dir + "/signpost.glb") |
            SaveGlb(meshkit::SampleQuadruped(small), dir + "/small_quadruped.glb");
 }
@@ -62,6 +55,7 @@ int main(int argc, char** argv) {
                   {"pony", meshkit::SampleQuadruped(pony)},
                   {"signpost", meshkit::SampleSignpost()}};
     int failed = 0;
-    for (const auto& m : models) failed |= Save(m.doc, dir + "/" + m.file + ".glb");
+    for (const auto& m : models)
+        failed |= Save(m.doc, dir + "/" + m.file + ".glb");
     return failed;
 }

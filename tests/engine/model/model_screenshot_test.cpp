@@ -2,30 +2,20 @@
 // its coat's colours, and its legs move between two frames.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "engine/render/texture.h"
 #include "support/test_world.h"
 
 using namespace engine;
+using stallora_test::ReadLog;
+using stallora_test::RunDrawn;
 
 namespace {
 
-int RunDrawn(const std::string& args, const std::filesystem::path& dir) {
-    std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
-                      std::string(STALLORA_BINARY) + " --log-level warning --data-dir '" + dir.string() +
-                      "' " + args + " 2>'" + (dir / "log.txt").string() + "'";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+bool Coat(Color c) {
+    return c.r > 0.35f && c.r > c.g + 0.05f && c.g > c.b && c.g < 0.8f;
 }
-
-std::string ReadLog(const std::filesystem::path& dir) {
-    std::ifstream in(dir / "log.txt");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool Coat(Color c) { return c.r > 0.35f && c.r > c.g + 0.05f && c.g > c.b && c.g < 0.8f; }
 
 } // namespace
 

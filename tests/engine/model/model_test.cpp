@@ -51,9 +51,11 @@ struct Glb {
     }
     std::string Pack() const {
         std::string j = doc.dump();
-        while (j.size() % 4) j += ' ';
+        while (j.size() % 4)
+            j += ' ';
         std::string b = bin;
-        while (b.size() % 4) b += '\0';
+        while (b.size() % 4)
+            b += '\0';
         std::string out = "glTF";
         auto u32 = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
         u32(2);
@@ -177,7 +179,8 @@ TEST_F(ModelTest, RefusesBrokenAndHostileFiles) {
         const char* reason;
     } cases[] = {
         {"empty", [](const std::string&) { return std::string(); }, "too short"},
-        {"not a glb", [](const std::string&) { return std::string("{\"asset\":{\"version\":\"2.0\"}} padding"); },
+        {"not a glb",
+         [](const std::string&) { return std::string("{\"asset\":{\"version\":\"2.0\"}} padding"); },
          "no glTF header"},
         {"truncated", [](const std::string& b) { return b.substr(0, b.size() - 100); }, "truncated"},
         {"chunk past the end",
@@ -192,7 +195,8 @@ TEST_F(ModelTest, RefusesBrokenAndHostileFiles) {
          [](const std::string& b) {
              Glb g(b);
              json deep = json::array();
-             for (int i = 0; i < 200; ++i) deep = json::array({deep});
+             for (int i = 0; i < 200; ++i)
+                 deep = json::array({deep});
              g.doc["extras"] = deep;
              return g.Pack();
          },
@@ -224,7 +228,8 @@ TEST_F(ModelTest, RefusesBrokenAndHostileFiles) {
              int pos = g.doc["meshes"][0]["primitives"][0]["attributes"]["POSITION"];
              g.doc["accessors"][size_t(pos)]["count"] = 3;
              for (const char* a : {"NORMAL", "TEXCOORD_0", "JOINTS_0", "WEIGHTS_0"})
-                 g.doc["accessors"][size_t(g.doc["meshes"][0]["primitives"][0]["attributes"][a])]["count"] = 3;
+                 g.doc["accessors"][size_t(g.doc["meshes"][0]["primitives"][0]["attributes"][a])]["count"] =
+                     3;
              return g.Pack();
          },
          "beyond 3 vertices"},
@@ -298,8 +303,8 @@ TEST_F(ModelTest, RefusesBrokenAndHostileFiles) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
     // Paths that leave the content folder, or are not models, are refused before any reading.
-    for (const char* path : {"../models/samples/critter.glb", "/etc/critter.glb", "models/samples/critter.json",
-                             "models/samples/none.glb"}) {
+    for (const char* path : {"../models/samples/critter.glb", "/etc/critter.glb",
+                             "models/samples/critter.json", "models/samples/none.glb"}) {
         ClearLog();
         EXPECT_FALSE(Model::Load(path)) << path;
         EXPECT_TRUE(Logged("model")) << path;
@@ -339,7 +344,8 @@ TEST_F(ModelTest, ModelIsATemplateAndCopiesRepointTheirBones) {
     saddle->mesh = skin->mesh;
     saddle->UpdatePose();
     ASSERT_EQ(saddle->bones.size(), skin->bones.size());
-    for (size_t i = 0; i < skin->bones.size(); ++i) EXPECT_EQ(saddle->bones[i].get(), skin->bones[i].get()) << i;
+    for (size_t i = 0; i < skin->bones.size(); ++i)
+        EXPECT_EQ(saddle->bones[i].get(), skin->bones[i].get()) << i;
 
     // A JSON template built on the model attaches a child by path.
     GameObject* pony = Resources::Load("samples/Pony");
@@ -455,8 +461,9 @@ TEST_F(ModelTest, JointMatricesBendTheMeshAndBoundsFollowThePose) {
 
 TEST_F(ModelTest, ClipSettingsGiveWrapModesAndEventsAndReportMistakes) {
     std::string error;
-    auto m = Read(Bytes(meshkit::SampleTinySkinned()), error,
-                  R"({"bend": {"wrapMode": "PingPong", "events": [{"time": 0.2, "function": "Hi"}, {"time": "x"}]},
+    auto m =
+        Read(Bytes(meshkit::SampleTinySkinned()), error,
+             R"({"bend": {"wrapMode": "PingPong", "events": [{"time": 0.2, "function": "Hi"}, {"time": "x"}]},
                       "nope": {}})");
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(m->clips[0]->wrapMode, WrapMode::PingPong);
