@@ -26,11 +26,16 @@ using json = nlohmann::json;
 // allocate without bound.
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxJsonDepth = 64;
+// The JSON reader builds objects of some hundred bytes for every value before any count can be
+// checked: the text's size and number of values are bounded first.
+constexpr size_t kMaxJsonBytes = 16u << 20, kMaxJsonValues = 2u << 20;
+constexpr int kMaxTreeDepth = 100;
 constexpr size_t kMaxNodes = 4096, kMaxMeshes = 1024, kMaxPrimitives = 4096, kMaxMaterials = 256;
 constexpr size_t kMaxImages = 64, kMaxSkins = 64, kMaxJoints = 256, kMaxClips = 256, kMaxChannels = 8192;
-constexpr size_t kMaxVertices = 1u << 20, kMaxIndices = 3u << 20, kMaxTotalVertices = 4u << 20;
-constexpr size_t kMaxKeys = 1u << 17, kMaxTotalKeys = 4u << 20;
+constexpr size_t kMaxVertices = 1u << 20, kMaxIndices = 3u << 20, kMaxTotalVertices = 1u << 20;
+constexpr size_t kMaxTotalIndices = 6u << 20, kMaxKeys = 1u << 17, kMaxTotalKeys = 1u << 20;
 constexpr int kMaxImageSide = 4096;
+constexpr size_t kMaxTotalPixels = 16u << 20;
 
 struct Refused : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -67,10 +72,15 @@ void CheckContainer(std::string_view bytes) {
     Check(binLength <= rest - 8, "the binary chunk runs past the end of the file");
 }
 
-// Nesting depth of JSON text (brackets outside strings), so deep nesting is refused before a
-// recursive reader meets it.
-int JsonDepth(std::string_view text) {
-    int depth = 0, worst = 0;
+// Nesting depth and number of values of JSON text (brackets and commas outside strings), so that
+// deep nesting and floods of values are refused before the JSON reader meets them.
+struct JsonShape {
+    int depth = 0;
+    size_t values = 0;
+};
+JsonShape ScanJson(std::string_view text) {
+    JsonShape shape;
+    int depth = 0;
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
@@ -83,12 +93,15 @@ int JsonDepth(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            worst = std::max(worst, ++depth);
+            shape.depth = std::max(shape.depth, ++depth);
+            ++shape.values;
         } else if (c == ']' || c == '}') {
             --depth;
+        } else if (c == ',') {
+            ++shape.values;
         }
     }
-    return worst;
+    return shape;
 }
 
 // tinygltf hands images over here: embedded ones (bufferView) are read later through checked
@@ -365,8 +378,11 @@ private:
             }
         for (size_t i = 0; i < n; ++i) {
             size_t steps = 0;
-            for (int p = parent[i]; p >= 0; p = parent[size_t(p)])
+            for (int p = parent[i]; p >= 0; p = parent[size_t(p)]) {
                 Check(++steps <= n, "the node tree has a cycle");
+                Check(steps < size_t(kMaxTreeDepth),
+                      "the node tree is deeper than " + std::to_string(kMaxTreeDepth));
+            }
         }
         if (!g.scenes.empty()) {
             const int s = g.defaultScene >= 0 ? g.defaultScene : 0;
@@ -466,6 +482,8 @@ private:
             Check(w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide,
                   what + ": " + std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " +
                       std::to_string(kMaxImageSide) + " a side)");
+            totalPixels += size_t(w) * size_t(h);
+            Check(totalPixels <= kMaxTotalPixels, "more than " + std::to_string(kMaxTotalPixels) + " pixels");
             auto t = Texture::Decode(bytes, path + " " + what);
             Check(t != nullptr, what + ": cannot be decoded");
             t->name = path + "#" + CleanName(img.name, "image" + std::to_string(i));
@@ -623,6 +641,9 @@ private:
         std::vector<uint32_t>& idx = out->indices;
         if (p.indices >= 0) {
             Span s = Access(p.indices, what + " indices", {TINYGLTF_TYPE_SCALAR}, {UB, US, UI}, kMaxIndices);
+            totalIndices += s.count;
+            Check(totalIndices <= kMaxTotalIndices,
+                  "more than " + std::to_string(kMaxTotalIndices) + " indices");
             idx.resize(s.count);
             for (size_t i = 0; i < s.count; ++i) {
                 idx[i] = Index(s, i);
@@ -855,7 +876,7 @@ private:
     std::map<int, Pose> poses;
     std::vector<Skin> skins;
     std::map<std::tuple<int, size_t, int>, int> built;
-    size_t totalVertices = 0;
+    size_t totalVertices = 0, totalIndices = 0, totalPixels = 0;
     int defaultMaterial = -1;
 };
 
@@ -866,7 +887,13 @@ std::shared_ptr<Model> Model::Parse(std::string_view bytes, std::string_view pat
               std::to_string(bytes.size()) + " bytes (at most " + std::to_string(kMaxFileBytes) + ")");
         CheckContainer(bytes);
         const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-        Check(JsonDepth(bytes.substr(20, Le32(p + 12))) <= kMaxJsonDepth, "the JSON is nested too deeply");
+        const std::string_view jsonText = bytes.substr(20, Le32(p + 12));
+        Check(jsonText.size() <= kMaxJsonBytes, "the JSON part has " + std::to_string(jsonText.size()) +
+                                                    " bytes (at most " + std::to_string(kMaxJsonBytes) + ")");
+        const JsonShape shape = ScanJson(jsonText);
+        Check(shape.depth <= kMaxJsonDepth, "the JSON is nested too deeply");
+        Check(shape.values <= kMaxJsonValues,
+              "the JSON holds more than " + std::to_string(kMaxJsonValues) + " values");
         tinygltf::TinyGLTF loader;
         loader.SetImageLoader(&KeepImageBytes, nullptr);
         loader.SetFsCallbacks({&AnyFileExists, &NoExpand, &NoRead, &NoWrite, nullptr});

@@ -201,6 +201,24 @@ TEST_F(ModelTest, RefusesBrokenAndHostileFiles) {
              return g.Pack();
          },
          "nested"},
+        {"flood of values",
+         [](const std::string& b) {
+             Glb g(b);
+             g.doc["extras"] = json::array();
+             g.doc["extras"].get_ref<json::array_t&>().resize(3u << 20, 0);
+             return g.Pack();
+         },
+         "values"},
+        {"deep tree",
+         [](const std::string& b) {
+             Glb g(b);
+             for (int i = 0; i < 150; ++i) {
+                 g.doc["nodes"].back()["children"] = {g.doc["nodes"].size()};
+                 g.doc["nodes"].push_back({{"name", "n" + std::to_string(i)}});
+             }
+             return g.Pack();
+         },
+         "deeper than"},
         {"huge count",
          [](const std::string& b) {
              Glb g(b);
