@@ -91,7 +91,8 @@ void MergeComponents(json& base, const json& over) {
     for (size_t i : removed) base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void MergeChildren(json& base, const json& over, LoadContext& ctx) {
+// `above` is the path of the children's parent as the override wrote it, for messages.
+void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& above = {}) {
     if (base.is_null() && over.is_array()) base = json::array();
     if (!base.is_array() || !over.is_array()) {
         base = over;
@@ -109,13 +110,13 @@ void MergeChildren(json& base, const json& over, LoadContext& ctx) {
                         break;
                     }
                 if (!parent) {
-                    ctx.Error("no child \"" + name.substr(0, slash) + "\" for \"" + name + "\"");
+                    ctx.Error("no child \"" + name.substr(0, slash) + "\" for \"" + above + name + "\"");
                     continue;
                 }
                 json inner = oc;
                 inner["name"] = name.substr(slash + 1);
                 if (!(*parent)["children"].is_array()) (*parent)["children"] = json::array();
-                MergeChildren((*parent)["children"], json::array({inner}), ctx);
+                MergeChildren((*parent)["children"], json::array({inner}), ctx, above + name.substr(0, slash + 1));
                 continue;
             }
         }

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/anim/animation.h"
 #include "engine/anim/animation_system.h"
@@ -504,4 +506,29 @@ TEST_F(ModelTest, ContentNamesPartsOfModels) {
     EXPECT_FALSE(ctx.ok());
     EXPECT_TRUE(AnimationClip::Load("models/samples/critter.glb#trot"));
     EXPECT_FALSE(AnimationClip::Load("models/samples/critter.glb#gallop"));
+}
+
+TEST_F(ModelTest, TemplateOverridesReachDescendantsByPath) {
+    // A content folder of its own: the sample model and a template built on it.
+    stallora_test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "models");
+    std::filesystem::create_directories(dir.path() / "resources");
+    std::filesystem::copy_file(Content::root() / "models/samples/critter.glb",
+                               dir.path() / "models/critter.glb");
+    std::ofstream(dir.path() / "resources/Long.json") << R"({"template": "models/critter.glb", "children": [
+        {"name": "Armature/Hips/Tail", "scale": 2},
+        {"name": "Armature/Hips/Tail/Tuft", "position": [0, -0.3, 0]},
+        {"name": "Armature/Nope/Ear"}]})";
+    const std::filesystem::path saved = Content::root();
+    Content::SetRoot(dir.path());
+    GameObject* g = Resources::Load("Long");
+    Content::SetRoot(saved);
+    ASSERT_NE(g, nullptr);
+    Transform* tail = Part(g, "Armature/Hips/Tail");
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail->localScale(), Vector3(2));
+    EXPECT_NE(Part(g, "Armature/Hips/Tail/TailTip"), nullptr) << "the model's own children stay";
+    EXPECT_NE(Part(g, "Armature/Hips/Tail/Tuft"), nullptr) << "a new child is attached in place";
+    EXPECT_TRUE(Logged("no child \"Nope\" for \"Armature/Nope/Ear\""));
+    EXPECT_EQ(Part(g, "Armature/Nope/Ear"), nullptr);
 }
