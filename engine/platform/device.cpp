@@ -1,6 +1,7 @@
 #include "engine/platform/device.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <ifaddrs.h>
@@ -24,8 +25,11 @@ struct DeviceState {
     float dpi = 96;
     std::optional<bool> reachable;
     std::function<bool(const std::string&)> opener;
-    bool quit = false;
+    std::function<void()> foreground;
 };
+// Set from signal handlers too, so lock-free and outside the state above.
+std::atomic<bool> g_quit{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 DeviceState& S() {
     static DeviceState s;
     return s;
@@ -54,7 +58,7 @@ STALLORA_STATIC_RESET({
     // The screen and the locale are facts of the machine and the command line; keep them.
     S().reachable.reset();
     S().opener = nullptr;
-    S().quit = false;
+    g_quit = false;
 });
 
 std::string Device::NormalizeLocale(std::string_view raw) {
@@ -138,8 +142,13 @@ bool Device::OpenURL(std::string_view url) {
 
 void Device::SetUrlOpener(std::function<bool(const std::string&)> opener) { S().opener = std::move(opener); }
 
-void Device::Quit() { S().quit = true; }
-bool Device::quitRequested() { return S().quit; }
+void Device::BringToFront() {
+    if (S().foreground) S().foreground();
+}
+void Device::SetForegroundRequester(std::function<void()> requester) { S().foreground = std::move(requester); }
+
+void Device::Quit() { g_quit = true; }
+bool Device::quitRequested() { return g_quit; }
 
 void Device::Reset() { S() = DeviceState{}; }
 

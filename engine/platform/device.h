@@ -42,7 +42,12 @@ public:
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);
     static bool IsAllowedUrl(std::string_view url);
 
-    // Asks the program to end after the current frame.
+    // Shows the game's window again and puts it in front (a click on one of its notifications).
+    static void BringToFront();
+    // How that is done; the window layer installs it.
+    static void SetForegroundRequester(std::function<void()> requester);
+
+    // Asks the program to end after the current frame (safe in a signal handler).
     static void Quit();
     static bool quitRequested();
 

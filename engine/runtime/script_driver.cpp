@@ -135,6 +135,11 @@ ScriptDriver::~ScriptDriver() { Log::RemoveListener(m_listener); }
 
 void ScriptDriver::Frames(int n) {
     for (int i = 0; i < n && !Device::quitRequested(); ++i) {
+        // A paused program runs no frames, as in the window's loop; waiting only idles.
+        if (m_runtime.world().applicationPaused()) {
+            m_runtime.world().IdleWhilePaused(0);
+            continue;
+        }
         m_runtime.Step(kFrame);
         ++m_frames;
     }
@@ -312,6 +317,11 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         if (w.size() != 2 || !ToSeed(w[1], n)) return usage("seed N (a whole number)");
         Random::Seed(n);
         Log::Infof("random seed: {}", n);
+        return true;
+    }
+    if (cmd == "pause" || cmd == "resume") {
+        if (w.size() != 1) return usage("pause | resume");
+        m_runtime.world().SetApplicationPaused(cmd == "pause");
         return true;
     }
     if (cmd == "quit") {
