@@ -1,0 +1,102 @@
+#include "game/rating/rate_my_app.h"
+
+#include <charconv>
+
+#include "engine/data/reflect.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "game/device/app_settings.h"
+#include "game/device/flurry_handler.h"
+#include "game/loca/loca_manager.h"
+#include "game/rating/rate_my_app_wrapper.h"
+
+STALLORA_REFLECT(RateMyApp) {
+    t.Field("showRatePopupAfterNStarts", &RateMyApp::showRatePopupAfterNStarts);
+    t.Field("appIdFreeGoogle", &RateMyApp::appIdFreeGoogle);
+    t.Field("appIdFullGoogle", &RateMyApp::appIdFullGoogle);
+    t.Field("appIdFreeIos", &RateMyApp::appIdFreeIos);
+    t.Field("appIdFullIos", &RateMyApp::appIdFullIos);
+    t.Field("appIdFreeAmazon", &RateMyApp::appIdFreeAmazon);
+    t.Field("appIdFullAmazon", &RateMyApp::appIdFullAmazon);
+    t.Op("OnRateMyAppButtonResult", &RateMyApp::OnRateMyAppButtonResult);
+}
+
+std::string RateMyApp::StorePageBaseUrl() {
+    return AppSettings::storePageUrl();
+}
+
+void RateMyApp::Awake() {
+    if (!instance.Claim(this)) return;
+    if (appIdFreeGoogle.empty()) appIdFreeGoogle = AppSettings::storeAppId();
+}
+
+void RateMyApp::OnDestroy() {
+    instance.Release(this);
+}
+
+void RateMyApp::Start() {
+    const int starts = engine::Prefs::GetInt(key, 0) + 1;
+    engine::Prefs::SetInt(key, starts);
+    engine::Log::Infof("rate my app: starts={}", starts);
+    FlurryHandler::LogEvent("ratemyapp", "starts", std::to_string(starts));
+    if (starts == showRatePopupAfterNStarts) {
+        engine::Log::Info("rate my app: show rating popup now!!!");
+        ShowReviewPopup(name());
+    }
+}
+
+void RateMyApp::ShowReviewPopup(const std::string& receiverObjectName) {
+    const std::string base = StorePageBaseUrl();
+    // A desktop build without a store page has nowhere to send the player.
+    if (base.empty()) {
+        engine::Log::Info("rate my app: no store page address is set; the rating question is not shown");
+        return;
+    }
+    const std::string url = base + appIdFreeGoogle;
+    engine::Log::Infof("rate my app urL: {}", url);
+    if (!engine::Device::IsAllowedUrl(url)) {
+        engine::Log::Warningf("rate my app: the store page address {} is not a web address; the rating question "
+                              "is not shown",
+                              url);
+        return;
+    }
+    RateMyAppWrapper::SetITunesURL(url);
+    RateMyAppWrapper::SetLocalizedStrings(LocaManager::GetString("RATEMYAPP_TITLE"),
+                                          LocaManager::GetString("RATEMYAPP_MESSAGE"),
+                                          LocaManager::GetString("RATEMYAPP_BTN_REMIND"),
+                                          LocaManager::GetString("RATEMYAPP_BTN_RATENOW"),
+                                          LocaManager::GetString("RATEMYAPP_BTN_IGNORE"));
+    RateMyAppWrapper::AskForReview(receiverObjectName);
+}
+
+void RateMyApp::OnRateMyAppButtonResult(const std::string& message) {
+    engine::Log::Infof("rate my app button result: {}", message);
+    int value = -1;
+    auto [end, ec] = std::from_chars(message.data(), message.data() + message.size(), value);
+    if (ec != std::errc() || end != message.data() + message.size()) value = -1;
+    int stored = 0;
+    std::string state;
+    switch (value) {
+    case 2:
+        engine::Log::Info("rate my app: button result = 2 (do not ask again)");
+        stored = kAskedForGood;
+        state = "do not ask again";
+        break;
+    case 1:
+        engine::Log::Info("rate my app: button result = 1 (rate it now)");
+        stored = kAskedForGood;
+        state = "rate it now";
+        break;
+    case 0:
+        engine::Log::Info("rate my app: button result = 0 (remind me later)");
+        state = "remind me later";
+        break;
+    default:
+        engine::Log::Info("rate my app: button result = -1 (unknown)");
+        state = "unknown";
+        break;
+    }
+    engine::Prefs::SetInt(key, stored);
+    FlurryHandler::LogEvent("ratemyapp", "buttonstate", state);
+}
