@@ -166,8 +166,9 @@ TEST_F(NotificationTest, AColdStartAfterAQuitMeasuresAndCancelsWhatWasLeft) {
     EXPECT_FALSE(engine::Prefs::HasKey("NOTIFICATIONS"));
 
     // A start with nothing recorded asks the scheduler nothing.
-    g_calls.clear();
     Restart();
+    engine::Prefs::DeleteKey("NOTIFICATIONS"); // what that quit left
+    g_calls.clear();
     UseFakes();
     ClearLog();
     MakeManager(false);
