@@ -3,15 +3,18 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/gestures.h"
 #include "engine/input/input.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
@@ -34,6 +37,7 @@ constexpr float kMaxWaitFrames = 10'000'000;   // about 46 hours of play
 constexpr float kMaxWaitSeconds = 100'000;     // about 28 hours
 constexpr float kMaxDragFrames = 100'000;
 constexpr size_t kMaxPatternBytes = 1000;
+constexpr float kMaxClockForward = 366 * 86400; // a year away
 
 // A finite number and nothing else ("nan" and "inf" would break the camera for the session).
 bool ToFloat(const std::string& s, float& out) {
@@ -137,7 +141,10 @@ void ScriptDriver::Frames(int n) {
     for (int i = 0; i < n && !Device::quitRequested(); ++i) {
         // A paused program runs no frames, as in the window's loop; waiting only idles.
         if (m_runtime.world().applicationPaused()) {
-            m_runtime.world().IdleWhilePaused(0);
+            // Away for a frame's real time, so that what answers from outside (the desktop) can.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(kFrame);
+            m_runtime.world().IdleWhilePaused(kFrame);
+            std::this_thread::sleep_until(until);
             continue;
         }
         m_runtime.Step(kFrame);
@@ -322,6 +329,13 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
     if (cmd == "pause" || cmd == "resume") {
         if (w.size() != 1) return usage("pause | resume");
         m_runtime.world().SetApplicationPaused(cmd == "pause");
+        return true;
+    }
+    if (cmd == "clock") {
+        if (w.size() != 3 || w[1] != "forward" || !ToFloat(w[2], a) || !(a >= 0 && a <= kMaxClockForward))
+            return usage("clock forward SECONDS (0..31622400)");
+        Clock::Advance(a);
+        Log::Infof("clock moved forward {} s", a);
         return true;
     }
     if (cmd == "quit") {

@@ -1,9 +1,10 @@
 #include "game/rating/rate_my_app.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "engine/data/reflect.h"
-#include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/device/app_settings.h"
@@ -24,6 +25,27 @@ STALLORA_REFLECT(RateMyApp) {
 
 std::string RateMyApp::StorePageBaseUrl() {
     return AppSettings::storePageUrl();
+}
+
+bool RateMyApp::IsStorePageUrl(std::string_view base, std::string_view appId) {
+    constexpr std::string_view scheme = "https://";
+    if (base.size() <= scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(base[i])) != scheme[i]) return false;
+    // A host name (no user part, which could hide where the address leads), then anything printable.
+    const std::string_view rest = base.substr(scheme.size());
+    const size_t hostEnd = std::min(rest.find_first_of("/?#"), rest.size());
+    if (hostEnd == 0) return false;
+    for (char c : rest.substr(0, hostEnd))
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':') return false;
+    for (char c : rest)
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f) return false;
+    // The id is appended as it is: only characters that need no escaping in a query.
+    if (appId.empty()) return false;
+    for (char c : appId)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-' && c != '~')
+            return false;
+    return true;
 }
 
 void RateMyApp::Awake() {
@@ -55,9 +77,9 @@ void RateMyApp::ShowReviewPopup(const std::string& receiverObjectName) {
     }
     const std::string url = base + appIdFreeGoogle;
     engine::Log::Infof("rate my app urL: {}", url);
-    if (!engine::Device::IsAllowedUrl(url)) {
-        engine::Log::Warningf("rate my app: the store page address {} is not a web address; the rating question "
-                              "is not shown",
+    if (!IsStorePageUrl(base, appIdFreeGoogle)) {
+        engine::Log::Warningf("rate my app: the store page address {} is not a plain https address with a plain "
+                              "app id; the rating question is not shown",
                               url);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/single.h"
@@ -25,6 +26,8 @@ public:
 
     // The store page of an app by its id, ending in "id=" (the settings' storePageUrl).
     static std::string StorePageBaseUrl();
+    // The store page may only be an https address with a plain host, followed by a plain id.
+    static bool IsStorePageUrl(std::string_view base, std::string_view appId);
 
     // Prepares the question's texts and address and shows it; the answer goes to the object
     // of that name as "OnRateMyAppButtonResult".

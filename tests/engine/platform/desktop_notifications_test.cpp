@@ -3,111 +3,23 @@
 // happens where no service or no bus is there.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <systemd/sd-bus.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <thread>
 
 #include "engine/platform/clock.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/notification_scheduler.h"
+#include "support/session_bus.h"
 #include "support/test_world.h"
-
-extern char** environ;
 
 namespace {
 
 using engine::NotificationScheduler;
-
-// A session bus for this test alone; nothing on it can be started on demand.
-class PrivateBus {
-public:
-    PrivateBus() {
-        const auto config = dir.path() / "bus.conf";
-        std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << dir.path().string()
-                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                 "<allow own=\"*\"/></policy></busconfig>";
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string cfg = "--config-file=" + config.string();
-        const char* argv[] = {"dbus-daemon", cfg.c_str(), "--nofork", "--nopidfile", "--print-address=1", nullptr};
-        if (posix_spawnp(&pid, "dbus-daemon", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        char c = 0;
-        while (pid > 0 && read(out[0], &c, 1) == 1 && c != '\n') address += c;
-        close(out[0]);
-    }
-    ~PrivateBus() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    stallora_test::TempDir dir;
-    pid_t pid = -1;
-    std::string address;
-};
-
-// The notification service as the desktop runs it, recording what it is asked.
-class FakeService {
-public:
-    explicit FakeService(const std::string& address) {
-        sd_bus_new(&bus);
-        sd_bus_set_address(bus, address.c_str());
-        sd_bus_set_bus_client(bus, 1);
-        ok = sd_bus_start(bus) >= 0 &&
-             sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-                                      kTable, this) >= 0 &&
-             sd_bus_request_name(bus, "org.freedesktop.Notifications", 0) >= 0;
-    }
-    ~FakeService() { sd_bus_flush_close_unref(bus); }
-    void Process() {
-        while (sd_bus_process(bus, nullptr) > 0) {}
-    }
-    void Click(uint32_t id) {
-        sd_bus_emit_signal(bus, "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked",
-                           "us", id, "default");
-    }
-
-    sd_bus* bus = nullptr;
-    bool ok = false;
-    std::vector<std::string> calls;
-    uint32_t lastId = 40;
-
-private:
-    static int Notify(sd_bus_message* m, void* self, sd_bus_error*) {
-        auto* me = static_cast<FakeService*>(self);
-        const char *app = nullptr, *icon = nullptr, *summary = nullptr, *body = nullptr;
-        uint32_t replaces = 0;
-        sd_bus_message_read(m, "susss", &app, &replaces, &icon, &summary, &body);
-        me->calls.push_back(std::string("notify ") + app + " " + icon + " " + summary + " " + body);
-        return sd_bus_reply_method_return(m, "u", ++me->lastId);
-    }
-    static int Close(sd_bus_message* m, void* self, sd_bus_error*) {
-        uint32_t id = 0;
-        sd_bus_message_read(m, "u", &id);
-        static_cast<FakeService*>(self)->calls.push_back("close " + std::to_string(id));
-        return sd_bus_reply_method_return(m, "");
-    }
-    static constexpr sd_bus_vtable kTable[] = {
-        SD_BUS_VTABLE_START(0),
-        SD_BUS_METHOD("Notify", "susssasa{sv}i", "u", &FakeService::Notify, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("CloseNotification", "u", "", &FakeService::Close, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_VTABLE_END};
-};
+using stallora_test::FakeService;
+using stallora_test::PrivateBus;
 
 double g_now = 1'781'000'000;
 

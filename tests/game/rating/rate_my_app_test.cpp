@@ -107,6 +107,33 @@ TEST_F(RatingTest, WithoutAStorePageStartsAreCountedButNothingIsAsked) {
     EXPECT_EQ(engine::Prefs::GetInt(RateMyApp::key), 10);
 }
 
+// Rate now hands the address to the desktop's opener: only a plain https page with a plain id.
+TEST_F(RatingTest, OnlyAnHttpsStorePageWithAPlainIdIsAccepted) {
+    struct Case {
+        const char* base;
+        const char* id;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"https://store.stallora.example/app?id=", "stallora3d", true},
+        {"HTTPS://store.example:8443/details?id=", "com.stallora.game_3d", true},
+        {"http://store.stallora.example/app?id=", "stallora3d", false},
+        {"file:///etc/passwd?id=", "x", false},
+        {"javascript:alert(1)//", "x", false},
+        {"https://", "x", false},
+        {"https:///app?id=", "x", false},
+        {"https://user@evil.example/?id=", "x", false},
+        {"https://store.example/app?id=", "", false},
+        {"https://store.example/app?id=", "a&b=c", false},
+        {"https://store.example/app?id=", "x y", false},
+        {"https://store.example/app id=", "x", false},
+        {"https://store.example/\n?id=", "x", false},
+        {"https://store.example/\x7f?id=", "x", false},
+        {"https://store.example/caf\xc3\xa9?id=", "x", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RateMyApp::IsStorePageUrl(c.base, c.id), c.ok) << c.base << c.id;
+}
+
 // The question on the main menu, answered each way the player can.
 TEST_F(RatingTest, ThePopupOpensOverTheMainMenuAndAnswersThroughTheReceiver) {
     struct Case {
