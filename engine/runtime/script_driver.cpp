@@ -18,6 +18,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
+#include "engine/platform/web.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -147,6 +148,10 @@ void ScriptDriver::Frames(int n) {
             std::this_thread::sleep_until(until);
             continue;
         }
+        // While a web request is under way frames keep to real time: a scripted second is a
+        // second for the server too, not a fraction of a millisecond.
+        if (Web::pending() > 0) std::this_thread::sleep_until(m_lastFrame + std::chrono::duration<float>(kFrame));
+        m_lastFrame = std::chrono::steady_clock::now();
         m_runtime.Step(kFrame);
         ++m_frames;
     }

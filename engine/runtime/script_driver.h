@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ private:
     std::vector<std::string> m_lines;  // log lines since the previous expectation
     std::string m_failure;
     int m_frames = 0;
+    std::chrono::steady_clock::time_point m_lastFrame;
     bool m_quit = false;
 };
 
