@@ -1,10 +1,10 @@
 #include "game/notifications/notification_manager.h"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 
 #include "engine/core/game_object.h"
+#include "engine/core/text_fields.h"
 #include "engine/core/world.h"
 #include "engine/data/content.h"
 #include "engine/data/reflect.h"
@@ -30,32 +30,17 @@ constexpr int64_t kTicksPerSecond = 10'000'000;
 // 1970-01-01 counted in ticks from 0001-01-01.
 constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000;
 
-template <class T> bool ParseWhole(std::string_view text, T& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    for (size_t start = 0;;) {
-        size_t at = text.find(sep, start);
-        out.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
-    }
-}
-
 // The recorded lines, each split at "#". A last line without its line feed counts like the
 // others; the empty rest after the final line feed is no line.
 std::vector<std::vector<std::string_view>> RecordedLines(std::string_view text, bool logEmpty) {
     std::vector<std::vector<std::string_view>> out;
-    auto lines = Split(text, '\n');
+    auto lines = engine::SplitFields(text, '\n');
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) {
             if (logEmpty && i + 1 < lines.size()) engine::Log::Infof("CancelAll:  lines {} is empty", i);
             continue;
         }
-        out.push_back(Split(lines[i], '#'));
+        out.push_back(engine::SplitFields(lines[i], '#'));
     }
     return out;
 }
@@ -147,7 +132,7 @@ void NotificationManager::CheckNotifications() {
         const auto& fields = lines[i];
         const std::string type(fields[0]);
         int64_t due = 0, late = 0;
-        if (fields.size() < 2 || !ParseWhole(fields[1], due) || __builtin_sub_overflow(now, due, &late)) {
+        if (fields.size() < 2 || !engine::ParseWholeNumber(fields[1], due) || __builtin_sub_overflow(now, due, &late)) {
             engine::Log::Errorf("error parsing long for notification:{}  i:{}", fields.size() < 2 ? "" : fields[1],
                                 i);
             continue;
@@ -177,7 +162,7 @@ void NotificationManager::CancelAll() {
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto& fields = lines[i];
         int id = 0;
-        if (fields.size() < 3 || !ParseWhole(fields[2], id)) {
+        if (fields.size() < 3 || !engine::ParseWholeNumber(fields[2], id)) {
             engine::Log::Errorf("error parsing int for notification i:{}", i);
             continue;
         }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
+#include "engine/core/text_fields.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
@@ -95,8 +95,7 @@ void RateMyApp::ShowReviewPopup(const std::string& receiverObjectName) {
 void RateMyApp::OnRateMyAppButtonResult(const std::string& message) {
     engine::Log::Infof("rate my app button result: {}", message);
     int value = -1;
-    auto [end, ec] = std::from_chars(message.data(), message.data() + message.size(), value);
-    if (ec != std::errc() || end != message.data() + message.size()) value = -1;
+    if (!engine::ParseWholeNumber(message, value)) value = -1;
     int stored = 0;
     std::string state;
     switch (value) {
