@@ -1,79 +1,161 @@
-#include <cstdio>
-#include <string>
+// horse_gen: makes the horse models of the game from the breed files.
+//
+//   horse_gen --out content/models/horses content/breeds/*.json
+//   horse_gen --preview /tmp/previews content/breeds/Tinker.json
+//   horse_gen --anchors content/breeds/*.json
+//
+// Every breed gives <Name>.glb (the horse with rider, hair and clips) and <Name>_gear.glb (its
+// gear on the same skeleton). The same breed file always gives the same bytes.
 
-#include "tools/horse_gen/bake.h"
-#include "tools/horse_gen/body.h"
-#include "tools/horse_gen/coat.h"
-#include "tools/horse_gen/skin.h"
-#include "tools/horse_gen/unwrap.h"
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/horse_gen/export.h"
+#include "tools/horse_gen/horse.h"
 #include "tools/horse_gen/preview.h"
-#include "tools/horse_gen/surface.h"
+
+namespace {
+
+void Preview(const hg::HorseParts& h, const std::string& dir) {
+    using namespace hg;
+    const Skeleton& s = h.skel;
+    const float k = s.withers.y / 1.6f;
+    std::vector<PreviewItem> items;
+    auto add = [&](const Mesh& m, const Image* tex, const std::vector<mat4>* pose) {
+        if (m.idx.empty()) return;
+        PreviewItem it;
+        it.mesh = &m;
+        it.texture = tex;
+        it.skinning = pose;
+        items.push_back(it);
+    };
+    std::vector<mat4> rest = SkinMatrices(s, Pose(s.bones.size()));
+    add(h.body, &h.coat, &rest);
+    add(h.eyes, &h.eye, &rest);
+    add(h.hair, &h.hairAtlas, &rest);
+    add(h.horn, nullptr, &rest);
+    std::string base = dir + "/" + h.breed.name;
+    struct View {
+        const char* name;
+        vec3 eye, target;
+        float fov;
+    };
+    vec3 head = s.poll + s.headDir * 0.3f * k;
+    vec3 hoof = s.bones[size_t(s.legs[0].hoof)].pos;
+    View views[] = {
+        {"side", vec3(4.2f, 1.1f, 0.1f) * k, vec3(0, 1.0f, 0.1f) * k, 35},
+        {"front", vec3(2.4f, 1.6f, 3.0f) * k, vec3(0, 1.0f, 0.2f) * k, 35},
+        {"back", vec3(-2.3f, 1.7f, -3.0f) * k, vec3(0, 1.0f, -0.2f) * k, 35},
+        {"head", head + vec3(0.55f, 0.12f, 0.45f) * k, head, 35},
+        {"face", head + vec3(0.0f, 0.15f, 0.8f) * k, head, 35},
+        {"hoof", hoof + vec3(0.45f, 0.25f, 0.45f) * k, hoof + vec3(0, -0.02f, 0), 35},
+    };
+    for (auto& v : views) {
+        PreviewCamera cam{v.eye, v.target, v.fov};
+        WriteFile(base + "_" + v.name + ".png", EncodePng(RenderPreview(items, cam, 640, 480), false));
+    }
+    // With the rider, and a strip of frames of each gait seen from the side.
+    std::vector<std::pair<std::string, int>> strips;
+    for (size_t c = 0; c < h.clips.size(); ++c) strips.push_back({h.clips[c].name, int(c)});
+    for (auto& [name, ci] : strips) {
+        const ClipData& clip = h.clips[size_t(ci)];
+        bool gait = name == "schritt" || name == "ride_walk" || name == "ride_trot" || name == "ride_canter" ||
+                    name == "ride_gallop" || name == "ride_reverse" || name == "jump";
+        int shots = gait ? 8 : 4;
+        int w = 320, hgt = 260;
+        Image strip(w * shots, hgt);
+        for (int f = 0; f < shots; ++f) {
+            size_t fi = size_t(float(clip.frames.size() - 1) * float(f) / float(gait ? shots : shots - 1));
+            std::vector<mat4> pose = SkinMatrices(s, clip.frames[fi]);
+            std::vector<PreviewItem> posed;
+            auto padd = [&](const Mesh& m, const Image* tex) {
+                if (m.idx.empty()) return;
+                PreviewItem it;
+                it.mesh = &m;
+                it.texture = tex;
+                it.skinning = &pose;
+                posed.push_back(it);
+            };
+            padd(h.body, &h.coat);
+            padd(h.eyes, &h.eye);
+            padd(h.hair, &h.hairAtlas);
+            padd(h.horn, nullptr);
+            if (name.rfind("ride_", 0) == 0 || name == "jump") padd(h.rider, &h.riderTex);
+            PreviewCamera cam{vec3(4.4f, 1.3f, 0.1f) * k, vec3(0, 1.0f, 0.1f) * k, 35, 2.8f * k};
+            Image img = RenderPreview(posed, cam, w, hgt);
+            for (int y = 0; y < hgt; ++y)
+                for (int x = 0; x < w; ++x) strip.Set(f * w + x, y, img.Get(x, y));
+        }
+        WriteFile(base + "_clip_" + name + ".png", EncodePng(strip, false));
+    }
+    WriteFile(base + "_coat.png", EncodePng(h.coat, false));
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: horse_gen [--out DIR] [--preview DIR] [--anchors] [--stamp FILE] BREED.json...\n");
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return 2;
-    hg::Breed breed = hg::LoadBreed(argv[1]);
-    hg::Skeleton skel = hg::BuildSkeleton(breed);
-    hg::Sdf sdf = hg::BuildBodySdf(skel, breed);
-    sdf.floorY = 0;
-    hg::vec3 lo, hi;
-    hg::FieldBounds(sdf, 0.03f, lo, hi);
-    lo.y = std::max(lo.y, -0.02f);
-    hg::SurfaceOptions opt;
-    opt.cell = 0.0075f * skel.scale;
-    hg::Mesh m = hg::Polygonize(sdf, lo, hi, opt);
-    std::printf("verts %zu tris %zu open %zu\n", m.VertexCount(), m.TriangleCount(), hg::OpenEdgeCount(m.idx));
-    hg::SkinOptions so;
-    so.falloff = 0.015f * skel.scale;
-    hg::ComputeSkin(m, sdf, so);
-    hg::UnwrapOptions uo;
-    auto ur = hg::Unwrap(m, uo);
-    std::printf("charts %zu texels/m %.0f verts %zu\n", ur.charts, ur.texelsPerMetre, m.VertexCount());
-    auto tags = hg::ComputeTags(m, skel, sdf);
-    hg::CoatPainter painter(breed, skel);
-    hg::Image tex = hg::BakeTexture(m, 1024, [&](const hg::TexelPoint& tp) {
-        hg::SurfaceTags t;
-        const hg::SurfaceTags* v[3] = {&tags[m.idx[tp.tri * 3]], &tags[m.idx[tp.tri * 3 + 1]], &tags[m.idx[tp.tri * 3 + 2]]};
-        t.ao = v[0]->ao * tp.bary.x + v[1]->ao * tp.bary.y + v[2]->ao * tp.bary.z;
-        for (int l = 0; l < 4; ++l) t.leg[l] = v[0]->leg[l] * tp.bary.x + v[1]->leg[l] * tp.bary.y + v[2]->leg[l] * tp.bary.z;
-        t.hoof = v[0]->hoof * tp.bary.x + v[1]->hoof * tp.bary.y + v[2]->hoof * tp.bary.z;
-        t.head = v[0]->head * tp.bary.x + v[1]->head * tp.bary.y + v[2]->head * tp.bary.z;
-        t.ear = v[0]->ear * tp.bary.x + v[1]->ear * tp.bary.y + v[2]->ear * tp.bary.z;
-        return hg::vec4(painter.Color(tp.pos, tp.nrm, t), 1);
-    });
-    hg::WriteFile(std::string(argv[2]) + "_tex.png", hg::EncodePng(tex, false));
-    std::vector<hg::PreviewItem> items(1);
-    items[0].mesh = &m;
-    items[0].texture = &tex;
-    std::string out = argv[2];
-    struct V { const char* n; hg::vec3 eye, target; float fov; } views[] = {
-        {"side", {4.2f, 1.2f, 0.1f}, {0, 1.0f, 0.1f}, 35},
-        {"front", {2.6f, 1.7f, 3.2f}, {0, 1.0f, 0.2f}, 35},
-        {"head", {0.9f, 1.7f, 2.0f}, {0, 1.55f, 1.15f}, 30},
-        {"back", {-2.5f, 1.8f, -3.2f}, {0, 1.0f, -0.2f}, 35},
-    };
-    {
-        // Side outline of a riding horse (withers 1.6 m) to compare against, in (y, z) pairs.
-        const float ref[][2] = {{1.40f, 1.42f}, {1.62f, 1.33f}, {1.95f, 1.00f}, {1.80f, 0.70f}, {1.60f, 0.38f},
-                                {1.52f, 0.05f}, {1.55f, -0.25f}, {1.60f, -0.45f}, {1.48f, -0.80f},
-                                {1.28f, -0.90f}, {0.90f, -0.80f}, {0.70f, -0.72f}, {0.58f, -0.70f},
-                                {0.35f, -0.66f}, {0.17f, -0.66f}, {0.0f, -0.58f}, {0.0f, -0.45f},
-                                {0.10f, -0.50f}, {0.35f, -0.58f}, {0.55f, -0.56f}, {0.75f, -0.45f},
-                                {0.98f, -0.30f}, {1.05f, -0.25f}, {0.85f, 0.0f}, {0.80f, 0.25f},
-                                {0.85f, 0.32f}, {0.60f, 0.38f}, {0.46f, 0.40f}, {0.30f, 0.41f},
-                                {0.17f, 0.40f}, {0.0f, 0.47f}, {0.0f, 0.62f}, {0.10f, 0.56f},
-                                {0.30f, 0.49f}, {0.47f, 0.50f}, {0.70f, 0.53f}, {1.15f, 0.72f},
-                                {1.40f, 0.85f}, {1.70f, 0.92f}, {1.62f, 1.12f}, {1.40f, 1.42f}};
-        float k = breed.height / 1.6f;
-        std::vector<hg::vec3> pts;
-        for (auto& r : ref) pts.push_back(hg::vec3(0.6f, r[0] * k, r[1] * k));
-        hg::PreviewCamera cam{{6, 1.0f * k, 0.1f}, {0, 1.0f * k, 0.1f}, 30, 2.4f * k};
-        hg::Image img = hg::RenderPreview(items, cam, 800, 640);
-        hg::DrawPolyline(img, cam, pts, hg::vec3(1, 0, 0));
-        hg::WriteFile(out + "_outline.png", hg::EncodePng(img, false));
+    std::string out, preview, stamp;
+    bool anchors = false;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) out = argv[++i];
+        else if (a == "--preview" && i + 1 < argc) preview = argv[++i];
+        else if (a == "--stamp" && i + 1 < argc) stamp = argv[++i];
+        else if (a == "--anchors") anchors = true;
+        else if (!a.empty() && a[0] == '-') return Usage();
+        else files.push_back(a);
     }
-    for (auto& v : views) {
-        hg::PreviewCamera cam{v.eye, v.target, v.fov};
-        hg::Image img = hg::RenderPreview(items, cam, 640, 480);
-        hg::WriteFile(out + "_" + v.n + ".png", hg::EncodePng(img, false));
+    if (files.empty() || (out.empty() && preview.empty() && !anchors)) return Usage();
+    std::string anchorJson = "{\n";
+    for (const std::string& f : files) {
+        hg::Breed breed;
+        try {
+            breed = hg::LoadBreed(f);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "horse_gen: %s\n", e.what());
+            return 1;
+        }
+        hg::BuildOptions opt;
+        opt.clips = !out.empty() || !preview.empty();
+        hg::HorseParts h = hg::BuildHorse(breed, opt);
+        if (!out.empty()) {
+            std::filesystem::create_directories(out);
+            std::string error;
+            if (!meshkit::SaveModel(hg::HorseDocument(h), out + "/" + breed.name + ".glb", error) ||
+                !meshkit::SaveModel(hg::GearDocument(h), out + "/" + breed.name + "_gear.glb", error)) {
+                std::fprintf(stderr, "horse_gen: %s: %s\n", breed.name.c_str(), error.c_str());
+                return 1;
+            }
+        }
+        if (!preview.empty()) {
+            std::filesystem::create_directories(preview);
+            Preview(h, preview);
+        }
+        if (anchors) {
+            anchorJson += "  \"" + breed.name + "\": {";
+            bool first = true;
+            for (const hg::Anchor& a : hg::Anchors(h)) {
+                char buf[160];
+                // Model space of the engine: x mirrored from glTF's.
+                std::snprintf(buf, sizeof buf, "%s\"%s\": [%.3f, %.3f, %.3f]", first ? "" : ", ", a.name.c_str(),
+                              -a.pos.x, a.pos.y, a.pos.z);
+                anchorJson += buf;
+                first = false;
+            }
+            anchorJson += "},\n";
+        }
     }
+    if (anchors) std::printf("%s}\n", anchorJson.substr(0, anchorJson.size() - 2).append("\n").c_str());
+    if (!stamp.empty()) std::ofstream(stamp, std::ios::trunc) << "generated\n";
+    return 0;
 }

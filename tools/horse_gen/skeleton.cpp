@@ -1,5 +1,6 @@
 #include "tools/horse_gen/skeleton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -98,7 +99,7 @@ Skeleton BuildSkeleton(const Breed& breed) {
 
     // Saddle seat, above the back behind the withers; gear and the rider hang below it.
     vec3 saddle(0, withersY - 0.04f * D, 0.12f * B);
-    s.Add("Saddle", iBack, saddle, saddle + vec3(0, 0.1f, 0));
+    int iSaddle = s.Add("Saddle", iBack, saddle, saddle + vec3(0, 0.1f, 0));
 
     // Legs. Front: scapula down from the withers to the point of shoulder, humerus back to the
     // elbow, then forearm, cannon, pastern and hoof. Hind: femur from the hip joint forward to the
@@ -157,6 +158,39 @@ Skeleton BuildSkeleton(const Breed& breed) {
     s.eyeRadius = 0.021f * f.eyeSize;
     s.hornBase = poll + headDir * (0.16f * H) + vec3(0, 0.055f, 0.0f);
     s.hornTip = s.hornBase + glm::normalize(vec3(0, 0.55f, 1.0f)) * breed.horn.length;
+
+    // The rider, seated: joints in the riding position, legs round the barrel.
+    {
+        // Metres, not horse units: children ride the pony, adults the big horses.
+        float r = std::clamp(breed.height / 1.6f, 0.72f, 1.05f) / (breed.height / withersY);
+        float barrel = 0.30f * f.bodyWidth + 0.02f;
+        auto at = [&](vec3 v) { return saddle + v * r; };
+        vec3 hips = at({0, 0.10f, -0.03f});
+        int iHips = s.Add("RiderHips", iSaddle, hips, at({0, 0.28f, -0.03f}));
+        vec3 spine = at({0, 0.28f, -0.03f});
+        int iSpine = s.Add("RiderSpine", iHips, spine, at({0, 0.48f, -0.01f}));
+        vec3 chestR = at({0, 0.48f, -0.01f});
+        int iChestR = s.Add("RiderChest", iSpine, chestR, at({0, 0.66f, 0.0f}));
+        vec3 neckR = at({0, 0.68f, 0.0f});
+        int iNeckR = s.Add("RiderNeck", iChestR, neckR, at({0, 0.76f, 0.01f}));
+        s.Add("RiderHead", iNeckR, at({0, 0.76f, 0.01f}), at({0, 0.98f, 0.02f}));
+        for (int side = 0; side < 2; ++side) {
+            float sx = side == 0 ? 1.0f : -1.0f;
+            std::string sfx = side == 0 ? "L" : "R";
+            vec3 shoulder = at({sx * 0.17f, 0.62f, -0.01f});
+            vec3 elbow = at({sx * 0.20f, 0.38f, 0.06f});
+            vec3 hand = at({sx * 0.09f, 0.30f, 0.30f});
+            int ua = s.Add("RiderUpperArm" + sfx, iChestR, shoulder, elbow);
+            int fa = s.Add("RiderForearm" + sfx, ua, elbow, hand);
+            s.Add("RiderHand" + sfx, fa, hand, hand + vec3(0, 0, 0.06f) * r);
+            vec3 hip = at({sx * 0.10f, 0.06f, -0.03f});
+            vec3 knee = saddle + vec3(sx * (barrel * 1.02f + 0.03f), -0.24f * r * D, 0.20f * r);
+            vec3 ankle = saddle + vec3(sx * (barrel * 0.95f + 0.03f), -0.24f * r * D - 0.36f * r, 0.02f * r);
+            int th = s.Add("RiderThigh" + sfx, iHips, hip, knee);
+            int sh = s.Add("RiderShin" + sfx, th, knee, ankle);
+            s.Add("RiderFoot" + sfx, sh, ankle, ankle + vec3(0, -0.04f, 0.17f) * r);
+        }
+    }
 
     s.withers = withers;
     s.croup = vec3(0, up(0.62f), -0.42f * B);

@@ -6,10 +6,6 @@
 #include <limits>
 #include <map>
 #include <thread>
-#include <chrono>
-#include <cstdio>
-#define HG_TIMING 1
-static double Now(){return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();}
 
 namespace hg {
 
@@ -54,7 +50,6 @@ Mesh Polygonize(const Sdf& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt) {
     auto cid = [&](int i, int j, int k) { return (size_t(k) * size_t(ny) + size_t(j)) * size_t(nx) + size_t(i); };
     auto at = [&](int i, int j, int k) { return lo + vec3(float(i), float(j), float(k)) * h; };
 
-    double t0 = Now();
     // Coarse pass: every coarse corner, except inside super-coarse blocks that lie far from
     // the surface (their values only need the right sign).
     const int cx = nc[0] + 1, cy = nc[1] + 1, cz = nc[2] + 1;
@@ -111,7 +106,6 @@ Mesh Polygonize(const Sdf& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt) {
         int i = int(id % size_t(nx)), j = int((id / size_t(nx)) % size_t(ny)), k = int(id / (size_t(nx) * ny));
         return cval(std::min(i / C, cx - 1), std::min(j / C, cy - 1), std::min(k / C, cz - 1));
     };
-    double t1 = Now();
     std::vector<size_t> todo;
     for (size_t id = 0; id < need.size(); ++id)
         if (need[id]) todo.push_back(id);
@@ -123,8 +117,6 @@ Mesh Polygonize(const Sdf& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt) {
         }
     });
 
-    double t2 = Now();
-    std::fprintf(stderr, "coarse %.2f fine %.2f (%zu evals)\n", t1 - t0, t2 - t1, todo.size());
     // One vertex per cell that the surface crosses, at the mean of its edge crossings. Only
     // cells in the exactly evaluated band can be crossed.
     std::vector<std::pair<size_t, uint32_t>> cellVertex;
@@ -187,7 +179,6 @@ Mesh Polygonize(const Sdf& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt) {
         }
     }
 
-    double t3 = Now();
     // Pull vertices onto the surface.
     ParallelFor(m.pos.size(), opt.threads, [&](size_t a, size_t b) {
         for (size_t n = a; n < b; ++n) {
@@ -212,8 +203,6 @@ Mesh Polygonize(const Sdf& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt) {
         }
     }
 
-    double t4 = Now();
-    std::fprintf(stderr, "cells+quads %.2f project %.2f\n", t3 - t2, t4 - t3);
     // Simplify to the budget, then drop unused vertices.
     float scale = meshopt_simplifyScale(&m.pos[0].x, m.pos.size(), sizeof(vec3));
     std::vector<uint32_t> out(m.idx.size());
@@ -240,7 +229,6 @@ Mesh Polygonize(const Sdf& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt) {
     ParallelFor(r.pos.size(), opt.threads, [&](size_t a, size_t b) {
         for (size_t i = a; i < b; ++i) r.nrm[i] = sdf.Gradient(r.pos[i], h * 0.35f);
     });
-    std::fprintf(stderr, "simplify+normals %.2f\n", Now() - t4);
     return r;
 }
 
