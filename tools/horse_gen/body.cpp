@@ -109,6 +109,9 @@ SdfNode Torso(const Ctx& c) {
                                         elbow + vec3(0, 0.10f * c.S, -0.02f * c.S), c.W(0.09f) * m,
                                         0.14f * c.S * m, upper, "arm")));
         // Breast muscles between the forelegs.
+        if (side == 0)
+            parts.push_back(Leaf(Ell({0, c.Y(0.34f), c.Z(0.54f)}, vec3(c.W(0.16f), 0.2f * d, 0.13f * c.S), chest,
+                                     RotX(-0.35f), "chest")));
         parts.push_back(Leaf(Ell({sx * c.W(0.075f), c.Y(0.26f), c.Z(0.60f)},
                                  vec3(c.W(0.08f) * m, 0.14f * d, 0.09f * c.S), chest, RotX(-0.3f), "breast")));
     }
@@ -131,11 +134,11 @@ SdfNode Neck(const Ctx& c) {
         return R(p1 + ax * along + dorsal * (off * c.S), c.W(w) * f.neckThickness, up * t, down * t, bone);
     };
     std::vector<Ring> keys = {
-        ring(-0.18f, 0.0f, 0.27f, 0.20f, 0.20f, n1),
-        ring(0.08f, 0.0f, 0.24f + 0.01f * crest, 0.17f, 0.165f, n1),
-        ring(0.38f, 0.0f, 0.15f + 0.03f * crest, 0.13f, 0.125f, n2),
-        ring(0.68f, -0.01f, 0.10f + 0.02f * crest, 0.125f, 0.10f, n3),
-        ring(0.96f, -0.03f, 0.075f, 0.14f, 0.085f, hd),
+        ring(-0.18f, 0.0f, 0.27f, 0.20f, 0.21f, n1),
+        ring(0.08f, 0.0f, 0.24f + 0.01f * crest, 0.17f, 0.185f, n1),
+        ring(0.38f, 0.0f, 0.155f + 0.03f * crest, 0.135f, 0.145f, n2),
+        ring(0.68f, -0.01f, 0.105f + 0.02f * crest, 0.125f, 0.115f, n3),
+        ring(0.96f, -0.03f, 0.075f, 0.14f, 0.09f, hd),
     };
     return Leaf(TubeOf(keys, vec3(0, 1, 0), 0.03f * c.S, "neck"));
 }
@@ -201,12 +204,12 @@ SdfNode Head(const Ctx& c) {
         vec3 along = glm::normalize(h.dir - out * glm::dot(h.dir, out));
         float twist = std::atan2(glm::dot(glm::cross(xAxis, along), out), glm::dot(xAxis, along));
         lidQ = AxisAngle(out, twist) * lidQ;
-        parts.push_back(Leaf(std::make_shared<Torus>(eye + out * (er * 0.42f), vec2(er * 1.02f, er * 0.80f),
-                                                     er * 0.30f, lidQ)));
+        parts.push_back(Leaf(std::make_shared<Torus>(eye + out * (er * 0.25f), vec2(er * 1.1f, er * 0.86f),
+                                                     er * 0.2f, lidQ)));
         parts.back().shape->bone = hd;
         parts.back().shape->name = "lids";
-        parts.push_back(Leaf(Ell(eye + out * (er * 0.1f) + h.up * (er * 0.95f) - h.dir * (er * 0.1f),
-                                 vec3(er * 1.2f, er * 0.55f, er * 1.5f), hd,
+        parts.push_back(Leaf(Ell(eye - out * (er * 0.1f) + h.up * (er * 0.9f) - h.dir * (er * 0.1f),
+                                 vec3(er * 1.1f, er * 0.45f, er * 1.4f), hd,
                                  RotationBetween(vec3(0, 0, 1), h.dir), "brow")));
         // Nostril wings.
         parts.push_back(Leaf(Ell(h.At(0.90f, sx * 0.045f * w / S * S * mz, 0.006f * S),
@@ -243,7 +246,7 @@ SdfNode Head(const Ctx& c) {
 SdfNode Leg(const Ctx& c, int leg) {
     const LegChain& L = c.s.legs[leg];
     const Build& f = c.f;
-    float S = c.S, bn = f.bone * S;
+    float S = c.S, bn = 1.1f * f.bone * S;  // a touch sturdier than life, as the look asks
     auto pos = [&](int b) { return c.s.bones[size_t(b)].pos; };
     std::vector<SdfNode> parts;
     vec3 fetlock = pos(L.pastern), coronet = pos(L.hoof);

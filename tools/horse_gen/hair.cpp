@@ -70,19 +70,24 @@ Skin4 SkinAt(const Ctx& c, vec3 p) {
     return c.src.skin[best];
 }
 
-// Drapes a strand from `root`: it starts along `dir`, gravity bends it down, the body pushes it out.
+// Drapes a strand from `root`: it starts along `dir`, gravity bends it down, the body pushes it
+// out. For the first `hug` share of its length it is also held against the body (a mane lies on
+// the neck; a tail hangs free).
 std::vector<vec3> Drape(const Ctx& c, vec3 root, vec3 dir, float length, int steps, float gravity,
-                        float clearance, float floorY) {
+                        float clearance, float floorY, float hug = 0) {
     std::vector<vec3> pts{root};
     vec3 p = root, d = glm::normalize(dir);
     float ds = length / float(steps);
     for (int i = 0; i < steps; ++i) {
         d = glm::normalize(d + vec3(0, -gravity, 0));
         vec3 q = p + d * ds;
+        float f = float(i + 1) / float(steps);
+        float hold = hug > 0 ? Smooth(hug, hug * 0.6f, f) : 0.0f;
         for (int it = 0; it < 3; ++it) {
             float dist = c.body.Distance(q);
-            if (dist >= clearance) break;
-            q += c.body.Gradient(q, 0.004f * c.S) * (clearance - dist);
+            if (dist >= clearance && hold <= 0) break;
+            if (dist < clearance) q += c.body.Gradient(q, 0.004f * c.S) * (clearance - dist);
+            else q -= c.body.Gradient(q, 0.004f * c.S) * ((dist - clearance) * hold);
         }
         q.y = std::max(q.y, floorY);
         d = glm::normalize(q - p);
@@ -204,9 +209,9 @@ void Mane(Mesh& out, Ctx& c) {
         int i = std::min(3, int(f));
         return glm::mix(pts[i], pts[i + 1], f - float(i));
     };
-    int count = int(std::round(34 * h.fullness));
+    int count = int(std::round(64 * h.fullness));
     for (int i = 0; i < count; ++i) {
-        float u = Mix(0.06f, 0.94f, (float(i) + 0.5f) / float(count)) + c.rng.Range(-0.004f, 0.004f);
+        float u = Mix(0.04f, 0.95f, (float(i) + 0.5f) / float(count)) + c.rng.Range(-0.004f, 0.004f);
         vec3 center = line(u);
         vec3 tangent = glm::normalize(line(std::min(1.0f, u + 0.02f)) - line(std::max(0.0f, u - 0.02f)));
         vec3 dorsal = glm::normalize(vec3(0, 1, 0) - tangent * tangent.y);
@@ -217,12 +222,15 @@ void Mane(Mesh& out, Ctx& c) {
         float profile = 0.55f + 0.45f * std::sin(kPi * Saturate((u - 0.02f) / 0.9f));
         float length = h.length * profile * c.rng.Range(0.85f, 1.1f);
         Lock L;
-        L.width = 0.022f * c.S * std::sqrt(h.fullness) * c.rng.Range(0.8f, 1.2f);
-        L.thick = 0.0065f * c.S * std::sqrt(h.fullness);
-        vec3 dir = h.upright ? dorsal + vec3(side * 0.1f, 0, 0) : dorsal * 0.55f + vec3(side, 0, 0) * 0.8f - tangent * 0.1f;
-        float gravity = h.upright ? 0.01f : 0.28f;
+        L.width = 0.03f * c.S * std::sqrt(h.fullness) * c.rng.Range(0.8f, 1.2f);
+        L.thick = 0.0075f * c.S * std::sqrt(h.fullness);
+        // Over the crest and down the side of the neck.
+        vec3 dir = h.upright ? dorsal + vec3(side * 0.1f, 0, 0) : dorsal * 0.18f + vec3(side, 0, 0) - tangent * 0.15f;
+        float gravity = h.upright ? 0.01f : 0.45f;
         int steps = std::clamp(int(length / (0.03f * c.S)) + 3, 4, 14);
-        L.pts = Drape(c, root - dorsal * (L.thick * 1.2f), dir, length, steps, gravity, L.thick * 1.3f, 0.01f);
+        float clear = L.thick * (1.3f + 1.5f * c.rng.Unit());  // layered, not all on the skin
+        L.pts = Drape(c, root - dorsal * (L.thick * 1.2f), dir, length, steps, gravity, clear, 0.01f,
+                      h.upright ? 0.0f : 0.8f);
         // A little wave across the lock's fall.
         for (size_t k = 1; k < L.pts.size(); ++k) {
             float f = float(k) / float(L.pts.size() - 1);
@@ -238,18 +246,18 @@ void Mane(Mesh& out, Ctx& c) {
 void Forelock(Mesh& out, Ctx& c) {
     const Hair& h = c.breed.forelock;
     HeadFrame hf = MakeHeadFrame(c.skel);
-    int count = int(std::round(9 * h.fullness));
+    int count = int(std::round(12 * h.fullness));
     for (int i = 0; i < count; ++i) {
         float a = (float(i) + 0.5f) / float(count) - 0.5f;
         vec3 base = hf.At(0.05f + 0.02f * std::fabs(a), a * 0.085f * c.S, 0.15f * c.S);
         vec3 root = SurfaceBetween(c.body, base, hf.At(0.08f, a * 0.05f * c.S, -0.05f * c.S));
         Lock L;
-        L.width = 0.02f * c.S * std::sqrt(h.fullness);
-        L.thick = 0.006f * c.S;
-        vec3 dir = hf.dir * 0.8f + hf.up * 0.5f + hf.side * (a * 0.8f);
+        L.width = 0.026f * c.S * std::sqrt(h.fullness);
+        L.thick = 0.0065f * c.S;
+        vec3 dir = hf.dir + hf.up * 0.05f + hf.side * (a * 0.25f);
         float length = h.length * c.rng.Range(0.8f, 1.05f) * (1 - std::fabs(a) * 0.5f);
         int steps = std::clamp(int(length / (0.025f * c.S)) + 3, 4, 12);
-        L.pts = Drape(c, root - hf.up * (L.thick), dir, length, steps, 0.12f, L.thick * 1.3f, 0.01f);
+        L.pts = Drape(c, root - hf.up * (L.thick), dir, length, steps, 0.08f, L.thick * 1.4f, 0.01f, 0.9f);
         L.normal0 = hf.up;
         L.column = PickColumn(c, Saturate(a + 0.5f), false);
         L.skin = SkinAt(c, root);

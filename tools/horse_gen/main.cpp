@@ -8,6 +8,7 @@
 // gear on the same skeleton). The same breed file always gives the same bytes.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,17 +51,27 @@ void Preview(const hg::HorseParts& h, const std::string& dir) {
         {"side", vec3(4.2f, 1.1f, 0.1f) * k, vec3(0, 1.0f, 0.1f) * k, 35},
         {"front", vec3(2.4f, 1.6f, 3.0f) * k, vec3(0, 1.0f, 0.2f) * k, 35},
         {"back", vec3(-2.3f, 1.7f, -3.0f) * k, vec3(0, 1.0f, -0.2f) * k, 35},
-        {"head", head + vec3(0.55f, 0.12f, 0.45f) * k, head, 35},
-        {"face", head + vec3(0.0f, 0.15f, 0.8f) * k, head, 35},
-        {"hoof", hoof + vec3(0.45f, 0.25f, 0.45f) * k, hoof + vec3(0, -0.02f, 0), 35},
+        {"head", head + vec3(1.1f, 0.15f, 0.75f) * k, head, 35},
+        {"profile", head + vec3(1.5f, 0.0f, 0.0f) * k, head, 35},
+        {"face", head + vec3(0.0f, 0.25f, 1.4f) * k, head, 35},
+        {"hoof", hoof + vec3(0.6f, 0.3f, 0.6f) * k, hoof + vec3(0, 0.04f, 0), 35},
     };
+    // One sheet of all views, three across.
+    const int rows = int((std::size(views) + 2) / 3);
+    Image sheet(640 * 3, 480 * rows);
+    int vi = 0;
     for (auto& v : views) {
         PreviewCamera cam{v.eye, v.target, v.fov};
-        WriteFile(base + "_" + v.name + ".png", EncodePng(RenderPreview(items, cam, 640, 480), false));
+        Image img = RenderPreview(items, cam, 640, 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) sheet.Set((vi % 3) * 640 + x, (vi / 3) * 480 + y, img.Get(x, y));
+        ++vi;
     }
+    WriteFile(base + "_views.png", EncodePng(sheet, false));
     // With the rider, and a strip of frames of each gait seen from the side.
     std::vector<std::pair<std::string, int>> strips;
     for (size_t c = 0; c < h.clips.size(); ++c) strips.push_back({h.clips[c].name, int(c)});
+    if (std::getenv("HG_NO_STRIPS")) strips.clear();
     for (auto& [name, ci] : strips) {
         const ClipData& clip = h.clips[size_t(ci)];
         bool gait = name == "schritt" || name == "ride_walk" || name == "ride_trot" || name == "ride_canter" ||

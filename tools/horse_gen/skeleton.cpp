@@ -152,7 +152,8 @@ Skeleton BuildSkeleton(const Breed& breed) {
     // Eyes sit a third down the head, on its sides, looking out and a little forward.
     for (int side = 0; side < 2; ++side) {
         float sx = side == 0 ? 1.0f : -1.0f;
-        vec3 e = poll + headDir * (0.27f * H) + vec3(sx * 0.085f * f.headWidth, 0.03f, -0.02f);
+        // The eyeball stands well out of the head's side, as horses' eyes do.
+        vec3 e = poll + headDir * (0.27f * H) + vec3(sx * (0.100f * f.headWidth - 0.25f * 0.021f * f.eyeSize), 0.03f, -0.02f);
         s.eye[side] = e;
     }
     s.eyeRadius = 0.021f * f.eyeSize;
