@@ -2,17 +2,20 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "engine/platform/storage.h"
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
-#include "game/core/save_transfer.h"
+#include "game/menus/save_transfer.h"
 
 namespace {
 
@@ -33,12 +36,15 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
     cli.add_option("--scene", scene, "Scene to start in (default: the first scene of the build list)");
-    cli.add_option("--frames", frames, "Run this many frames of 1/60 s, then quit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", frames, "Run this many frames of 1/60 s, then quit")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--script", script, "Play a scripted session; exits 1 when an expectation fails")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", screenshot, "Save the last frame as a PNG (after --frames N)");
     cli.add_option("--window-size", windowSize, "Window size in pixels, for example 1920x1080")
-        ->check([](const std::string& v) { return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT"; });
+        ->check([](const std::string& v) {
+            return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT";
+        });
     cli.add_option("--locale", locale, "Language and country, for example de_DE");
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
@@ -48,14 +54,29 @@ int main(int argc, char** argv) {
     std::string saveFile;
     int saveSlot = 0;
     bool force = false;
-    auto* importSave = cli.add_subcommand("import-save", "Copy a save file (also from the phone version) into a slot");
-    importSave->add_option("FILE", saveFile, "The save file to bring in")->required()->check(CLI::ExistingFile);
-    importSave->add_option("--slot", saveSlot, "Slot number (default: the first empty slot)")->check(CLI::PositiveNumber);
-    importSave->add_flag("--force", force, "Replace a used slot (its previous file stays as the .bak backup)");
+    auto* importSave =
+        cli.add_subcommand("import-save", "Copy a save file (also from the phone version) into a slot");
+    importSave->add_option("FILE", saveFile, "The save file to bring in")
+        ->required()
+        ->check(CLI::ExistingFile);
+    importSave->add_option("--slot", saveSlot, "Slot number (default: the first empty slot)")
+        ->check(CLI::PositiveNumber);
+    importSave->add_flag("--force", force,
+                         "Replace a used slot (its previous file stays as the .bak backup)");
     auto* exportSave = cli.add_subcommand("export-save", "Write the save of a slot to a file");
     exportSave->add_option("--slot", saveSlot, "Slot number")->required()->check(CLI::PositiveNumber);
     exportSave->add_option("FILE", saveFile, "Where to write it")->required();
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return cli.exit(e); // --help
+        // Every bad command line ends the same documented way, naming what was wrong.
+        std::cerr << "stallora: " << e.what() << "\nRun stallora --help for the options.\n";
+        return 2;
+    }
+    // Past a file-size limit a write fails with "File too large" (reported like a full disk)
+    // instead of the process dying without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     engine::LogLevel level{};
     engine::Log::ParseLevel(logLevel, level);
@@ -71,8 +92,16 @@ int main(int argc, char** argv) {
 
     engine::Runtime runtime(options);
     if (*importSave)
-        return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt, force);
+        return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt,
+                                        force);
     if (*exportSave) return SaveTransfer::ExportSave(saveSlot, saveFile);
+    // One game per data folder: a second one (or an import) would overwrite this one's saves.
+    std::string lockError;
+    if (!engine::Storage::LockDataDir(&lockError)) {
+        engine::Log::Errorf("cannot start: {}", lockError);
+        return 2;
+    }
+    engine::Storage::RemoveOrphanTemporaries(engine::Storage::DataDir());
     if (scene.empty()) {
         const auto& build = runtime.world().buildScenes();
         if (build.empty()) {
@@ -107,7 +136,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
         }
     }
-    engine::Log::Infof("ran {} frames", driver.framesRun() ? driver.framesRun()
-                                                            : static_cast<int>(engine::Time::frameCount));
+    engine::Log::Infof("ran {} frames",
+                       driver.framesRun() ? driver.framesRun() : static_cast<int>(engine::Time::frameCount));
     return status;
 }

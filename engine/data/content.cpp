@@ -91,7 +91,8 @@ void MergeComponents(json& base, const json& over) {
     for (size_t i : removed) base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void MergeChildren(json& base, const json& over, LoadContext& ctx) {
+// `above` is the path of the children's parent as the override wrote it, for messages.
+void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& above = {}) {
     if (base.is_null() && over.is_array()) base = json::array();
     if (!base.is_array() || !over.is_array()) {
         base = over;
@@ -109,13 +110,13 @@ void MergeChildren(json& base, const json& over, LoadContext& ctx) {
                         break;
                     }
                 if (!parent) {
-                    ctx.Error("no child \"" + name.substr(0, slash) + "\" for \"" + name + "\"");
+                    ctx.Error("no child \"" + name.substr(0, slash) + "\" for \"" + above + name + "\"");
                     continue;
                 }
                 json inner = oc;
                 inner["name"] = name.substr(slash + 1);
                 if (!(*parent)["children"].is_array()) (*parent)["children"] = json::array();
-                MergeChildren((*parent)["children"], json::array({inner}), ctx);
+                MergeChildren((*parent)["children"], json::array({inner}), ctx, above + name.substr(0, slash + 1));
                 continue;
             }
         }
@@ -174,6 +175,10 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
         ctx.Error("template \"" + path + "\" derives from itself");
         return nullptr;
     }
+    if (!Content::IsContentPath(path)) {
+        ctx.Error("template \"" + path + "\" is not a name inside the content folder");
+        return nullptr;
+    }
     if (Model::IsModelPath(path)) {
         // A model's tree is a template that derives from nothing.
         auto model = Model::Load(path);
@@ -207,9 +212,26 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
 
 class Builder {
 public:
+    // Deeper trees are refused: every walk over an object tree (waking, destroying, posing) recurses.
+    static constexpr int kMaxDepth = 100;
+
     Builder(World& w, LoadContext& c) : world(w), ctx(c) {}
 
     GameObject* BuildObject(const json& raw, Transform* parent) {
+        if (depth >= kMaxDepth) {
+            ctx.Error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels; the rest is left out");
+            return nullptr;
+        }
+        ++depth;
+        GameObject* g = BuildObjectAt(raw, parent);
+        --depth;
+        return g;
+    }
+
+private:
+    int depth = 0;
+
+    GameObject* BuildObjectAt(const json& raw, Transform* parent) {
         // Only a template instance needs a merged copy; plain descriptions are read in place, so a
         // deep tree is not copied once per level.
         json expanded;
@@ -271,6 +293,7 @@ public:
         return g;
     }
 
+public:
     // Calls fn for each element of an array, with the element's index in the error path.
     template <class Fn>
     void EachElement(const json& v, const char* what, Fn&& fn) {
@@ -380,6 +403,10 @@ public:
 };
 
 bool ParseScene(const std::string& name, json& doc) {
+    if (!Content::IsContentPath(name)) {
+        Log::Errorf("scene \"{}\" is not a name inside the content folder", name);
+        return false;
+    }
     fs::path file = Content::ScenePath(name);
     std::string error;
     if (!ReadJsonFile(file, doc, error)) {

@@ -43,6 +43,8 @@ public:
     std::vector<BoneWeight> boneWeights;
     std::vector<Matrix4> bindposes;
     std::vector<Vector4> jointBounds;
+    // Names of the joints' objects, for renderers that find their bones by name.
+    std::vector<std::string> boneNames;
     bool skinned() const { return !boneWeights.empty() && !bindposes.empty(); }
     // Fills jointBounds from the vertices, weights and bind poses.
     void RecalculateJointBounds();
