@@ -21,6 +21,8 @@
 #include "game/framework/camera_control.h"
 #include "game/framework/camera_move.h"
 #include "game/framework/highlight.h"
+#include "game/news/news_gui.h"
+#include "game/news/news_system.h"
 #include "game/save/save_data.h"
 #include "game/ui/widget_text.h"
 
@@ -89,8 +91,13 @@ Popup* MenuController::OpenPopup(PopupType type) {
     }
     if (!popups.empty() && proto->closeLastPopup) ClosePopupNow();
     if (!isIngame) {
-        if (type == PopupType::MainMenu) CrossPromoWrapper::Show(true);
-        // The news system is switched off here once it exists.
+        if (type == PopupType::MainMenu) {
+            CrossPromoWrapper::Show(true);
+            // The main menu is where the news start button is offered.
+            NewsSystem::Activate(false);
+        } else {
+            NewsSystem::Deactivate();
+        }
     }
     engine::GameObject* parent = proto->newUI ? new_uiPopups.get() : uiPopups.get();
     engine::GameObject* copy = engine::Instantiate(templ, parent ? &parent->transform() : nullptr);
@@ -132,6 +139,7 @@ void MenuController::ClosePopupNow() {
     }
     Popup* popup = popups.back().get();
     popups.pop_back();
+    if (popup->type == PopupType::Decoration || popup->type == PopupType::Achievements) NewsSystem::ReleaseImages();
     engine::GameObject* object = popup->gameObject();
     engine::Log::Infof("close popup: {}", object->name);
     SetFloatingLabelsVisible(true);
@@ -148,6 +156,9 @@ void MenuController::ClosePopupNow() {
     // Hidden at once so that a popup closed and reopened in one frame never shows twice.
     object->SetActive(false);
     w->Destroy(object);
+    // Back on the main menu: the news start button comes again.
+    if (!isIngame)
+        if (Popup* top = GetPopup(); top && top->type == PopupType::MainMenu) NewsSystem::Activate(false);
 }
 
 Popup* MenuController::GetPopup() const {
@@ -217,6 +228,7 @@ void MenuController::HideIngameUi() {
 
 void MenuController::HideMainMenu() {
     isIngame = true;
+    if (NewsGUI::state != GuiState::off) NewsSystem::Deactivate();
     SetIngameUiActive(false);
     gameObject()->SetActive(true);
 }
@@ -259,6 +271,8 @@ void MenuController::OnUpdateMenu(const EventInfo& info) {
             save->achievementData->numClickedAchievementButton += 1;
         }
         ShowPopup(PopupType::Achievements, PopupBehavior::SkipIfAlreadyPresent);
+    } else if (name == "NewsButton") {
+        ShowPopup(PopupType::News, PopupBehavior::SkipIfAlreadyPresent);
     } else if (name == "EventButton") {
         ShowPopup(PopupType::Event, PopupBehavior::SkipIfAlreadyPresent);
     } else if (name == "HomeButton") {
@@ -310,7 +324,23 @@ bool MenuController::IngameButtonActive() const {
 void MenuController::OnBackKey() {
     engine::Log::Info("Android back key (escape)");
     FlurryHandler::LogEvent("AndroidBackButton");
-    // The news screen's own back handling comes first once that screen exists.
+    if (NewsGUI::state == GuiState::news) {
+        engine::Log::Info("hide news by back button");
+        NewsGUI::SetState(GuiState::start);
+        return;
+    }
+    if (NewsGUI::state == GuiState::popup) {
+        engine::Log::Info("hide parental popup by back button");
+        NewsGUI* gui = NewsGUI::instance.get();
+        NewsGUI::OnCloseParentalPopup(gui ? gui->gateReturnState() : GuiState::start);
+        return;
+    }
+    // The cross-promotion panel and its gate close with one press; nothing else happens to it.
+    if (CrossPromoWrapper::isCrossPromoOpen()) {
+        engine::Log::Info("Crosspromo should close");
+        CrossPromoWrapper::OnBackKey();
+        return;
+    }
     if (isIngame && IngameButtonActive() && GoBackInLevel()) {
         engine::Log::Info("triggered back button in level by android back button");
         return;
@@ -326,9 +356,7 @@ void MenuController::OnBackKey() {
                 ClosePopupNow();
             }
         } else if (top->type == PopupType::MainMenu) {
-            if (CrossPromoWrapper::isListOpen()) {
-                engine::Log::Info("Crosspromo should close");
-            } else if (CrossPromoWrapper::isButtonVisible()) {
+            if (CrossPromoWrapper::isButtonVisible()) {
                 engine::Log::Info("quit app by back button");
                 engine::Device::Quit();
             }

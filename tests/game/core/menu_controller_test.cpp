@@ -158,11 +158,7 @@ TEST_F(Menus, BackKeyInTheMenu) {
     EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
     EXPECT_EQ(menu->popupCount(), 1);
 
-    CrossPromoWrapper::SetListOpen(true);
-    Key("Escape");
-    EXPECT_TRUE(Logged("Crosspromo should close"));
-    EXPECT_FALSE(engine::Device::quitRequested());
-    CrossPromoWrapper::SetListOpen(false);
+    // (An open cross-promotion panel takes the press first: see the cross-promotion tests.)
     Key("Escape");
     EXPECT_TRUE(Logged("quit app by back button"));
     EXPECT_TRUE(engine::Device::quitRequested());
@@ -190,6 +186,9 @@ TEST_F(Menus, LoadingTheMainSceneAgainKeepsOneSetOfPersistentObjects) {
     Frames(3);
     EXPECT_EQ(world().FindObjectsOfType<MenuController>(true).size(), 1u);
     EXPECT_EQ(world().FindObjectsOfType<Game>(true).size(), 1u);
+    int overlays = 0;
+    for (engine::GameObject* root : world().RootObjects()) overlays += root->name == "FadeOverlay";
+    EXPECT_EQ(overlays, 1) << "the copy of a manager's persistent tree goes whole";
     EXPECT_EQ(MenuController::instance.get(), menu);
     EXPECT_TRUE(Logged("a second MenuController was created"));
     ClearLog();
