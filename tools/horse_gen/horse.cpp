@@ -107,7 +107,12 @@ std::vector<Anchor> Anchors(const HorseParts& h) {
     a.push_back({"Anchor_Tail", s.Need("Tail3"), bonePos("Tail3")});
     const char* hoofs[4] = {"Anchor_Hoof_FL", "Anchor_Hoof_FR", "Anchor_Hoof_HL", "Anchor_Hoof_HR"};
     for (int l = 0; l < 4; ++l) a.push_back({hoofs[l], s.legs[l].hoof, s.bones[size_t(s.legs[l].hoof)].pos});
-    a.push_back({"Anchor_Rider", s.Need("Saddle"), bonePos("Saddle") + vec3(0, 0.9f, 0)});
+    // Where the rider's eyes are, for the rider's own view.
+    {
+        const Bone& head = s.bones[size_t(s.Need("RiderHead"))];
+        float len = glm::length(head.end - head.pos);
+        a.push_back({"Anchor_RiderView", s.Need("RiderHead"), glm::mix(head.pos, head.end, 0.5f) + vec3(0, 0, 0.4f * len)});
+    }
     return a;
 }
 
