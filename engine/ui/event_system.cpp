@@ -8,6 +8,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/rect_transform.h"
@@ -29,13 +30,31 @@ struct Hit {
     Rect clip;
 };
 
+// What a widget's children are placed in: their parent's rectangle, or (below a canvas or an
+// object without a rectangle) the nearest canvas's own rectangle; and that canvas's scale.
+struct WidgetFrame {
+    Rect parent;
+    bool parentIsRect = false;
+    Rect canvasRoot;
+    float scale = 1;
+};
+
 // Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle
 // and the clip rectangle of the scroll views around it (none when unclipped). With `draw` the
-// clips are also pushed onto the frame's flat drawing.
-template <class Fn> void VisitWidgets(GameObject* g, bool draw, std::vector<Rect>& clips, Fn&& fn) {
+// clips are also pushed onto the frame's flat drawing. Rectangles are handed down the tree, so
+// each widget is placed once (the same places as RectTransform::screenRect gives).
+template <class Fn>
+void VisitWidgets(GameObject* g, const WidgetFrame& in, bool draw, std::vector<Rect>& clips, Fn&& fn) {
     if (!g->activeInHierarchy()) return;
+    WidgetFrame f = in;
+    auto* canvas = g->GetComponent<Canvas>();
+    if (canvas) {
+        f.canvasRoot = canvas->rootRect();
+        f.scale = canvas->scaleFactor();
+    }
     auto* rt = g->GetComponent<RectTransform>();
-    Rect r = rt ? rt->screenRect() : Rect{};
+    Rect own = rt ? rt->RectIn(in.parentIsRect ? in.parent : f.canvasRoot) : Rect{};
+    Rect r{own.x * f.scale, own.y * f.scale, own.width * f.scale, own.height * f.scale};
     if (rt)
         for (Graphic* gr : g->GetComponents<Graphic>())
             if (gr->enabled()) fn(gr, r, clips.empty() ? nullptr : &clips.back());
@@ -45,8 +64,11 @@ template <class Fn> void VisitWidgets(GameObject* g, bool draw, std::vector<Rect
         clips.push_back(clips.empty() ? r : Intersection(r, clips.back()));
         if (draw) Draw2D::Get().PushClip(r);
     }
+    WidgetFrame children = f;
+    children.parentIsRect = rt && !canvas;
+    children.parent = children.parentIsRect ? own : f.canvasRoot;
     for (Transform* c : g->transform().children())
-        VisitWidgets(c->gameObject(), draw, clips, fn);
+        VisitWidgets(c->gameObject(), children, draw, clips, fn);
     if (clip) {
         clips.pop_back();
         if (draw) Draw2D::Get().PopClip();
@@ -66,7 +88,7 @@ std::vector<Hit> CollectHits() {
     std::vector<Hit> hits;
     std::vector<Rect> clips;
     for (Canvas* c : Canvas::Sorted()) {
-        VisitWidgets(c->gameObject(), false, clips, [&](Graphic* gr, const Rect& r, const Rect* clip) {
+        VisitWidgets(c->gameObject(), {}, false, clips, [&](Graphic* gr, const Rect& r, const Rect* clip) {
             if (gr->raycastTarget)
                 hits.push_back({gr->gameObject(), r, clip != nullptr, clip ? *clip : Rect{}});
         });
@@ -247,9 +269,13 @@ void EventSystem::Render() {
     for (Canvas* c : canvases) {
         float s = c->scaleFactor();
         std::vector<Rect> clips;
-        VisitWidgets(c->gameObject(), true, clips,
+        VisitWidgets(c->gameObject(), {}, true, clips,
                      [&](Graphic* g, const Rect& r, const Rect*) { g->Draw(d, r, s); });
     }
+}
+
+void EventSystem::EndFrame() {
+    Font::PreparePending(0.002);
 }
 
 namespace {

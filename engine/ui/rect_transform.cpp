@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
+#include <array>
+
 #include "engine/core/game_object.h"
 #include "engine/data/reflect.h"
 #include "engine/ui/canvas.h"
@@ -42,11 +44,21 @@ Canvas* RectTransform::canvas() const {
 }
 
 Rect RectTransform::canvasRect() const {
-    Rect parent;
-    if (RectTransform* p = parentRect())
-        parent = p->canvasRect();
-    else if (Canvas* c = canvas())
-        parent = c->rootRect();
+    // The chain up to the canvas once, then placed from the top down.
+    std::array<const RectTransform*, 32> chain;
+    size_t n = 0;
+    const RectTransform* r = this;
+    for (; r && n < chain.size(); r = r->parentRect()) chain[n++] = r;
+    Rect rect;
+    if (r)
+        rect = r->canvasRect(); // deeper than 32 levels: the rest the same way
+    else if (Canvas* c = chain[n - 1]->canvas())
+        rect = c->rootRect();
+    while (n > 0) rect = chain[--n]->RectIn(rect);
+    return rect;
+}
+
+Rect RectTransform::RectIn(const Rect& parent) const {
     Vector2 pmin(parent.x, parent.y), psize(parent.width, parent.height);
     Vector2 amin = pmin + psize * anchorMin, amax = pmin + psize * anchorMax;
     Vector2 sz = (amax - amin) + sizeDelta;

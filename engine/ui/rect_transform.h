@@ -24,6 +24,9 @@ public:
 
     // This rectangle in the canvas's units, relative to the canvas's lower-left corner.
     Rect canvasRect() const;
+    // This rectangle placed in a parent rectangle (both in canvas units). Walks over a widget
+    // tree hand each child its parent's rectangle instead of asking canvasRect() at every level.
+    Rect RectIn(const Rect& parent) const;
     // This rectangle in screen pixels.
     Rect screenRect() const;
     Vector2 size() const { return {canvasRect().width, canvasRect().height}; }

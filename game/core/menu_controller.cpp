@@ -129,16 +129,20 @@ void MenuController::ClosePopup() {
         engine::Log::Info("no popup to close");
 }
 
-void MenuController::ClosePopupNow() {
+void MenuController::ClosePopupNow(Popup* which) {
     // Entries whose object went away by other means are dropped first.
-    while (!popups.empty() && !popups.back())
-        popups.pop_back();
-    if (popups.empty()) {
+    std::erase_if(popups, [](const engine::Ref<Popup>& p) { return !p; });
+    auto it = popups.end();
+    if (which)
+        it = std::find_if(popups.begin(), popups.end(), [which](const engine::Ref<Popup>& p) { return p.get() == which; });
+    else if (!popups.empty())
+        it = std::prev(popups.end());
+    if (it == popups.end()) {
         engine::Log::Info("no popup to close");
         return;
     }
-    Popup* popup = popups.back().get();
-    popups.pop_back();
+    Popup* popup = it->get();
+    popups.erase(it);
     if (popup->type == PopupType::Decoration || popup->type == PopupType::Achievements) NewsSystem::ReleaseImages();
     engine::GameObject* object = popup->gameObject();
     engine::Log::Infof("close popup: {}", object->name);
@@ -285,13 +289,19 @@ void MenuController::OnUpdateMenu(const EventInfo& info) {
     }
 }
 
-void MenuController::OnClosePopup(const EventInfo&) {
-    StartCoroutine(CloseNextFrame());
+void MenuController::OnClosePopup(const EventInfo& info) {
+    // The popup of the pressed button, not whatever lies on top a frame later.
+    Popup* asking = info.caller ? info.caller->gameObject()->GetComponentInParent<Popup>() : nullptr;
+    StartCoroutine(CloseNextFrame(asking, asking != nullptr));
 }
 
-engine::Routine MenuController::CloseNextFrame() {
+engine::Routine MenuController::CloseNextFrame(engine::Ref<Popup> asking, bool fromPopup) {
     co_await engine::NextFrame{};
-    ClosePopupNow();
+    if (!fromPopup)
+        ClosePopupNow();
+    else if (asking && std::any_of(popups.begin(), popups.end(),
+                                   [&](const engine::Ref<Popup>& p) { return p.get() == asking.get(); }))
+        ClosePopupNow(asking.get());
 }
 
 void MenuController::GoHome() {

@@ -58,7 +58,8 @@ public:
 
     // Handler of the menu and HUD buttons, by the pressed button's object name.
     void OnUpdateMenu(const EventInfo& info);
-    // Handler of the popups' close buttons: closes the top popup in the next frame.
+    // Handler of the popups' close buttons: closes the button's own popup in the next frame (the
+    // top one when the button is on no popup).
     void OnClosePopup(const EventInfo& info);
 
     // Saves and returns to the main menu.
@@ -74,10 +75,11 @@ public:
 
 private:
     Popup* OpenPopup(PopupType type);
-    void ClosePopupNow();
+    // Closes that popup, or the top one.
+    void ClosePopupNow(Popup* which = nullptr);
     void SetFloatingLabelsVisible(bool visible);
     void SetIngameUiActive(bool active);
     void RefreshIngameUi();
     bool IngameButtonActive() const;
-    engine::Routine CloseNextFrame();
+    engine::Routine CloseNextFrame(engine::Ref<Popup> asking, bool fromPopup);
 };
