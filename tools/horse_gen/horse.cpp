@@ -69,21 +69,23 @@ HorseParts BuildHorse(const Breed& breed, const BuildOptions& opt) {
     so.falloff = 0.015f * s.scale;
     ComputeSkin(h.body, field, so);
     // Hair grows from the skin before the body is cut into texture charts.
-    h.hair = BuildHair(breed, s, field, h.body);
-    UnwrapOptions uo;
-    uo.textureSize = opt.textureSize;
-    Unwrap(h.body, uo);
-    auto tags = ComputeTags(h.body, s, field);
-    CoatPainter painter(breed, s);
-    h.coat = BakeTexture(
-        h.body, opt.textureSize,
-        [&](const TexelPoint& tp) { return vec4(painter.Color(tp.pos, tp.nrm, Interpolate(tags, h.body, tp)), 1); },
-        opt.threads);
+    if (opt.hair) h.hair = BuildHair(breed, s, field, h.body);
+    if (opt.coat) {
+        UnwrapOptions uo;
+        uo.textureSize = opt.textureSize;
+        Unwrap(h.body, uo);
+        auto tags = ComputeTags(h.body, s, field);
+        CoatPainter painter(breed, s);
+        h.coat = BakeTexture(
+            h.body, opt.textureSize,
+            [&](const TexelPoint& tp) { return vec4(painter.Color(tp.pos, tp.nrm, Interpolate(tags, h.body, tp)), 1); },
+            opt.threads);
+    }
     h.eyes = BuildEyes(s);
     h.eye = PaintEyeTexture();
     h.hairAtlas = PaintHairAtlas(breed);
     h.horn = BuildHorn(breed, s);
-    BuildRider(h, opt);
+    if (opt.rider) BuildRider(h, opt);
     if (opt.gear) BuildGear(h, opt);
     if (opt.clips) h.clips = BuildClips(s);
     return h;
