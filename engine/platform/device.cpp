@@ -149,11 +149,15 @@ bool Device::OpenURL(std::string_view url) {
     std::string u(url);
     if (!IsAllowedUrl(u)) {
         Log::Warningf("refusing to open \"{}\": only http, https and mailto addresses are opened", u);
+        ReportFailedUrl(u);
         return false;
     }
     Log::Infof("opening {}", u);
-    if (S().opener) return S().opener(u);
-    return SpawnXdgOpen(u);
+    bool started = S().opener ? S().opener(u) : SpawnXdgOpen(u);
+    // The player is told (the game reads the failures each frame); a later failure of the
+    // desktop is reported the same way by the reaper.
+    if (!started) ReportFailedUrl(u);
+    return started;
 }
 
 void Device::SetUrlOpener(std::function<bool(const std::string&)> opener) { S().opener = std::move(opener); }

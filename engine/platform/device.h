@@ -37,7 +37,8 @@ public:
     static void SetReachabilityOverride(std::optional<bool> reachable);
 
     // Opens an http, https or mailto address outside the game (xdg-open, no shell); any other
-    // scheme is refused with a warning. False when refused or when it could not be started.
+    // scheme is refused with a warning. False when refused or when it could not be started;
+    // every failure, also one the desktop reports later, is listed for TakeFailedUrls.
     static bool OpenURL(std::string_view url);
     // Replaces how allowed addresses are opened (the window layer, tests). The scheme check stays.
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);

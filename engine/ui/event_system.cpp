@@ -49,6 +49,7 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
         here.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
         here.blocks = here.blocks && cg->blocksRaycasts;
     }
+    if (draw && rt && rt->motionScale != 1) here.place = here.place.ScaledAboutCentre(rt->motionScale);
     if (auto* sel = g->GetComponent<Selectable>()) {
         if (!sel->interactable) here.alpha *= sel->disabledAlpha;
         if (draw && sel->feedbackScale() != 1) here.place = here.place.ScaledAboutCentre(sel->feedbackScale());

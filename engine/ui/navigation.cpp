@@ -241,6 +241,8 @@ void Navigation::BeginFrame() {
                         (!editing && (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)));
     int dir = DirectionThisFrame(!editing);
     if (!st.arrows) dir = -1;
+    // The back key is the keyboard too: the next screen shows where the focus is.
+    if (BackPressed() && !editing) st.visible = true;
     const bool asked = tab || submit || dir >= 0;
     if (!asked && !st.visible) return;
     Selectable* current = SelectableOn(st.selected.get());

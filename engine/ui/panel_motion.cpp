@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/data/reflect.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_motion.h"
 
 namespace engine {
@@ -25,10 +26,6 @@ GameObject* PanelMotion::Target() {
         Transform* panel = transform().Find("Panel");
         scaleTarget = panel ? panel->gameObject() : gameObject();
     }
-    if (!m_baseKnown) {
-        m_baseScale = scaleTarget->transform().localScale();
-        m_baseKnown = true;
-    }
     return scaleTarget.get();
 }
 
@@ -47,6 +44,8 @@ void PanelMotion::OnEnable() {
 }
 
 void PanelMotion::Show() {
+    // A hide that had not finished is called off, with what it was to do afterwards.
+    m_done = nullptr;
     m_direction = 1;
     if (UiMotion::reducedMotion || showDuration <= 0) {
         m_progress = 1;
@@ -96,7 +95,8 @@ void PanelMotion::Apply() {
         scale = fromScale + (1 - fromScale) * UiMotion::EaseOutBack(m_progress);
         g->interactable = g->blocksRaycasts = true;
     }
-    if (target) target->transform().SetLocalScale({m_baseScale.x * scale, m_baseScale.y * scale, m_baseScale.z});
+    if (target)
+        if (auto* rt = target->GetComponent<RectTransform>()) rt->motionScale = scale;
 }
 
 void PanelMotion::HideAndDeactivate(GameObject* screen) {

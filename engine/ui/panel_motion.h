@@ -14,7 +14,7 @@ class CanvasGroup;
 // Shows and hides a screen with a short scale-and-fade: the whole tree fades through a canvas
 // group on this object while `scaleTarget` (default: the child "Panel", else this object) grows
 // from `fromScale` to its size with a small overshoot, and shrinks back a little as it fades
-// out. Runs on unscaled time, so paused games still animate their dialogs; with
+// out (a drawn scale: pointers already meet the widgets where they will settle). Runs on unscaled time, so paused games still animate their dialogs; with
 // UiMotion::reducedMotion it only switches. While hiding, and once hidden, it catches no
 // pointers and its widgets cannot be used.
 class PanelMotion : public Component {
@@ -54,8 +54,6 @@ private:
     // +1 showing, -1 hiding, 0 at rest.
     int m_direction = 0;
     std::function<void()> m_done;
-    Vector3 m_baseScale{1, 1, 1};
-    bool m_baseKnown = false;
     Ref<CanvasGroup> m_group;
 };
 

@@ -19,6 +19,9 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{0, 0};
     Vector2 sizeDelta{100, 100};
+    // A scale about the centre that is only drawn (motion such as a dialog popping open):
+    // pointers and the layout ignore it. Not stored in content.
+    float motionScale = 1;
 
     // Where a widget ends up: its layout rectangle (canvas units) and the map that the scales
     // of it and its parents make of it (visual point = layout point * scale + offset).
