@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/math.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/ui/graphic.h"
@@ -35,6 +36,9 @@ void FullscreenRect::OnDestroy() {
 
 void FullscreenRect::LateUpdate() {
     if (!(color == currentColor)) Apply();
+    // A pausing dialog holds the fade where it is; the dialog itself must stay usable.
+    if (auto* picture = gameObject()->GetComponent<engine::Graphic>())
+        picture->raycastTarget = currentColor.a > 0 && engine::Time::timeScale > 0;
 }
 
 void FullscreenRect::Apply() {
