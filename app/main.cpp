@@ -12,7 +12,7 @@
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
-#include "game/core/save_transfer.h"
+#include "game/menus/save_transfer.h"
 
 namespace {
 
@@ -33,12 +33,15 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
     cli.add_option("--scene", scene, "Scene to start in (default: the first scene of the build list)");
-    cli.add_option("--frames", frames, "Run this many frames of 1/60 s, then quit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", frames, "Run this many frames of 1/60 s, then quit")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--script", script, "Play a scripted session; exits 1 when an expectation fails")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", screenshot, "Save the last frame as a PNG (after --frames N)");
     cli.add_option("--window-size", windowSize, "Window size in pixels, for example 1920x1080")
-        ->check([](const std::string& v) { return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT"; });
+        ->check([](const std::string& v) {
+            return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT";
+        });
     cli.add_option("--locale", locale, "Language and country, for example de_DE");
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
@@ -48,10 +51,15 @@ int main(int argc, char** argv) {
     std::string saveFile;
     int saveSlot = 0;
     bool force = false;
-    auto* importSave = cli.add_subcommand("import-save", "Copy a save file (also from the phone version) into a slot");
-    importSave->add_option("FILE", saveFile, "The save file to bring in")->required()->check(CLI::ExistingFile);
-    importSave->add_option("--slot", saveSlot, "Slot number (default: the first empty slot)")->check(CLI::PositiveNumber);
-    importSave->add_flag("--force", force, "Replace a used slot (its previous file stays as the .bak backup)");
+    auto* importSave =
+        cli.add_subcommand("import-save", "Copy a save file (also from the phone version) into a slot");
+    importSave->add_option("FILE", saveFile, "The save file to bring in")
+        ->required()
+        ->check(CLI::ExistingFile);
+    importSave->add_option("--slot", saveSlot, "Slot number (default: the first empty slot)")
+        ->check(CLI::PositiveNumber);
+    importSave->add_flag("--force", force,
+                         "Replace a used slot (its previous file stays as the .bak backup)");
     auto* exportSave = cli.add_subcommand("export-save", "Write the save of a slot to a file");
     exportSave->add_option("--slot", saveSlot, "Slot number")->required()->check(CLI::PositiveNumber);
     exportSave->add_option("FILE", saveFile, "Where to write it")->required();
@@ -71,7 +79,8 @@ int main(int argc, char** argv) {
 
     engine::Runtime runtime(options);
     if (*importSave)
-        return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt, force);
+        return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt,
+                                        force);
     if (*exportSave) return SaveTransfer::ExportSave(saveSlot, saveFile);
     if (scene.empty()) {
         const auto& build = runtime.world().buildScenes();
@@ -107,7 +116,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
         }
     }
-    engine::Log::Infof("ran {} frames", driver.framesRun() ? driver.framesRun()
-                                                            : static_cast<int>(engine::Time::frameCount));
+    engine::Log::Infof("ran {} frames",
+                       driver.framesRun() ? driver.framesRun() : static_cast<int>(engine::Time::frameCount));
     return status;
 }

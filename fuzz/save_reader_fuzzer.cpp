@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "engine/platform/log.h"
-#include "game/core/save_data.h"
-#include "game/core/save_format.h"
+#include "game/save/save_data.h"
+#include "game/save/save_format.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetLevel(engine::LogLevel::Off);

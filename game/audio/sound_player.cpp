@@ -13,7 +13,6 @@
 #include "game/framework/framework_sound.h"
 
 namespace {
-engine::Ref<SoundPlayer> s_instance;
 std::mt19937& Random() {
     static std::mt19937 rng(20260615);
     return rng;
@@ -30,19 +29,14 @@ STALLORA_REFLECT(SoundPlayer) {
     t.Field("sounds", &SoundPlayer::sounds);
 }
 
-STALLORA_STATIC_RESET({
-    s_instance = nullptr;
-    Random().seed(20260615);
-});
+STALLORA_STATIC_RESET({ Random().seed(20260615); });
 
 SoundPlayer* SoundPlayer::Instance() {
-    if (!s_instance)
-        if (auto* w = engine::World::current()) s_instance = w->FindObjectOfType<SoundPlayer>();
-    return s_instance.get();
+    return instance.get();
 }
 
 void SoundPlayer::Awake() {
-    if (!s_instance) s_instance = this;
+    if (!instance.Claim(this)) return;
     // Doors and animation queues of the framework sound through the game's effects and switch.
     FrameworkSound::playEffect = [](std::string_view effect, engine::Vector3 position) {
         if (ESound sound{}; engine::EnumFromString(effect, sound) && sound != ESound::COUNT)
@@ -57,8 +51,7 @@ void SoundPlayer::Awake() {
 }
 
 void SoundPlayer::OnDestroy() {
-    if (s_instance.get() != this) return;
-    s_instance = nullptr;
+    if (!instance.Release(this)) return;
     engine::Button::pressFeedback = nullptr;
 }
 

@@ -4,24 +4,27 @@
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "game/core/game.h"
-#include "game/core/save_data.h"
-#include "game/core/save_game_list.h"
-#include "game/core/save_game_manager.h"
 #include "game/loca/loca_manager.h"
+#include "game/save/save_data.h"
+#include "game/save/save_game_manager.h"
+#include "game/save/save_game_slot.h"
 
 STALLORA_REFLECT(SaveGameHelper) {}
 
-STALLORA_STATIC_RESET({ SaveGameHelper::instance = nullptr; });
+// The records cannot reach the slot file themselves (they sit in a folder below); AddXp saves
+// through this.
+static const bool s_autosaveWired = (
+    SaveData::autosave = [] { Game::Save(); }, true);
 
 SaveGameHelper::SaveGameHelper() = default;
 SaveGameHelper::~SaveGameHelper() = default;
 
 void SaveGameHelper::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void SaveGameHelper::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 SaveData* SaveGameHelper::GetSaveData() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 
 class SaveData;
 struct SaveGameSlot;
@@ -12,7 +13,7 @@ struct SaveGameSlot;
 // Holds the one record being played and the name of its slot file.
 class SaveGameHelper : public engine::Behaviour {
 public:
-    static inline engine::Ref<SaveGameHelper> instance;
+    static inline engine::Single<SaveGameHelper> instance;
     std::unique_ptr<SaveData> saveGame;
     std::string currentSaveGameFile;
 

@@ -13,15 +13,13 @@
 
 STALLORA_REFLECT(FlurryHandler) {}
 
-STALLORA_STATIC_RESET({ FlurryHandler::instance = nullptr; });
-
 void FlurryHandler::Awake() {
-    instance = this;
+    if (!instance.Claim(this)) return;
     flurryActive = true;
 }
 
 void FlurryHandler::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void FlurryHandler::LogEvent(const std::string& eventName) {

@@ -20,11 +20,8 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-engine::Ref<CameraMove> s_instance;
 const Vector2 kNoSample{-1, -1};
 } // namespace
-
-STALLORA_STATIC_RESET({ s_instance.reset(); });
 
 STALLORA_REFLECT(CameraMove) {
     t.Field("moveAngleKeyboard", &CameraMove::moveAngleKeyboard);
@@ -45,15 +42,19 @@ STALLORA_REFLECT(CameraMove) {
 }
 
 CameraMove* CameraMove::GetInstance() {
-    return s_instance.get();
+    return instance.get();
 }
 
 void CameraMove::Awake() {
+    if (!instance.Claim(this)) return;
     m_camControl = gameObject()->GetComponent<CameraControl>();
 }
 
+void CameraMove::OnDestroy() {
+    instance.Release(this);
+}
+
 void CameraMove::Start() {
-    s_instance = this;
     m_moveAngleSin = std::sin(moveAngleKeyboard * engine::Deg2Rad);
     m_moveAngleCos = std::cos(moveAngleKeyboard * engine::Deg2Rad);
     if (!m_camControl) m_camControl = gameObject()->GetComponent<CameraControl>();

@@ -49,19 +49,25 @@ TEST_F(ShippedContent, EverySceneAndTemplateLoads) {
         if (e.path().extension() != ".json" || e.path().stem() == "build") continue;
         std::vector<std::string> errors;
         EXPECT_TRUE(Content::CheckScene(world(), e.path().stem().string(), errors)) << e.path();
-        for (auto& err : errors) ADD_FAILURE() << err;
+        for (auto& err : errors)
+            ADD_FAILURE() << err;
     }
     for (auto& e : fs::recursive_directory_iterator(root / "resources")) {
         if (e.path().extension() != ".json") continue;
         fs::path rel = fs::relative(e.path(), root / "resources");
         std::string name = (rel.parent_path() / rel.stem()).generic_string();
         GameObject* t = Resources::Load(name);
-        if (!t) continue;  // not every JSON file is a template (data files live here too)
-        EXPECT_NE(Instantiate(t), nullptr) << name;
+        if (!t) continue; // not every JSON file is a template (data files live here too)
+        GameObject* copy = Instantiate(t);
+        EXPECT_NE(copy, nullptr) << name;
+        // Gone again at once: copies of single managers must not meet the scenes' own.
+        world().DestroyImmediate(copy);
     }
-    for (auto& s : Content::BuildScenes()) EXPECT_TRUE(world().LoadSceneNow(s)) << s;
+    for (auto& s : Content::BuildScenes())
+        EXPECT_TRUE(world().LoadSceneNow(s)) << s;
     Frames(2);
-    for (auto& e : errorLines()) ADD_FAILURE() << e;
+    for (auto& e : errorLines())
+        ADD_FAILURE() << e;
 }
 
 class ContentTest : public stallora_test::TestWorld {
@@ -94,8 +100,8 @@ TEST_F(ContentTest, DerivedTemplateOverridesAndInstantiateRepointsReferences) {
     EXPECT_FALSE(tmpl->activeInHierarchy());
     auto* p = tmpl->GetComponent<Pointer>();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->count, 7);                  // overridden
-    EXPECT_EQ(p->mood, Mood::Lively);        // inherited
+    EXPECT_EQ(p->count, 7);           // overridden
+    EXPECT_EQ(p->mood, Mood::Lively); // inherited
     EXPECT_EQ(p->words, (std::vector<std::string>{"a", "b"}));
     EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-3);
     ASSERT_NE(tmpl->transform().Find("Tail"), nullptr);
@@ -109,10 +115,10 @@ TEST_F(ContentTest, DerivedTemplateOverridesAndInstantiateRepointsReferences) {
     EXPECT_EQ(pa->target.get(), a->transform().Find("Body/Head")->gameObject());
     EXPECT_NE(pa->target.get(), b->GetComponent<Pointer>()->target.get());
     EXPECT_EQ(pa->offset, Vector3(1, 2, 3));
-    EXPECT_NEAR(pa->target->transform().position().y, 4, 1e-5);  // Body is scaled by 2
+    EXPECT_NEAR(pa->target->transform().position().y, 4, 1e-5); // Body is scaled by 2
 
     EXPECT_EQ(Resources::LoadAll("t").size(), 2u);
-    EXPECT_EQ(Resources::LoadAll("t")[0]->name, "Base");  // file-name order
+    EXPECT_EQ(Resources::LoadAll("t")[0]->name, "Base"); // file-name order
 }
 
 TEST_F(ContentTest, ErrorsNameFilePathAndReason) {
@@ -121,10 +127,14 @@ TEST_F(ContentTest, ErrorsNameFilePathAndReason) {
         const char* expected;
     } cases[] = {
         {R"({"objects": [{"name": "x", "components": [{"type": "NoSuchType"}]}]})", "NoSuchType"},
-        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "colour": 1}]}]})", "unknown field \"colour\""},
-        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "count": "many"}]}]})", "expected a whole number"},
-        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "mood": "Grumpy"}]}]})", "unknown member \"Grumpy\""},
-        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "target": "Nowhere"}]}]})", "Nowhere"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "colour": 1}]}]})",
+         "unknown field \"colour\""},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "count": "many"}]}]})",
+         "expected a whole number"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "mood": "Grumpy"}]}]})",
+         "unknown member \"Grumpy\""},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "target": "Nowhere"}]}]})",
+         "Nowhere"},
     };
     for (auto& c : cases) {
         Write("scenes/bad.json", c.body);

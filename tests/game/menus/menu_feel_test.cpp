@@ -22,7 +22,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_motion.h"
 #include "game/loca/loca_manager.h"
-#include "game/menus/menu_controller.h"
+#include "game/core/menu_controller.h"
 #include "game/menus/options.h"
 #include "game/menus/player_settings.h"
 #include "game/menus/settings_screen.h"
