@@ -2,6 +2,8 @@
 // dialogs, sliders and switches, widget scale, canvas groups, dialog motion and fitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/count_up_text.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/navigation.h"
@@ -16,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scale_to_fit.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_motion.h"
 #include "support/test_world.h"
 
@@ -313,6 +317,36 @@ TEST_F(NavigationTest, ScriptDriverPressesControllerButtonsAndChords) {
     EXPECT_FLOAT_EQ(Input::GetAxis(GamepadAxis::LeftY), 1) << "axes are clamped";
     EXPECT_TRUE(driver().Run("pad B\nstick 0.5 -1 3\nkey Shift+Tab\n", "pads"));
     EXPECT_FALSE(driver().Run("stick up\n", "pads"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NavigationTest, CountersCountToTheirValueOnUnscaledTime) {
+    GameObject* g = Widget("Coins", canvas, 10, 10, 200, 40);
+    auto* text = g->AddComponent<Text>();
+    auto* counter = g->AddComponent<CountUpText>();
+    counter->suffix = " coins";
+    counter->SetValue(5, false);
+    EXPECT_EQ(text->text, "5 coins");
+    std::vector<long long> steps;
+    counter->onStep = [&](long long v) { steps.push_back(v); };
+    Time::timeScale = 0; // a paused game's results still count
+    counter->SetValue(1005);
+    Frames(3);
+    EXPECT_GT(counter->shown(), 5);
+    EXPECT_LT(counter->shown(), 1005);
+    Seconds(1.5f);
+    EXPECT_EQ(text->text, "1005 coins");
+    EXPECT_FALSE(counter->counting());
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << "it only goes up on the way to a higher value";
+    EXPECT_EQ(steps.back(), 1005);
+
+    // Downwards too, and at once with reduced motion.
+    UiMotion::reducedMotion = true;
+    counter->SetValue(7);
+    EXPECT_EQ(text->text, "7 coins");
 }
 
 } // namespace
