@@ -277,7 +277,8 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
     if (cmd == "screenshot") {
         if (w.size() != 2) return usage("screenshot FILE");
         if (!m_runtime.Screenshot(w[1])) {
-            error = "no screenshot could be taken (headless without a renderer?)";
+            error = m_runtime.canScreenshot() ? "the screenshot could not be written"
+                                              : "no screenshot: " + m_runtime.WhyNoScreenshot();
             return false;
         }
         return true;
