@@ -284,7 +284,7 @@ void Navigation::DrawFocusRing(Draw2D& out, const Rect& rect, float scale) {
     // A slow breath makes the focus easy to find without flashing.
     float pulse = UiMotion::reducedMotion
                       ? 1.0f
-                      : 0.8f + 0.2f * std::sin(static_cast<float>(Time::unscaledTime) * 5.2f);
+                      : 0.88f + 0.12f * std::sin(static_cast<float>(Time::unscaledTime) * 5.2f);
     out.Ring(grow(rect, gap + band), {0.29f, 0.2f, 0.13f, pulse}, radius + gap + band, band);
     out.Ring(grow(rect, gap), {1.0f, 0.96f, 0.87f, 0.95f}, radius + gap, light);
 }
