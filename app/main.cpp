@@ -2,8 +2,10 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "engine/core/time.h"
@@ -11,6 +13,7 @@
 #include "engine/data/content.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "engine/platform/storage.h"
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
@@ -68,7 +71,17 @@ int main(int argc, char** argv) {
     auto* exportSave = cli.add_subcommand("export-save", "Write the save of a slot to a file");
     exportSave->add_option("--slot", saveSlot, "Slot number")->required()->check(CLI::PositiveNumber);
     exportSave->add_option("FILE", saveFile, "Where to write it")->required();
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return cli.exit(e); // --help
+        // Every bad command line ends the same documented way, naming what was wrong.
+        std::cerr << "stallora: " << e.what() << "\nRun stallora --help for the options.\n";
+        return 2;
+    }
+    // Past a file-size limit a write fails with "File too large" (reported like a full disk)
+    // instead of the process dying without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     engine::LogLevel level{};
     engine::Log::ParseLevel(logLevel, level);
@@ -98,6 +111,13 @@ int main(int argc, char** argv) {
         return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt,
                                         force);
     if (*exportSave) return SaveTransfer::ExportSave(saveSlot, saveFile);
+    // One game per data folder: a second one (or an import) would overwrite this one's saves.
+    std::string lockError;
+    if (!engine::Storage::LockDataDir(&lockError)) {
+        engine::Log::Errorf("cannot start: {}", lockError);
+        return 2;
+    }
+    engine::Storage::RemoveOrphanTemporaries(engine::Storage::DataDir());
     if (scene.empty()) {
         const auto& build = runtime.world().buildScenes();
         if (build.empty()) {

@@ -151,6 +151,10 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
         ctx.Error("template \"" + path + "\" derives from itself");
         return nullptr;
     }
+    if (!Content::IsContentPath(path)) {
+        ctx.Error("template \"" + path + "\" is not a name inside the content folder");
+        return nullptr;
+    }
     fs::path file = Content::ResourcePath(path);
     json raw;
     std::string error;
@@ -173,9 +177,26 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
 
 class Builder {
 public:
+    // Deeper trees are refused: every walk over an object tree (waking, destroying, posing) recurses.
+    static constexpr int kMaxDepth = 100;
+
     Builder(World& w, LoadContext& c) : world(w), ctx(c) {}
 
     GameObject* BuildObject(const json& raw, Transform* parent) {
+        if (depth >= kMaxDepth) {
+            ctx.Error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels; the rest is left out");
+            return nullptr;
+        }
+        ++depth;
+        GameObject* g = BuildObjectAt(raw, parent);
+        --depth;
+        return g;
+    }
+
+private:
+    int depth = 0;
+
+    GameObject* BuildObjectAt(const json& raw, Transform* parent) {
         // Only a template instance needs a merged copy; plain descriptions are read in place, so a
         // deep tree is not copied once per level.
         json expanded;
@@ -237,6 +258,7 @@ public:
         return g;
     }
 
+public:
     // Calls fn for each element of an array, with the element's index in the error path.
     template <class Fn>
     void EachElement(const json& v, const char* what, Fn&& fn) {
@@ -346,6 +368,10 @@ public:
 };
 
 bool ParseScene(const std::string& name, json& doc) {
+    if (!Content::IsContentPath(name)) {
+        Log::Errorf("scene \"{}\" is not a name inside the content folder", name);
+        return false;
+    }
     fs::path file = Content::ScenePath(name);
     std::string error;
     if (!ReadJsonFile(file, doc, error)) {

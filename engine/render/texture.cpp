@@ -128,6 +128,9 @@ bool Picture::WritePng(const std::filesystem::path& file, int width, int height,
         Log::Errorf("cannot encode the picture {}", file.string());
         return false;
     }
+    // Screenshot folders are made on demand; the writer itself never creates folders.
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (!Storage::WriteFileAtomic(file, out)) {
         Log::Errorf("cannot write the picture {}", file.string());
         return false;

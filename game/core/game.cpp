@@ -72,8 +72,8 @@ SaveData* Game::GetSaveData() {
     return SaveGameHelper::GetSaveData();
 }
 
-void Game::Save() {
-    SaveGameHelper::Save();
+bool Game::Save() {
+    return SaveGameHelper::Save();
 }
 
 bool Game::IsIngame() {

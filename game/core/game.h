@@ -39,7 +39,8 @@ public:
 
     static SaveData* GetSaveData();
     static MenuController* GetMenuController();
-    static void Save();
+    // Writes the running record; false when nothing was written (see SaveGameHelper::Save).
+    static bool Save();
     static void LoadLevel(const std::string& levelName);
     static void ShowFarmOverview();
     static void ShowFreerideSelection();

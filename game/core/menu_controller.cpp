@@ -21,6 +21,7 @@
 #include "game/audio/music_theme.h"
 #include "game/core/game.h"
 #include "game/core/level.h"
+#include "game/core/save_game_helper.h"
 #include "game/crosspromo/cross_promo_wrapper.h"
 #include "game/device/flurry_handler.h"
 #include "game/framework/camera_control.h"
@@ -387,7 +388,10 @@ void MenuController::OnQuitConfirmed() {
 }
 
 void MenuController::GoHome() {
-    Game::Save();
+    // A save that fails keeps the player on the farm once, to read why and perhaps free space;
+    // asked again, they leave, and the last good file stays.
+    bool toldBefore = SaveGameHelper::saveFailureShown();
+    if (!Game::Save() && !toldBefore && SaveGameHelper::saveFailureShown()) return;
     Game::StopPlaying();
 }
 

@@ -74,6 +74,7 @@ void CameraMove::OnEnable() {
     h.pinchMove = [this](const engine::PinchEvent& e) {
         const float width = static_cast<float>(engine::Device::screenWidth());
         const float zoom = width > 0 ? zoomSensitivity * (-e.deltaDistance / width) : 0;
+        if (!std::isfinite(zoom)) return;
         // Added up: Update uses the sum once, whatever number of reports came this frame.
         m_zoom = m_isActive ? m_zoom + zoom : 0;
         // The mouse wheel starts and moves a pinch in one frame, before the focus can be granted;
@@ -191,7 +192,8 @@ void CameraMove::FixedUpdate() {
 
 void CameraMove::ApplyMovement(const Vector3& movement) {
     CameraTarget* target = MoveTarget();
-    if (!cameraArea || !target) return;
+    // One non-finite step would leave the camera at NaN for good.
+    if (!cameraArea || !target || !std::isfinite(glm::dot(movement, movement))) return;
     engine::Transform& t = target->transform();
     t.Translate(movement, true);
     const engine::Bounds box = cameraArea->bounds();

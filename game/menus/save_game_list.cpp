@@ -107,8 +107,9 @@ void SaveGameList::OnReallyDeleteSavegame() {
     if (markedForDeletion < 0 || static_cast<size_t>(markedForDeletion) >= slots.size()) return;
     const std::string fileName = slots[static_cast<size_t>(markedForDeletion)].fileName;
     engine::Log::Warningf("delete savegame: {}", fileName);
-    SaveGameManager::DeleteSaveGame(fileName);
     markedForDeletion = -1;
+    if (!SaveGameManager::DeleteSaveGame(fileName))
+        if (MenuController* menu = MenuController::instance.get()) menu->Notify(LocaManager::GetString("DELETE_FAILED"));
     FindEmptySlots();
 }
 
@@ -117,6 +118,13 @@ void SaveGameList::ClosePopup() {
 }
 
 void SaveGameList::StartNewGame(SaveGameSlot& slot) {
+    // Whatever is in the slot's place (a save, its backup, something that is in the way) is kept.
+    if (SaveGameManager::DoesFileExist(slot.fileName)) {
+        engine::Log::Errorf("no new game in {}: the slot is not empty", slot.fileName);
+        slot.isEmpty = false;
+        BuildList();
+        return;
+    }
     engine::Log::Infof("create new game: {}", slot.fileName);
     SaveGameHelper::CreateNewSaveGame(slot);
     ClosePopup();

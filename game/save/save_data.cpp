@@ -1,7 +1,9 @@
 #include "game/save/save_data.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
@@ -67,9 +69,25 @@ void Horse::SetEnergyRaw(float value) {
     m_energy = value > 0 ? std::min(value, MAX_ENERGY) : 0;
 }
 
+namespace {
+int Saturated(int value, int delta, int limit) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{value} + delta, -int64_t{limit}, limit));
+}
+} // namespace
+
+std::string SaveData::CleanText(std::string_view text) {
+    std::string s = engine::XmlSafeText(text);
+    if (s.size() <= kMaxTextBytes) return s;
+    size_t end = kMaxTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
+        --end;
+    s.resize(end);
+    return s;
+}
+
 void SaveData::AddXp(int delta) {
     int oldLevel = XP::GetLevelFromXp(m_xp);
-    m_xp += delta;
+    m_xp = Saturated(m_xp, delta, kMaxXp);
     if (XP::GetLevelFromXp(m_xp) > oldLevel) {
         engine::Log::Info("user has reached new level... so give him a coin");
         AddMoney(1);
@@ -79,11 +97,13 @@ void SaveData::AddXp(int delta) {
 }
 
 void SaveData::AddMoney(int delta) {
-    m_money += delta;
-    Gains::Post(GainKind::Money, static_cast<float>(delta));
+    const int old = m_money;
+    m_money = Saturated(m_money, delta, kMaxMoney);
+    Gains::Post(GainKind::Money, static_cast<float>(m_money - old));
 }
 
 void SaveData::SetMoney(int n) {
+    n = std::clamp(n, -kMaxMoney, kMaxMoney);
     Gains::Post(GainKind::Money, static_cast<float>(n - m_money));
     m_money = n;
 }
@@ -197,4 +217,49 @@ void SaveData::SavegameMigration() {
             break;
         }
     }
+}
+
+bool SaveData::RepairOnLoad() {
+    bool changed = false;
+    auto clampCounter = [&](int& value, int limit, const char* field) {
+        int fixed = std::clamp(value, 0, limit);
+        if (fixed == value) return;
+        engine::Log::Warningf("savegame repair: {} {} is out of range; now {}", field, value, fixed);
+        value = fixed;
+        changed = true;
+    };
+    clampCounter(m_xp, kMaxXp, "m_xp");
+    clampCounter(m_money, kMaxMoney, "m_money");
+
+    const int count = horses ? static_cast<int>(horses->size()) : 0;
+    const int slot = count == 0 ? 0 : std::clamp(activeHorseSlot, 0, count - 1);
+    if (slot != activeHorseSlot) {
+        engine::Log::Warningf("savegame repair: activeHorseSlot {} is outside the {} horses; now {}",
+                              activeHorseSlot, count, slot);
+        activeHorseSlot = slot;
+        changed = true;
+    }
+
+    for (int i = 0; i < count; ++i) {
+        std::vector<MinigameInfo>& games = (*horses)[static_cast<size_t>(i)].minigames;
+        bool inOrder = games.size() == static_cast<size_t>(kMinigameTypeCount);
+        for (size_t k = 0; inOrder && k < games.size(); ++k)
+            inOrder = games[k].minigameType == static_cast<MinigameType>(k);
+        if (inOrder) continue;
+        // One record per care action in type order; the first record of a type keeps its counters.
+        std::vector<MinigameInfo> fixed = MinigameInfo::InitDefaultArray();
+        std::vector<bool> seen(kMinigameTypeCount, false);
+        for (const MinigameInfo& m : games) {
+            int type = static_cast<int>(m.minigameType);
+            if (type < 0 || type >= kMinigameTypeCount || seen[static_cast<size_t>(type)]) continue;
+            seen[static_cast<size_t>(type)] = true;
+            fixed[static_cast<size_t>(type)] = m;
+        }
+        engine::Log::Warningf("savegame repair: horse {} had {} care records, not one per care action in "
+                              "order; now {}",
+                              i, games.size(), fixed.size());
+        games = std::move(fixed);
+        changed = true;
+    }
+    return changed;
 }

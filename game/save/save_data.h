@@ -131,6 +131,19 @@ private:
 
 class SaveData {
 public:
+    // What a real save never comes near; a file past these is refused, gains stop at them.
+    static constexpr int kMaxMoney = 999'999'999;
+    static constexpr int kMaxXp = 999'999'999;
+    static constexpr size_t kMaxHorses = 64;            // the breeds number 16
+    static constexpr size_t kMaxTextBytes = 256;        // names are 12 characters
+    static constexpr size_t kMaxListEntries = 10'000;
+    static constexpr size_t kMaxChallengeRecords = 10'000; // one per challenge id
+    static constexpr size_t kMaxFileBytes = 16u << 20;  // real saves are tens of kilobytes
+
+    // A text as it may enter the record: well-formed for the file (engine::XmlSafeText) and cut,
+    // at a character boundary, to kMaxTextBytes.
+    static std::string CleanText(std::string_view text);
+
     std::string name = "noname";
     int m_xp = 0;
     int m_money = 0;
@@ -165,9 +178,10 @@ public:
 
     int GetXp() const { return m_xp; }
     int GetMoney() const { return m_money; }
-    // Adds experience; one coin when the level rises (however many levels); saves.
+    // Adds experience; one coin when the level rises (however many levels); saves. Saturates at
+    // ±kMaxXp.
     void AddXp(int delta);
-    // No bounds: callers that pay check the balance first. Does not save.
+    // Callers that pay check the balance first; saturates at ±kMaxMoney. Does not save.
     void AddMoney(int delta);
     void SetMoney(int n);
 
@@ -198,6 +212,10 @@ public:
 
     // Brings records of earlier versions up to the present shape; runs whenever play starts.
     void SavegameMigration();
+    // Mends what a damaged or hand-edited file can hold and later code would trip over (coins and
+    // experience out of range, the active slot outside the horses, care records missing, doubled
+    // or out of order); runs on every load and logs each repair. True when anything changed.
+    bool RepairOnLoad();
 
     bool operator==(const SaveData&) const = default;
 };

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/utf8.h"
 #include "game/save/save_data.h"
 
 namespace {
@@ -21,10 +22,11 @@ public:
     int depth = 0;
 
     void Indent() { out.append(static_cast<size_t>(depth), '\t'); }
-    void Escaped(std::string_view s) {
+    void Escaped(std::string_view raw) {
+        // Broken UTF-8 and characters XML 1.0 forbids never reach the file, whatever the record holds.
+        const std::string s = engine::XmlSafeText(raw);
         for (char ch : s) {
-            auto c = static_cast<unsigned char>(ch);
-            switch (c) {
+            switch (ch) {
             case '&':
                 out += "&amp;";
                 break;
@@ -34,16 +36,11 @@ public:
             case '>':
                 out += "&gt;";
                 break;
+            case '\r':
+                out += "&#xD;"; // a raw one would come back as a line feed
+                break;
             default:
-                if (c < 32 && c != '\t' && c != '\n' && c != '\r') {
-                    // Not allowed raw in XML 1.0; the reader turns the reference back.
-                    out += "&#";
-                    out += static_cast<char>('0' + c / 10);
-                    out += static_cast<char>('0' + c % 10);
-                    out += ';';
-                } else {
-                    out += ch;
-                }
+                out += ch;
             }
         }
     }
@@ -152,8 +149,53 @@ struct ReadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string_view Trimmed(const pugi::xml_node& n) {
-    std::string_view s = n.child_value();
+// The first text child, as child_value() finds it.
+pugi::xml_node TextNode(const pugi::xml_node& n) {
+    for (pugi::xml_node t = n.first_child(); t; t = t.next_sibling())
+        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) return t;
+    return {};
+}
+
+// Character and entity references, which the parser leaves alone so that "&#0;" cannot cut a
+// text short. References to characters XML forbids are dropped; unknown ones stay as written.
+std::string DecodeReferences(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        size_t semi = s[i] == '&' ? s.find(';', i) : std::string_view::npos;
+        if (semi == std::string_view::npos || semi - i > 12) {
+            out += s[i++];
+            continue;
+        }
+        std::string_view ref = s.substr(i + 1, semi - i - 1);
+        static const std::pair<std::string_view, char> named[] = {
+            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+        bool done = false;
+        for (auto& [n, c] : named)
+            if (ref == n) {
+                out += c;
+                done = true;
+            }
+        if (!done && ref.size() >= 2 && ref[0] == '#') {
+            bool hex = ref[1] == 'x';
+            std::string_view digits = ref.substr(hex ? 2 : 1);
+            uint32_t cp = 0;
+            auto r = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+            if (!digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size()) {
+                if (cp <= 0x10FFFF) out += engine::EncodeUtf8(std::u32string(1, static_cast<char32_t>(cp)));
+                done = true;
+            }
+        }
+        if (!done) {
+            out += s[i++];
+            continue;
+        }
+        i = semi + 1;
+    }
+    return engine::XmlSafeText(out);
+}
+
+std::string_view TrimView(std::string_view s) {
     auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (!s.empty() && ws(s.front()))
         s.remove_prefix(1);
@@ -162,13 +204,26 @@ std::string_view Trimmed(const pugi::xml_node& n) {
     return s;
 }
 
+// The element's text, trimmed; references are decoded into `scratch` when there are any.
+std::string_view Trimmed(const pugi::xml_node& n, std::string& scratch) {
+    pugi::xml_node t = TextNode(n);
+    std::string_view raw = t ? t.value() : "";
+    if (t.type() == pugi::node_cdata || raw.find('&') == std::string_view::npos) return TrimView(raw);
+    scratch = DecodeReferences(raw);
+    return TrimView(scratch);
+}
+
 [[noreturn]] void Bad(const pugi::xml_node& n, std::string_view what) {
-    throw ReadError(std::string("bad ") + std::string(what) + " in <" + n.name() + ">: \"" +
-                    std::string(Trimmed(n)) + "\"");
+    std::string scratch;
+    std::string_view text = Trimmed(n, scratch);
+    if (text.size() > 40) text = text.substr(0, 40);
+    throw ReadError(std::string("bad ") + std::string(what) + " in <" + n.name() + ">: \"" + std::string(text) +
+                    "\"");
 }
 
 int ReadInt(const pugi::xml_node& n) {
-    std::string_view s = Trimmed(n);
+    std::string scratch;
+    std::string_view s = Trimmed(n, scratch);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     int v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -177,20 +232,39 @@ int ReadInt(const pugi::xml_node& n) {
 }
 
 bool ReadBool(const pugi::xml_node& n) {
-    std::string_view s = Trimmed(n);
+    std::string scratch;
+    std::string_view s = Trimmed(n, scratch);
     if (s == "true" || s == "1") return true;
     if (s == "false" || s == "0") return false;
     Bad(n, "truth value");
 }
 
 float ReadFloat(const pugi::xml_node& n) {
+    std::string scratch;
     float v = 0;
-    if (!SaveFormat::ParseFloat(Trimmed(n), v)) Bad(n, "number");
+    if (!SaveFormat::ParseFloat(Trimmed(n, scratch), v)) Bad(n, "number");
     return v;
 }
 
+// Text as it enters the record: well-formed for every later write, and of a size a save can have.
 std::string ReadString(const pugi::xml_node& n) {
-    return n.child_value();
+    pugi::xml_node t = TextNode(n);
+    std::string_view raw = t ? t.value() : "";
+    auto refuse = [&] {
+        throw ReadError("<" + std::string(n.name()) + "> is longer than " + std::to_string(SaveData::kMaxTextBytes) +
+                        " bytes");
+    };
+    // References can make a text at most a few times shorter; far past the limit needs no decoding.
+    if (raw.size() > SaveData::kMaxTextBytes * 8) refuse();
+    std::string text = t.type() == pugi::node_cdata ? engine::XmlSafeText(raw) : DecodeReferences(raw);
+    if (text.size() > SaveData::kMaxTextBytes) refuse();
+    return text;
+}
+
+// Refuses a list with more entries than any real save holds.
+void CheckCount(const pugi::xml_node& list, size_t count, size_t limit) {
+    if (count > limit)
+        throw ReadError("<" + std::string(list.name()) + "> has more than " + std::to_string(limit) + " entries");
 }
 
 // An element name, compared without measuring it first (reading is dominated by such compares).
@@ -209,6 +283,7 @@ std::vector<int> ReadInts(const pugi::xml_node& n) {
     std::vector<int> v;
     ForEach(n, [&](const pugi::xml_node& c, Name name) {
         if (name == "int") v.push_back(ReadInt(c));
+        CheckCount(n, v.size(), SaveData::kMaxListEntries);
     });
     return v;
 }
@@ -217,6 +292,7 @@ std::vector<bool> ReadBools(const pugi::xml_node& n) {
     std::vector<bool> v;
     ForEach(n, [&](const pugi::xml_node& c, Name name) {
         if (name == "boolean") v.push_back(ReadBool(c));
+        CheckCount(n, v.size(), SaveData::kMaxListEntries);
     });
     return v;
 }
@@ -250,6 +326,7 @@ std::vector<RidingChallengeInfo> ReadChallenges(const pugi::xml_node& n) {
                 info.last = ReadResult(c);
         });
         v.push_back(info);
+        CheckCount(n, v.size(), SaveData::kMaxChallengeRecords);
     });
     return v;
 }
@@ -277,7 +354,8 @@ std::vector<MinigameInfo> ReadMinigames(const pugi::xml_node& n) {
         MinigameInfo m;
         ForEach(e, [&](const pugi::xml_node& c, Name name) {
             if (name == "minigameType") {
-                if (!ParseMinigameType(Trimmed(c), m.minigameType)) Bad(c, "care action");
+                std::string scratch;
+                if (!ParseMinigameType(Trimmed(c, scratch), m.minigameType)) Bad(c, "care action");
             } else if (name == "numPlayed") {
                 m.numPlayed = ReadInt(c);
             } else if (name == "cooldownSeconds") {
@@ -285,6 +363,7 @@ std::vector<MinigameInfo> ReadMinigames(const pugi::xml_node& n) {
             }
         });
         v.push_back(m);
+        CheckCount(n, v.size(), SaveData::kMaxListEntries);
     });
     return v;
 }
@@ -295,7 +374,8 @@ Horse ReadHorse(const pugi::xml_node& e) {
         if (name == "slot")
             h.slot = ReadInt(c);
         else if (name == "horseType") {
-            if (!ParseHorseType(Trimmed(c), h.horseType)) Bad(c, "breed");
+            std::string scratch;
+            if (!ParseHorseType(Trimmed(c, scratch), h.horseType)) Bad(c, "breed");
         } else if (name == "horseName")
             h.horseName = ReadString(c);
         else if (name == "minigames")
@@ -323,6 +403,7 @@ void ReadMember(SaveData& s, const pugi::xml_node& c, Name name) {
         std::vector<Horse> horses;
         ForEach(c, [&](const pugi::xml_node& e, Name entry) {
             if (entry == "Horse") horses.push_back(ReadHorse(e));
+            CheckCount(c, horses.size(), SaveData::kMaxHorses);
         });
         s.horses = std::move(horses);
     } else if (name == "activeHorseSlot")
@@ -483,7 +564,8 @@ std::string SaveFormat::Write(const SaveData& s) {
 std::unique_ptr<SaveData> SaveFormat::Read(std::string_view text, std::string* error) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(
-        text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
+        text.data(), text.size(), (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single,
+        pugi::encoding_auto);
     if (!parsed) {
         if (error) *error = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
         return nullptr;

@@ -155,6 +155,31 @@ TEST_F(ContentTest, ErrorsNameFilePathAndReason) {
     EXPECT_EQ(Resources::Load("t/Missing"), nullptr);
 }
 
+// Hostile content: a tree nested thousands deep (which overflowed the stack while building) stops
+// at the depth limit with an error; names that climb out of the content folder are refused.
+TEST_F(ContentTest, DeepTreesAndEscapingNamesAreRefused) {
+    std::string deep;
+    for (int i = 0; i < 8000; ++i) deep += R"({"name": "n", "children": [)";
+    deep += "{}";
+    for (int i = 0; i < 8000; ++i) deep += "]}";
+    Write("scenes/deep.json", R"({"objects": [)" + deep + "]}");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(Content::CheckScene(world(), "deep", errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("objects nest deeper than 100 levels"), std::string::npos) << errors[0];
+
+    Write("outside.json", R"({"objects": [{"name": "Outside"}]})");
+    Write("resources/t/Climber.json", R"({"template": "../../outside"})");
+    EXPECT_FALSE(world().LoadSceneNow("../outside"));
+    EXPECT_TRUE(Logged(R"(scene "\.\./outside" is not a name inside the content folder)"));
+    EXPECT_EQ(world().FindObject("Outside"), nullptr);
+    EXPECT_EQ(Resources::Load("../outside"), nullptr);
+    EXPECT_FALSE(Resources::Exists("/etc/passwd"));
+    EXPECT_FALSE(Resources::LoadText("../../etc/passwd"));
+    Resources::Load("t/Climber");
+    EXPECT_TRUE(Logged(R"(template "\.\./\.\./outside" is not a name inside the content folder)"));
+}
+
 TEST_F(ContentTest, SceneLoadAtEndOfFrameKeepsSurvivors) {
     Write("scenes/one.json", R"({"objects": [{"name": "Old"}, {"name": "Keeper", "dontDestroyOnLoad": true,
                                               "children": [{"name": "Kid"}]}]})");

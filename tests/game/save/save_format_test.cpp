@@ -85,7 +85,7 @@ SaveData FullRecord() {
     s.eventLastCollect = "15.06.2026";
     s.eventName = "Halloween";
     s.eventDoubled = false;
-    s.lastSaveVersion = "1.4\x01\ttab";
+    s.lastSaveVersion = "1.4\ttab";
     return s;
 }
 
@@ -196,6 +196,71 @@ TEST(SaveFormat, WhatIsNotASaveRecordIsRefused) {
         EXPECT_FALSE(SaveFormat::Read(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
+}
+
+// Texts from a hand-edited or hostile file enter the record well-formed, and every written file
+// is one that a strict XML 1.0 reader accepts.
+TEST(SaveFormat, HostileTextsAreMadeSafeAsTheyEnterTheRecord) {
+    struct Case {
+        const char* inFile;
+        const char* read;
+    } cases[] = {
+        {"A&#0;B", "AB"},                             // a NUL reference no longer cuts the name
+        {"A&#1;B&#x1F;C&#xFFFE;", "ABC"},             // references to forbidden characters go
+        {"A\x02" "B", "AB"},                         // so do the raw characters
+        {"Ha\xffllo", "Ha\xef\xbf\xbdllo"},            // broken UTF-8 becomes U+FFFD
+        {"\xc0\x80x", "\xef\xbf\xbd\xef\xbf\xbdx"},      // an overlong NUL is no NUL
+        {"Tom &amp; Jerry &lt;3 &#128052;", "Tom & Jerry <3 \xf0\x9f\x90\xb4"},
+        {"&unknown; &", "&unknown; &"},
+    };
+    for (const Case& c : cases) {
+        std::string file = std::string("<SaveData><name>") + c.inFile + "</name><horses><Horse><horseName>" +
+                           c.inFile + "</horseName></Horse></horses></SaveData>";
+        auto s = SaveFormat::Read(file);
+        ASSERT_TRUE(s) << c.inFile;
+        EXPECT_EQ(s->name, c.read) << c.inFile;
+        EXPECT_EQ((*s->horses)[0].horseName, c.read) << c.inFile;
+    }
+    // Whatever a record holds, the writer emits no forbidden character or reference.
+    SaveData raw;
+    raw.name = std::string("x\x01y\0z\xff", 7);
+    std::string text = SaveFormat::Write(raw);
+    EXPECT_NE(text.find("<name>xyz\xef\xbf\xbd</name>"), std::string::npos);
+    EXPECT_EQ(text.find("&#"), std::string::npos);
+    raw.name = "a\rb"; // a raw carriage return would come back as a line feed
+    EXPECT_EQ(SaveFormat::Read(SaveFormat::Write(raw))->name, "a\rb");
+    EXPECT_EQ(SaveData::CleanText(std::string(300, 'a')).size(), SaveData::kMaxTextBytes);
+    EXPECT_EQ(SaveData::CleanText(std::string(255, 'a') + "\xc3\xa4").size(), 255u); // never half a character
+}
+
+// Counts and lengths no real save comes near are refused with the reason, not kept.
+TEST(SaveFormat, OversizedListsAndTextsAreRefused) {
+    auto repeat = [](const std::string& item, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += item;
+        return out;
+    };
+    struct Case {
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {"<SaveData><horses>" + repeat("<Horse />", SaveData::kMaxHorses + 1) + "</horses></SaveData>",
+         "<horses> has more than 64 entries"},
+        {"<SaveData><giftIds>" + repeat("<int>1</int>", SaveData::kMaxListEntries + 1) + "</giftIds></SaveData>",
+         "<giftIds> has more than 10000 entries"},
+        {"<SaveData><riding>" + repeat("<RidingChallengeInfo />", SaveData::kMaxChallengeRecords + 1) +
+             "</riding></SaveData>",
+         "<riding> has more than 10000 entries"},
+        {"<SaveData><name>" + std::string(SaveData::kMaxTextBytes + 1, 'n') + "</name></SaveData>",
+         "<name> is longer than 256 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(SaveFormat::Read(c.file, &error)) << c.reason;
+        EXPECT_EQ(error, c.reason);
+    }
+    std::string fine = "<SaveData><horses>" + repeat("<Horse />", SaveData::kMaxHorses) + "</horses></SaveData>";
+    EXPECT_TRUE(SaveFormat::Read(fine));
 }
 
 } // namespace

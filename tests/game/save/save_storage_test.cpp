@@ -15,6 +15,9 @@
 #include "game/save/save_format.h"
 #include "game/save/save_game_manager.h"
 #include "game/save/savegame_fixer.h"
+#include "game/core/menu_controller.h"
+#include "engine/ui/text.h"
+#include <limits>
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +180,169 @@ TEST_F(SaveStorage, DeletingTheOnlySaveStartsANewGameInTheFirstSlot) {
     ASSERT_NE(Game::GetSaveData(), nullptr);
     EXPECT_TRUE(Logged("create new game: savegame1.xml"));
     EXPECT_TRUE(fs::exists(PathOf("savegame1.xml")));
+}
+
+// A slot file that does not read as a save is never rotated into the backup: the good backup stays
+// until a good save has replaced the slot file.
+TEST_F(SaveStorage, ADamagedSlotFileNeverPushesTheGoodBackupOut) {
+    ASSERT_TRUE(SaveGameManager::WriteSaveGame(Record(10), "savegame1.xml"));
+    ASSERT_TRUE(SaveGameManager::WriteSaveGame(Record(20), "savegame1.xml"));
+    Write("savegame1.xml", "<SaveData><m_xp>2"); // torn by a failing disk
+    auto loaded = SaveGameManager::LoadSaveGame("savegame1.xml");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->m_xp, 10); // from the backup
+    loaded->m_xp = 30;
+    ASSERT_TRUE(SaveGameManager::WriteSaveGame(*loaded, "savegame1.xml"));
+    EXPECT_EQ(SaveGameManager::ReadFile(PathOf("savegame1.xml.bak"), nullptr)->m_xp, 10);
+    EXPECT_TRUE(Logged("does not read as a save; it is replaced and the backup kept as it is"));
+    loaded->m_xp = 40;
+    ASSERT_TRUE(SaveGameManager::WriteSaveGame(*loaded, "savegame1.xml"));
+    EXPECT_EQ(SaveGameManager::ReadFile(PathOf("savegame1.xml.bak"), nullptr)->m_xp, 30);
+}
+
+// A delete stopped half way (here: the second removal fails) never leaves a lone backup, which
+// the next start would load and so bring the deleted farm back.
+TEST_F(SaveStorage, AnInterruptedDeleteNeverBringsTheFarmBack) {
+    for (int failAt : {1, 2}) {
+        ASSERT_TRUE(SaveGameManager::WriteSaveGame(Record(10), "savegame2.xml"));
+        ASSERT_TRUE(SaveGameManager::WriteSaveGame(Record(20), "savegame2.xml"));
+        int removals = 0;
+        engine::Storage::SetFaultHook([&](engine::StorageStep step, const fs::path&) {
+            return step == engine::StorageStep::Remove && ++removals == failAt ? EIO : 0;
+        });
+        EXPECT_FALSE(SaveGameManager::DeleteSaveGame("savegame2.xml"));
+        engine::Storage::SetFaultHook(nullptr);
+        EXPECT_TRUE(fs::exists(PathOf("savegame2.xml"))) << "failing removal " << failAt;
+        auto left = SaveGameManager::LoadSaveGame("savegame2.xml");
+        ASSERT_TRUE(left);
+        EXPECT_EQ(left->m_xp, 20); // the farm as it was, never its older backup
+    }
+    EXPECT_TRUE(SaveGameManager::DeleteSaveGame("savegame2.xml"));
+    EXPECT_FALSE(SaveGameManager::DoesFileExist("savegame2.xml"));
+}
+
+// A failed save is reported to its caller and shown to the player once, in their language; the
+// last good file and backup stay. Going home after a fresh failure keeps the player on the farm once.
+TEST_F(SaveStorage, AFailedSaveIsReportedAndShownOnce) {
+    OpenSlotScreen(); // a new game in slot 1, saved once
+    Frames(2);
+    ASSERT_TRUE(Game::GetSaveData());
+    ASSERT_TRUE(Game::Save()); // now the slot has a file and a backup
+    const std::string before = engine::Storage::ReadFile(PathOf("savegame1.xml")).value_or("");
+    const std::string backup = engine::Storage::ReadFile(PathOf("savegame1.xml.bak")).value_or("");
+    MenuController* menu = MenuController::instance.get();
+    ASSERT_NE(menu, nullptr);
+    const int popupsBefore = menu->popupCount();
+
+    engine::Storage::SetFaultHook([](engine::StorageStep step, const fs::path&) {
+        return step == engine::StorageStep::Write ? ENOSPC : 0;
+    });
+    Game::GetSaveData()->m_xp = 77;
+    EXPECT_FALSE(Game::Save());
+    EXPECT_FALSE(Game::Save());
+    ASSERT_EQ(menu->popupCount(), popupsBefore + 1);
+    Popup* popup = menu->GetPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->type, PopupType::Notify);
+    const engine::Text* text = popup->gameObject()->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "Your farm could not be saved!\nThe disk is full. Free some space and the game saves "
+                            "again at the next chance.\nYour farm as it was last saved is kept safe.");
+    EXPECT_EQ(engine::Storage::ReadFile(PathOf("savegame1.xml")), before);
+    EXPECT_EQ(engine::Storage::ReadFile(PathOf("savegame1.xml.bak")), backup);
+
+    // Told already: home leaves at once. A save that works again ends the failure.
+    menu->ClosePopup();
+    menu->GoHome();
+    EXPECT_FALSE(Game::IsIngame());
+    engine::Storage::SetFaultHook(nullptr);
+    EXPECT_EQ(SaveGameManager::LoadSaveGame("savegame1.xml")->m_xp, 0);
+}
+
+TEST_F(SaveStorage, GoingHomeAfterAFreshSaveFailureStaysOnTheFarmOnce) {
+    OpenSlotScreen();
+    Frames(2);
+    MenuController* menu = MenuController::instance.get();
+    engine::Storage::SetFaultHook([](engine::StorageStep step, const fs::path&) {
+        return step == engine::StorageStep::Rename ? EROFS : 0;
+    });
+    menu->GoHome();
+    EXPECT_TRUE(Game::IsIngame());
+    ASSERT_NE(menu->GetPopup(), nullptr);
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::Notify);
+    menu->GoHome();
+    EXPECT_FALSE(Game::IsIngame());
+    engine::Storage::SetFaultHook(nullptr);
+}
+
+// Something in a slot's place that is not a save (here a folder of that name) is never taken over
+// by a new game; the slot shows as unreadable and the other slots stay free to use.
+TEST_F(SaveStorage, NoNewGameStartsOverASlotThatIsNotEmpty) {
+    fs::create_directory(PathOf("savegame1.xml"));
+    SaveGameList* list = OpenSlotScreen();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(Logged("create new game"));
+    EXPECT_EQ(Game::GetSaveData(), nullptr);
+    EXPECT_TRUE(list->slots[0].corrupted);
+    list->OnSlotSelected(0);
+    EXPECT_EQ(Game::GetSaveData(), nullptr);
+    list->OnSlotSelected(1);
+    EXPECT_TRUE(Logged("create new game: savegame2.xml"));
+    EXPECT_TRUE(fs::is_directory(PathOf("savegame1.xml")));
+}
+
+// Records a later step would index past are mended on every load, each repair logged.
+TEST_F(SaveStorage, BadRecordsAreRepairedOnLoad) {
+    Write("savegame1.xml", R"(<SaveData><m_xp>-4</m_xp><m_money>2147483647</m_money>
+<horses><Horse><horseType>Tinker</horseType><minigames>
+<MinigameInfo><minigameType>Brush</minigameType><numPlayed>3</numPlayed><cooldownSeconds>12</cooldownSeconds></MinigameInfo>
+<MinigameInfo><minigameType>Groom</minigameType><numPlayed>1</numPlayed></MinigameInfo>
+<MinigameInfo><minigameType>Brush</minigameType><numPlayed>99</numPlayed></MinigameInfo>
+<MinigameInfo><minigameType>NONE</minigameType></MinigameInfo>
+</minigames></Horse><Horse /></horses><activeHorseSlot>5</activeHorseSlot></SaveData>)");
+    auto s = SaveGameManager::LoadSaveGame("savegame1.xml");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->activeHorseSlot, 1);
+    EXPECT_TRUE(Logged("savegame repair: activeHorseSlot 5 is outside the 2 horses; now 1"));
+    EXPECT_EQ(s->m_xp, 0);
+    EXPECT_EQ(s->m_money, SaveData::kMaxMoney);
+    EXPECT_TRUE(Logged("savegame repair: m_money 2147483647 is out of range; now 999999999"));
+    for (const Horse& h : *s->horses) {
+        ASSERT_EQ(h.minigames.size(), 19u);
+        for (int i = 0; i < 19; ++i) EXPECT_EQ(h.minigames[i].minigameType, static_cast<MinigameType>(i));
+    }
+    const auto& games = (*s->horses)[0].minigames;
+    EXPECT_EQ(games[3].numPlayed, 3); // the first Brush record keeps its counters
+    EXPECT_EQ(games[3].cooldownSeconds, 12);
+    EXPECT_EQ(games[0].numPlayed, 1);
+    EXPECT_TRUE(Logged("savegame repair: horse 0 had 4 care records, not one per care action in order; now 19"));
+
+    struct SlotCase {
+        int slot, horses, expected;
+    } slots[] = {{-1, 3, 0}, {7, 0, 0}, {3, 3, 2}, {2, 3, 2}};
+    for (const SlotCase& c : slots) {
+        SaveData d;
+        for (int i = 0; i < c.horses; ++i) d.AddHorse(HorseType::Mustang);
+        d.activeHorseSlot = c.slot;
+        d.RepairOnLoad();
+        EXPECT_EQ(d.activeHorseSlot, c.expected) << c.slot << " of " << c.horses;
+    }
+}
+
+// Gains stop at the limit instead of wrapping into negative coins (undefined behaviour before).
+TEST_F(SaveStorage, CoinsAndExperienceSaturate) {
+    SaveData s;
+    s.m_money = SaveData::kMaxMoney;
+    s.AddMoney(std::numeric_limits<int>::max());
+    EXPECT_EQ(s.m_money, SaveData::kMaxMoney);
+    s.AddMoney(std::numeric_limits<int>::min());
+    EXPECT_EQ(s.m_money, -SaveData::kMaxMoney);
+    s.m_xp = SaveData::kMaxXp;
+    s.AddXp(1000);
+    EXPECT_EQ(s.m_xp, SaveData::kMaxXp);
+    s.m_money = SaveData::kMaxMoney;
+    s.SavegameMigration(); // the one-time level money on top of a full purse
+    EXPECT_EQ(s.m_money, SaveData::kMaxMoney);
 }
 
 TEST(SavegameFixerMoves, FilesMoveInUnlessTheNewFolderHasThemAlready) {
