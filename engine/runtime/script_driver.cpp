@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/gestures.h"
@@ -42,6 +43,16 @@ bool ToFloat(const std::string& s, float& out) {
         return used == s.size() && std::isfinite(out);
     } catch (...) {
         return false;
+    }
+}
+
+bool ToSeed(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    try {
+        out = std::stoull(s);
+        return true;
+    } catch (...) {
+        return false; // too large
     }
 }
 
@@ -354,6 +365,13 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
                                               : "no screenshot: " + m_runtime.WhyNoScreenshot();
             return false;
         }
+        return true;
+    }
+    if (cmd == "seed") {
+        uint64_t n = 0;
+        if (w.size() != 2 || !ToSeed(w[1], n)) return usage("seed N (a whole number)");
+        Random::Seed(n);
+        Log::Infof("random seed: {}", n);
         return true;
     }
     if (cmd == "quit") {

@@ -113,9 +113,7 @@ void SaveGameList::OnReallyDeleteSavegame() {
     FindEmptySlots();
 }
 
-void SaveGameList::ClosePopup() {
-    MenuController::ClosePopup();
-}
+void SaveGameList::ClosePopup() { MenuController::ClosePopup(); }
 
 void SaveGameList::StartNewGame(SaveGameSlot& slot) {
     // Whatever is in the slot's place (a save, its backup, something that is in the way) is kept.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "engine/core/random.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -50,6 +51,8 @@ void TestWorld::StartRuntime() {
     noon.hour = 12;
     engine::Clock::SetFixedLocal(noon);
     m_driver = std::make_unique<engine::ScriptDriver>(*m_runtime);
+    // Tests play the same every time.
+    engine::Random::Seed(20260615);
 }
 
 void TestWorld::TearDown() {

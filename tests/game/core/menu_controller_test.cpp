@@ -203,6 +203,9 @@ TEST_F(Menus, LoadingTheMainSceneAgainKeepsOneSetOfPersistentObjects) {
     Frames(3);
     EXPECT_EQ(world().FindObjectsOfType<MenuController>(true).size(), 1u);
     EXPECT_EQ(world().FindObjectsOfType<Game>(true).size(), 1u);
+    int overlays = 0;
+    for (engine::GameObject* root : world().RootObjects()) overlays += root->name == "FadeOverlay";
+    EXPECT_EQ(overlays, 1) << "the copy of a manager's persistent tree goes whole";
     EXPECT_EQ(MenuController::instance.get(), menu);
     EXPECT_TRUE(Logged("a second MenuController was created"));
     ClearLog();
