@@ -12,7 +12,7 @@ packages=(
     libsdl2-dev libepoxy-dev libegl-dev libgl-dev libsdl2-ttf-dev libfontconfig-dev fonts-noto-core fonts-comfortaa
     libopenal-dev libsndfile1-dev libbullet-dev libcurl4-openssl-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     # headless screenshots (Mesa software GL) and fuzzing
     xvfb xauth libgl1-mesa-dri libegl-mesa0 clang libclang-rt-14-dev
 )

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/navigation.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/rect_transform.h"
@@ -137,6 +138,8 @@ EventSystem::Hits::Hits() {
 }
 
 GameObject* EventSystem::Hits::At(Vector2 p, bool ignoreClip) const {
+    // Immediate-mode screens draw over every widget and take their pointers first.
+    if (Gui::CatchesPointer(p)) return nullptr;
     for (auto it = m_hits.rbegin(); it != m_hits.rend(); ++it) {
         const Rect& r = it->rect;
         bool inside = p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
@@ -155,7 +158,7 @@ GameObject* EventSystem::HandlerOf(GameObject* widget) {
 }
 
 bool EventSystem::IsPointerOverWidget(Vector2 screen) {
-    return RaycastWidget(screen) != nullptr;
+    return Gui::CatchesPointer(screen) || RaycastWidget(screen) != nullptr;
 }
 
 bool EventSystem::IsPointerCaptured(int pointerId) {

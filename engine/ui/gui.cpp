@@ -60,10 +60,10 @@ struct State {
     int pressFrame = 0; // control id counting restarts every frame
     bool down = false, pressed = false, released = false;
     Vector2 pointer{0};
+    // Screen rectangles of this pass and of the last finished one.
+    std::vector<Rect> catching, caught;
     // Ids and screen rectangles of the enabled buttons: this frame's and the last frame's.
     std::vector<std::pair<int, Rect>> buttons, lastButtons;
-    int focusId = -1;
-    bool focusShown = false;
     int submitId = -1;
 };
 
@@ -151,6 +151,13 @@ void Quad(const Rect& gui, const Rect& uv, const Texture* tex, Color c, float ra
     d.QuadCorners(corners, uv, tex, c);
 }
 
+// Records where this pass's controls lie on screen, cut by the open groups.
+void Catch(const Rect& gui) {
+    Rect r = ScreenRect(gui);
+    if (!S().groups.empty()) r = Intersection(r, ScreenRect(S().groups.back().clip));
+    if (r.width > 0 && r.height > 0 && Gui::color.a > 0.01f) S().catching.push_back(r);
+}
+
 bool InsideClip(Vector2 p) {
     for (auto& g : S().groups)
         if (!(p.x >= g.clip.x && p.y >= g.clip.y && p.x <= g.clip.x + g.clip.width &&
@@ -209,52 +216,40 @@ void Gui::BeginFrame() {
     }
 }
 
+void Gui::CatchPointer(const Rect& r) {
+    Vector2 o = Offset();
+    Catch({r.x + o.x, r.y + o.y, r.width, r.height});
+}
+
+bool Gui::CatchesPointer(Vector2 p) {
+    for (const Rect& r : S().caught)
+        if (p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height) return true;
+    return false;
+}
+
 void Gui::EndFrame() {
     State& s = S();
+    s.caught.swap(s.catching);
+    s.catching.clear();
     if (s.released || !s.down) s.hotId = -1;
     while (!s.groups.empty())
         EndGroup();
     s.lastButtons = std::move(s.buttons);
     s.buttons.clear();
-    if (std::none_of(s.lastButtons.begin(), s.lastButtons.end(), [&](auto& b) { return b.first == s.focusId; }))
-        s.focusId = -1;
     // A press asked for a button that was not drawn again is dropped.
     s.submitId = -1;
 }
 
-bool Gui::Navigate(bool tab, bool backwards, int direction, bool submit, bool pointerUsed) {
-    State& s = S();
-    if (s.lastButtons.empty()) return false;
-    if (pointerUsed) s.focusShown = false;
-    if (!tab && !submit && direction < 0) return true;
-    const size_t n = s.lastButtons.size();
-    std::vector<Rect> rects;
-    size_t current = n;
-    for (size_t i = 0; i < n; ++i) {
-        rects.push_back(s.lastButtons[i].second);
-        if (s.lastButtons[i].first == s.focusId) current = i;
-    }
-    std::vector<size_t> order = Navigation::ReadingOrder(rects);
-    if (!s.focusShown || current == n) {
-        // The first key shows where the focus is.
-        if (current == n) s.focusId = s.lastButtons[order.front()].first;
-        s.focusShown = true;
-        return true;
-    }
-    size_t pos = static_cast<size_t>(std::find(order.begin(), order.end(), current) - order.begin());
-    if (tab) {
-        s.focusId = s.lastButtons[order[backwards ? (pos + n - 1) % n : (pos + 1) % n]].first;
-    } else if (direction >= 0) {
-        int next = Navigation::Nearest(rects, current, static_cast<NavDirection>(direction));
-        if (next >= 0) s.focusId = s.lastButtons[static_cast<size_t>(next)].first;
-    } else if (submit) {
-        s.submitId = s.focusId;
-    }
-    return true;
+const std::vector<std::pair<int, Rect>>& Gui::drawnButtons() {
+    return S().lastButtons;
+}
+
+void Gui::Press(int id) {
+    S().submitId = id;
 }
 
 int Gui::focusedButton() {
-    return S().focusShown ? S().focusId : -1;
+    return Navigation::focusedGuiButton();
 }
 
 Rect Gui::Apply(const Rect& r, const GuiStyle& s) {
@@ -316,8 +311,9 @@ bool Gui::DoButton(const Rect& r0, const std::string& text, const Texture* image
             st.submitId = -1;
         }
     }
-    bool focused = st.focusShown && st.focusId == id;
+    bool focused = Gui::enabled && Navigation::focusedGuiButton() == id;
     const GuiStyleState& look = active ? s.active : over || focused ? s.hover : s.normal;
+    if (Gui::enabled) Catch(r);
     DrawStyled(r, text, image, s, look);
     if (focused) Navigation::DrawFocusRing(Draw2D::Get(), ScreenRect(r), std::abs(matrix[1][1]), s.cornerRadius);
     return clicked;
@@ -338,7 +334,9 @@ void Gui::Label(const Rect& r, const std::string& text, const GuiStyle* style) {
 
 void Gui::Box(const Rect& r, const std::string& text, const GuiStyle* style) {
     const GuiStyle& s = style ? *style : BoxStyle();
-    DrawStyled(Apply(r, s), text, nullptr, s, s.normal);
+    Rect box = Apply(r, s);
+    Catch(box);
+    DrawStyled(box, text, nullptr, s, s.normal);
 }
 
 void Gui::DrawTexture(const Rect& r0, const Texture* texture, ScaleMode mode, bool alphaBlend) {
