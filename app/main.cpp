@@ -19,6 +19,7 @@
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
+#include "game/core/quality_setter.h"
 #include "game/device/app_settings.h"
 #include "game/menus/save_transfer.h"
 
@@ -36,7 +37,8 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
-    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, appSettings;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, appSettings,
+        quality;
     int frames = -1;
     bool version = false;
     std::optional<uint64_t> seed;
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
     cli.add_option("--window-size", windowSize, "Window size in pixels, for example 1920x1080")
         ->check([](const std::string& v) { return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT"; });
     cli.add_option("--locale", locale, "Language and country, for example de_DE");
+    cli.add_option("--quality", quality, "Rendering quality (default: chosen for the machine, low on software GL)")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
     cli.add_option("--content", contentDir, "Content folder (default: found beside the program)");
@@ -85,6 +89,7 @@ int main(int argc, char** argv) {
     engine::Log::ParseLevel(logLevel, level);
     engine::Log::SetLevel(level);
     if (!locale.empty()) engine::Device::SetLocaleOverride(locale);
+    QualitySetter::forcedQuality = quality;
     if (!appSettings.empty()) AppSettings::SetFile(appSettings);
 
     engine::RuntimeOptions options;

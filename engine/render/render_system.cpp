@@ -166,6 +166,8 @@ void RenderSystem::Render() {
     Draw2D::Get().Clear();
     m_backend->BeginFrame(Device::screenWidth(), Device::screenHeight());
     m_frameOpen = true;
+    // Not before the first frame is on the screen: that one should come as soon as it can.
+    if (m_warmUp && m_presented) m_warmUp = m_backend->WarmUp();
     // After animation and late updates: the pose every camera of this frame sees.
     UpdateSkins();
     m_backend->SetJointPalette(m_palette);
@@ -183,6 +185,7 @@ void RenderSystem::AfterGUI() {
     if (!m_frameOpen) return;
     m_frameOpen = false;
     m_backend->EndFrame();
+    m_presented = true;
 }
 
 void RenderSystem::EndFrame() {

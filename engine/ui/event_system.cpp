@@ -10,6 +10,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/navigation.h"
@@ -31,6 +32,9 @@ struct Inherited {
     RectTransform::Placement place;
     float alpha = 1;
     bool blocks = true;
+    // The nearest canvas's own rectangle: what a widget below an object without a rectangle is
+    // placed in (as RectTransform::screenRect does).
+    Rect canvasRoot;
 };
 
 // Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle,
@@ -45,6 +49,9 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
     Inherited here = up;
     auto* rt = g->GetComponent<RectTransform>();
     if (rt) here.place = rt->PlaceIn(up.place);
+    // A canvas inside a tree starts its own units and scale for itself and what it holds.
+    auto* canvas = g->GetComponent<Canvas>();
+    if (canvas) canvasScale = canvas->scaleFactor();
     for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
         if (!cg->enabled()) continue;
         here.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
@@ -71,8 +78,14 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
         clips.push_back(clips.empty() ? r : Intersection(r, clips.back()));
         if (draw) Draw2D::Get().PushClip(r);
     }
+    Inherited below = here;
+    if (canvas) below.canvasRoot = canvas->rootRect();
+    if (canvas || !rt) {
+        below.place = {};
+        below.place.layout = below.canvasRoot;
+    }
     for (Transform* c : g->transform().children())
-        VisitWidgets(c->gameObject(), here, canvasScale, draw, clips, fn, after);
+        VisitWidgets(c->gameObject(), below, canvasScale, draw, clips, fn, after);
     if (clip) {
         clips.pop_back();
         if (draw) Draw2D::Get().PopClip();
@@ -82,7 +95,7 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
 
 Inherited CanvasRoot(Canvas* c) {
     Inherited root;
-    root.place.layout = c->rootRect();
+    root.place.layout = root.canvasRoot = c->rootRect();
     return root;
 }
 
@@ -299,6 +312,10 @@ void EventSystem::Render() {
         // Over the focused widget and what it holds, under any canvas above.
         if (ring) Navigation::DrawFocusRing(d, ring->first, ring->second);
     }
+}
+
+void EventSystem::EndFrame() {
+    Font::PreparePending(0.002);
 }
 
 namespace {
