@@ -177,12 +177,12 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec3 aRound; // half size, radius
+layout(location = 4) in vec4 aRound; // half size, radius, ring width
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
-out vec3 vRound;
+out vec4 vRound;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -196,7 +196,7 @@ const char* kFlatFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
-in vec3 vRound;
+in vec4 vRound;
 out vec4 fragColor;
 uniform sampler2D uTex;
 void main() {
@@ -206,6 +206,8 @@ void main() {
         vec2 q = abs(vLocal) - (vRound.xy - vec2(r));
         float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
         c.a *= clamp(0.5 - d, 0.0, 1.0);
+        // An outline keeps only the band just inside the edge.
+        if (vRound.w > 0.0) c.a *= clamp(0.5 + d + vRound.w, 0.0, 1.0);
     }
     fragColor = c;
 }
@@ -356,7 +358,7 @@ public:
         FloatAttrib(1, 2, stride, offsetof(Vertex2D, uv));
         FloatAttrib(2, 4, stride, offsetof(Vertex2D, color));
         FloatAttrib(3, 2, stride, offsetof(Vertex2D, local));
-        FloatAttrib(4, 3, stride, offsetof(Vertex2D, halfSize));
+        FloatAttrib(4, 4, stride, offsetof(Vertex2D, halfSize));
         glBindVertexArray(0);
         // A soft round spot for particles without a picture of their own.
         m_spot = std::make_shared<Texture>(32, 32, Color{1, 1, 1, 0});
