@@ -20,6 +20,7 @@
 #include "game/core/save_game_helper.h"
 #include "game/device/flurry_handler.h"
 #include "game/framework/camera_control.h"
+#include "game/horses/horse_manager.h"
 #include "game/save/gains.h"
 #include "game/save/save_data.h"
 #include "game/save/xp.h"
@@ -59,6 +60,8 @@ void Game::OnDestroy() {
 void Game::Start() {
     // The window loop already paces at 60 frames a second and a desktop window has no rotation.
     if (auto* w = engine::World::current()) w->LoadScene(menuLevel);
+    HorseManager::FindHorses();
+    // RidingHall::FindChallenges() joins here once the riding hall exists.
     MuteMusic(isMusicMuted());
     MuteSound(isSoundMuted());
 }
@@ -158,8 +161,8 @@ void Game::OnNewGameStarted() {
         engine::Log::Error("cannot set up a new game without a savegame");
         return;
     }
-    save->AddHorse(HorseType::BigBrownHorse);
-    save->AddHorse(HorseType::BigWhiteHorse);
+    HorseManager::AddHorse(HorseType::BigBrownHorse);
+    HorseManager::AddHorse(HorseType::BigWhiteHorse);
     static const std::pair<HorseType, const char*> rest[] = {{HorseType::PremiumPony, "pony"},
                                                              {HorseType::Appaloosa, "appaloosa"},
                                                              {HorseType::ShireHorse, "shirehorse"},
@@ -171,7 +174,7 @@ void Game::OnNewGameStarted() {
                                                              {HorseType::Tinker, "tinker"}};
     for (auto& [type, label] : rest) {
         engine::Log::Warningf("init savegame with {}", label);
-        save->AddHorse(type);
+        HorseManager::AddHorse(type);
     }
     save->activeHorseSlot = 0;
     Save();
