@@ -209,6 +209,23 @@ def icon_horseshoe():
     return c
 
 
+def icon_tick():
+    c = Canvas(128)
+    c.circle(64, 68, 54, darker(MEADOW_DARK, 0.8))
+    c.circle(64, 64, 54, MEADOW)
+    c.stroke(38, 66, 56, 86, 15, CREAM)
+    c.stroke(56, 86, 92, 44, 15, CREAM)
+    return c
+
+
+def icon_badge():
+    c = Canvas(64)
+    c.circle(32, 34, 29, BARN_DARK)
+    c.circle(32, 32, 29, BARN)
+    c.ring(32, 32, 26, 2.5, (228, 120, 96))
+    return c
+
+
 # ---------------------------------------------------------------- portraits (192 x 192)
 
 
@@ -287,6 +304,8 @@ def main():
         "contact": icon_contact(),
         "star": icon_star(),
         "horseshoe": icon_horseshoe(),
+        "tick": icon_tick(),
+        "badge": icon_badge(),
         "portrait_farm": portrait(SKY, BARN, SKIN, (120, 78, 40), hat_straw),
         "portrait_riding": portrait((180, 210, 150), CHOCOLATE, SKIN, (60, 40, 30), hat_helmet),
         "portrait_stable": portrait(WHEAT, MEADOW_DARK, SKIN_DARK, (40, 30, 25), hat_cap),

@@ -161,6 +161,8 @@ void MenuController::ClosePopupNow(bool animated) {
     popups.pop_back();
     engine::GameObject* object = popup->gameObject();
     engine::Log::Infof("close popup: {}", object->name);
+    // Before anything in it is switched off: a popup may write what it leaves behind.
+    object->SendMessage("OnPopupClosed");
     SetFloatingLabelsVisible(true);
     if (popup->hideIngameMenuWhenOpen && isIngame) {
         SetIngameUiActive(true);
