@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
+#include "engine/model/model.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 
@@ -92,7 +93,10 @@ void MergeComponents(json& base, const json& over) {
 
 // Overrides of a template's children, matched by name. A name that matches no child is a mistake
 // (a typo would otherwise make a new, empty child); new children are listed under "addChildren".
-void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& templ) {
+// A name "A/B/C" reaches into A's children to override "B/C" there; `above` is the path written
+// so far, for messages.
+void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& templ,
+                   const std::string& above = {}) {
     LoadContext::Scope s(ctx, "children");
     if (!over.is_array()) {
         ctx.Error("expected an array of child overrides");
@@ -106,17 +110,30 @@ void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::st
                       "\"addChildren\")");
             continue;
         }
+        const std::string name = oc["name"].get<std::string>();
+        const size_t slash = name.find('/');
+        const std::string first = name.substr(0, slash);
         json* match = nullptr;
         if (base.is_array())
             for (json& bc : base)
-                if (bc.is_object() && bc.contains("name") && bc["name"] == oc["name"]) {
+                if (bc.is_object() && bc.contains("name") && bc["name"] == first) {
                     match = &bc;
                     break;
                 }
+        if (slash != std::string::npos) {
+            if (!match) {
+                ctx.Error("no child \"" + first + "\" for \"" + above + name + "\"");
+                continue;
+            }
+            json inner = oc;
+            inner["name"] = name.substr(slash + 1);
+            MergeChildren((*match)["children"], json::array({inner}), ctx, templ, above + first + "/");
+            continue;
+        }
         if (match)
             MergeObject(*match, oc, ctx, templ);
         else
-            ctx.Error("\"" + oc["name"].get<std::string>() + "\" matches no child of template \"" + templ +
+            ctx.Error("\"" + above + name + "\" matches no child of template \"" + templ +
                       "\" (new children go in \"addChildren\")");
     }
 }
@@ -183,6 +200,17 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
     if (!Content::IsContentPath(path)) {
         ctx.Error("template \"" + path + "\" is not a name inside the content folder");
         return nullptr;
+    }
+    if (Model::IsModelPath(path)) {
+        // A model's tree is a template that derives from nothing.
+        auto model = Model::Load(path);
+        if (!model) {
+            ctx.Error("model \"" + path + "\" cannot be loaded");
+            return nullptr;
+        }
+        json d = model->description();
+        d["$scope"] = true;
+        return &(cache[path] = std::move(d));
     }
     fs::path file = Content::ResourcePath(path);
     json raw;

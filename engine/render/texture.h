@@ -36,6 +36,11 @@ public:
     std::string name;
     // Smooth (linear) or blocky (nearest) sampling.
     bool smooth = true;
+    // Tiled beyond 0..1 (true) or held at the edge colour.
+    bool repeat = false;
+    // Smaller copies for distant surfaces (no shimmer on model textures); not for pictures
+    // that change often.
+    bool mipmaps = false;
 
     // Decodes PNG or JPEG bytes; none (logged) when they are not a picture.
     static std::shared_ptr<Texture> Decode(std::string_view bytes, const std::string& nameForLog);

@@ -90,12 +90,17 @@ void Game::LoadLevel(const std::string& levelName) {
         level = nullptr;
         MenuController::ClosePopup();
     }
-    if (cc) {
-        cc->ResetMoveTarget();
-        cc->InstantlySetTarget(cc->moveTarget.get());
-    }
-    engine::Resources::UnloadUnusedAssets();
-    if (auto* w = engine::World::current()) w->LoadScene(levelName);
+    // The picture fades to black first; the camera is reset and the scene replaced under the
+    // black, so the player never sees the camera jump.
+    auto leave = [levelName] {
+        if (CameraControl* camera = CameraControl::GetInstance()) {
+            camera->ResetMoveTarget();
+            camera->InstantlySetTarget(camera->moveTarget.get());
+        }
+        engine::Resources::UnloadUnusedAssets();
+        if (auto* w = engine::World::current()) w->LoadScene(levelName);
+    };
+    if (!FullscreenRect::FadeOutThen(leave)) leave();
 }
 
 void Game::ShowFarmOverview() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,18 @@ public:
     // Opens the Notify (or Confirm) popup with the text in its first text widget.
     Popup* Notify(const std::string& text);
     Popup* Notify(const std::string& text, engine::GameObject* target, const std::string& callback);
+    // The Confirm popup's Yes and No call callbackYes or callbackNo on the target after it closed.
     Popup* Confirm(const std::string& text, engine::GameObject* target, const std::string& callbackYes,
                    const std::string& callbackNo);
+    // A Notify for an address that could not be opened: the message, the address to read and a
+    // button that copies it.
+    Popup* NotifyLink(const std::string& message, const std::string& address);
+    // Closes the top popup in the next frame (as OnClosePopup) and then runs `then`.
+    void ClosePopupThen(const EventInfo& info, std::function<void()> then);
+    // The player said yes to leaving the game.
+    void OnQuitConfirmed();
+    // Copies the address of a link notice to the clipboard.
+    void OnCopyLink(const EventInfo& info);
 
     void ShowIngameUi();
     void HideIngameUi();
@@ -74,10 +85,14 @@ public:
 
 private:
     Popup* OpenPopup(PopupType type);
-    void ClosePopupNow();
+    // Closes the top popup; `animated` lets it fade out (a replaced popup goes at once).
+    void ClosePopupNow(bool animated = true);
+    // Fades popups that hide while covered out or back in.
+    void UpdateCovered();
+    void ShowFailedLinks();
     void SetFloatingLabelsVisible(bool visible);
     void SetIngameUiActive(bool active);
     void RefreshIngameUi();
     bool IngameButtonActive() const;
-    engine::Routine CloseNextFrame();
+    engine::Routine CloseNextFrame(std::function<void()> then = nullptr);
 };

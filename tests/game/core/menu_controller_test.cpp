@@ -163,7 +163,20 @@ TEST_F(Menus, BackKeyInTheMenu) {
     EXPECT_TRUE(Logged("Crosspromo should close"));
     EXPECT_FALSE(engine::Device::quitRequested());
     CrossPromoWrapper::SetListOpen(false);
+    // Leaving is asked first; the back key on the question answers No.
     Key("Escape");
+    EXPECT_TRUE(Logged("ask before leaving the game"));
+    ASSERT_EQ(menu->GetPopup()->type, PopupType::Confirm);
+    EXPECT_FALSE(engine::Device::quitRequested());
+    Key("Escape");
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+    EXPECT_FALSE(Logged("quit app by back button"));
+
+    Key("Escape");
+    ASSERT_EQ(menu->GetPopup()->type, PopupType::Confirm);
+    // The scene's fade from black holds while the question pauses the game; Yes still answers.
+    ASSERT_TRUE(TapObject("PopupConfirm/Panel/YesButton"));
+    Frames(2);
     EXPECT_TRUE(Logged("quit app by back button"));
     EXPECT_TRUE(engine::Device::quitRequested());
 }
