@@ -20,6 +20,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
 #include "game/device/app_settings.h"
+#include "game/core/quality_setter.h"
 #include "game/menus/save_transfer.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
-    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, quality;
     int frames = -1;
     std::optional<uint64_t> seed;
     bool version = false;
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     cli.add_option("--window-size", windowSize, "Window size in pixels, for example 1920x1080")
         ->check([](const std::string& v) { return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT"; });
     cli.add_option("--locale", locale, "Language and country, for example de_DE");
+    cli.add_option("--quality", quality, "Rendering quality (default: chosen for the machine, low on software GL)")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
     cli.add_option("--content", contentDir, "Content folder (default: found beside the program)");
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
     engine::Log::ParseLevel(logLevel, level);
     engine::Log::SetLevel(level);
     if (!locale.empty()) engine::Device::SetLocaleOverride(locale);
+    QualitySetter::forcedQuality = quality;
 
     engine::RuntimeOptions options;
     options.contentDir = contentDir.empty() ? FindContent(std::filesystem::absolute(argv[0]))

@@ -110,6 +110,38 @@ TEST_F(WidgetsTest, RectLayoutAnchorsPivotStretchAndCanvasScale) {
     EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), 1, 1e-4);
 }
 
+// Hit tests place widgets by walking down the tree; every widget must sit where screenRect says,
+// through stretched parents, an object without a rectangle and a canvas inside a canvas.
+TEST_F(WidgetsTest, TreeWalkPlacesWidgetsWhereScreenRectSays) {
+    Device::SetScreenSize(1920, 1080);
+    GameObject* panel = Widget("Panel", canvas, 0, 0, 0, 0, false);
+    auto* prt = panel->GetComponent<RectTransform>();
+    prt->anchorMin = {0.1f, 0.2f};
+    prt->anchorMax = {0.9f, 0.8f};
+    prt->sizeDelta = {-40, -40};
+    prt->pivot = {0.25f, 0.75f};
+    GameObject* group = GameObject::Create("Group"); // no rectangle of its own
+    group->transform().SetParent(&panel->transform(), false);
+    std::vector<GameObject*> leaves = {Widget("A", panel, 20, 20, 50, 40), Widget("B", group, 700, 500, 60, 30)};
+    GameObject* inner = Widget("Inner", panel, 300, 100, 400, 300, false);
+    inner->AddComponent<Canvas>()->referenceResolution = {640, 360};
+    leaves.push_back(Widget("C", inner, 10, 10, 50, 50));
+    GameObject* deep = inner;
+    for (int i = 0; i < 40; ++i) { // deeper than the chain canvasRect keeps on its stack
+        deep = Widget("D" + std::to_string(i), deep, 1, 1, 0, 0, false);
+        auto* rt = deep->GetComponent<RectTransform>();
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {-2, -2};
+    }
+    leaves.push_back(Widget("E", deep, 100, 100, 30, 30));
+    for (GameObject* leaf : leaves) {
+        Rect r = leaf->GetComponent<RectTransform>()->screenRect();
+        EXPECT_EQ(EventSystem::RaycastWidget(r.center()), leaf) << leaf->name;
+        EXPECT_EQ(EventSystem::RaycastWidget({r.x + r.width + 1, r.center().y}), nullptr) << leaf->name;
+    }
+}
+
 TEST_F(WidgetsTest, PointerEventsGoToTheNearestHandlerAbove) {
     // A plain picture inside a panel that handles pointers; drags go to the outer list.
     GameObject* list = Widget("List", canvas, 0, 0, 600, 600);
