@@ -9,7 +9,11 @@
 
 namespace engine {
 
-STALLORA_ENUM(ShaderKind, {{"Lit", ShaderKind::Lit}, {"Unlit", ShaderKind::Unlit}, {"Sky", ShaderKind::Sky}});
+STALLORA_ENUM(ShaderKind, {{"Lit", ShaderKind::Lit},
+                           {"Unlit", ShaderKind::Unlit},
+                           {"Sky", ShaderKind::Sky},
+                           {"Water", ShaderKind::Water},
+                           {"Terrain", ShaderKind::Terrain}});
 
 namespace {
 std::map<std::string, std::shared_ptr<Material>>& Cache() {
@@ -31,6 +35,16 @@ Color Material::GetColor(const std::string& key, Color fallback) const {
     return it == m_colors.end() ? fallback : it->second;
 }
 
+void Material::SetTexture(const std::string& key, std::shared_ptr<Texture> value) {
+    if (value) value->repeat = true;
+    m_textures[key] = std::move(value);
+}
+
+const Texture* Material::GetTexture(const std::string& key) const {
+    auto it = m_textures.find(key);
+    return it == m_textures.end() ? nullptr : it->second.get();
+}
+
 std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContext& c) {
     auto m = std::make_shared<Material>();
     if (!j.is_object()) {
@@ -41,9 +55,10 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContex
         LoadContext::Scope s(c, key);
         if (key == "color")
             ReadValue(value, m->color, c);
-        else if (key == "texture")
+        else if (key == "texture") {
             Codec<std::shared_ptr<Texture>>::Read(value, m->mainTexture, c);
-        else if (key == "shader") {
+            if (m->mainTexture) m->mainTexture->repeat = true;
+        } else if (key == "shader") {
             int64_t kind = static_cast<int64_t>(m->shader);
             ReadEnum(value, typeid(ShaderKind), kind, c);
             m->shader = static_cast<ShaderKind>(kind);
@@ -66,6 +81,13 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContex
                 Color v;
                 ReadValue(f, v, c);
                 m->SetColor(k, v);
+            }
+        } else if (key == "textures" && value.is_object()) {
+            for (auto& [k, f] : value.items()) {
+                LoadContext::Scope s2(c, k);
+                std::shared_ptr<Texture> t;
+                Codec<std::shared_ptr<Texture>>::Read(f, t, c);
+                m->SetTexture(k, std::move(t));
             }
         } else
             c.Error("unknown material field");

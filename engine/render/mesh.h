@@ -12,10 +12,12 @@ namespace engine {
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Cone, Plane };
 
+// Vertex colour: rgb tints the surface, alpha is baked ambient occlusion (1 = open to the sky).
 struct Vertex {
     Vector3 position{0};
     Vector3 normal{0, 1, 0};
     Vector2 uv{0};
+    Color color{1, 1, 1, 1};
 };
 
 // Triangles with smooth normals. Primitives are unit sized and centred on the origin (the cone

@@ -36,6 +36,9 @@ public:
     std::string name;
     // Smooth (linear) or blocky (nearest) sampling.
     bool smooth = true;
+    // Surface pictures repeat across a mesh and are filtered with mipmaps; flat-layer pictures
+    // stop at their edges. Materials switch their pictures to surface use.
+    bool repeat = false;
 
     // Decodes PNG or JPEG bytes; none (logged) when they are not a picture.
     static std::shared_ptr<Texture> Decode(std::string_view bytes, const std::string& nameForLog);

@@ -10,6 +10,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
+#include "engine/render/quality_settings.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -228,6 +229,15 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
             error = "no screenshot could be taken (headless without a renderer?)";
             return false;
         }
+        return true;
+    }
+    if (cmd == "quality") {
+        if (w.size() != 2) return usage("quality low|medium|high");
+        if (!QualitySettings::SetQualityLevel(w[1])) {
+            error = "no quality level '" + w[1] + "'";
+            return false;
+        }
+        Frames(1);
         return true;
     }
     if (cmd == "quit") {
