@@ -727,7 +727,8 @@ private:
                     m.GetFloat("_Emission", 0), m.GetFloat("_GlobalLight", 1));
         Color var = m.GetColor("_VariationColor", m.color);
         glUniform4f(u.variation, var.r, var.g, var.b, var.a);
-        glUniform4f(u.sway, m.GetFloat("_Sway", 0), m.GetFloat("_SwayHeight", 4), m.GetFloat("_Flutter", 0), 0);
+        glUniform4f(u.sway, m.GetFloat("_Sway", 0), m.GetFloat("_SwayHeight", 4), m.GetFloat("_Flutter", 0),
+                    m.GetFloat("_SwayBase", 0));
         if (m.shader == ShaderKind::Terrain) {
             glUniform4f(u.layerTiling, m.GetFloat("_Layer1Tiling", 0.25f), m.GetFloat("_Layer2Tiling", 0.25f),
                         m.GetFloat("_Layer3Tiling", 0.25f), 0);

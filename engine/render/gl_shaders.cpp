@@ -41,7 +41,7 @@ vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 // Wind on tall things: the top moves, the base stays; `height` is metres over the origin.
 vec3 windSway(vec3 world, vec3 origin, vec4 sway) {
     if (sway.x <= 0.0 || uWind.z <= 0.0) return vec3(0.0);
-    float h = clamp((world.y - origin.y) / max(sway.y, 0.1), 0.0, 1.5);
+    float h = clamp((world.y - origin.y + sway.w) / max(sway.y, 0.1), 0.0, 1.5);
     float t = uEye.w;
     float phase = dot(origin.xz, vec2(0.37, 0.23));
     float gust = sin(kTau * 0.21 * t + phase) * 0.55 + sin(kTau * 0.53 * t + phase * 1.7) * 0.25 + 0.35;
@@ -222,7 +222,7 @@ layout(location = 2) in vec2 aUv;
 layout(location = 5) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
-uniform vec4 uSway; // metres at the top, height, flutter
+uniform vec4 uSway; // metres at the top, height, flutter, base
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -288,14 +288,14 @@ void main() {
     const vec3 waves[4] = vec3[](vec3(0.8, 0.6, 2.1), vec3(-0.5, 0.86, 3.3), vec3(0.2, -0.98, 4.7), vec3(-0.9, -0.3, 6.1));
     for (int i = 0; i < 4; ++i) {
         float k = waves[i].z;
-        g += waves[i].xy * (cos(dot(waves[i].xy, p) * k + t * kTau * (0.3 + 0.13 * float(i))) * 0.018 * k / (1.0 + float(i)));
+        g += waves[i].xy * (cos(dot(waves[i].xy, p) * k + t * kTau * (0.3 + 0.13 * float(i))) * 0.01 * k / (1.0 + float(i)));
     }
     vec2 uv1 = p * 0.11 + vec2(t * 0.013, t * 0.007);
     vec2 uv2 = p * 0.19 - vec2(t * 0.009, t * 0.015);
     const float e = 1.0 / 256.0;
     float n1 = texture(uNoise, uv1).b, n2 = texture(uNoise, uv2).b;
-    g += vec2(texture(uNoise, uv1 + vec2(e, 0.0)).b - n1, texture(uNoise, uv1 + vec2(0.0, e)).b - n1) * 5.0;
-    g += vec2(texture(uNoise, uv2 + vec2(e, 0.0)).b - n2, texture(uNoise, uv2 + vec2(0.0, e)).b - n2) * 4.0;
+    g += vec2(texture(uNoise, uv1 + vec2(e, 0.0)).b - n1, texture(uNoise, uv1 + vec2(0.0, e)).b - n1) * 2.5;
+    g += vec2(texture(uNoise, uv2 + vec2(e, 0.0)).b - n2, texture(uNoise, uv2 + vec2(0.0, e)).b - n2) * 2.0;
     vec3 n = normalize(vec3(-g.x, 1.0, -g.y));
     vec3 v = normalize(uEye.xyz - vWorld);
     vec3 r = reflect(-v, n);
@@ -306,7 +306,7 @@ void main() {
     float ndl = uSunDir.w > 0.0 ? max(dot(vec3(0.0, 1.0, 0.0), uSunDir.xyz), 0.0) : 0.0;
     float sh = sunShadow(vWorld, vec3(0.0, 1.0, 0.0), ndl);
     vec3 body = mix(toLinear(uShallow.rgb), toLinear(uDeep.rgb), clamp(1.0 - nv * 0.8, 0.0, 1.0));
-    body *= uAmbSky.rgb * 0.8 + uAmbEquator.rgb * 0.4 + uSunColor.rgb * (ndl * 0.5 * sh);
+    body *= uAmbSky.rgb + uAmbEquator.rgb * 0.5 + uSunColor.rgb * (ndl * 0.6 * sh);
     vec3 c = mix(body, refl, fres);
     float glint = pow(max(dot(r, uSunDir.xyz), 0.0), 350.0) * uSunDir.w;
     c += uSunColor.rgb * glint * 3.0 * sh;

@@ -62,8 +62,8 @@ void Blade(Mesh& m, Rng& r, Vector3 root, float height, float width, Vector2 lea
         float h = hs[i];
         Vector3 c = root + Vector3(lean.x * bend * h * h, h, lean.y * bend * h * h) * height;
         float w = width * (1 - h * 0.85f) * 0.5f;
-        Color k = {colour.r * (0.78f + 0.3f * h), colour.g * (0.78f + 0.3f * h), colour.b * (0.8f + 0.25f * h),
-                   0.5f + 0.5f * h};
+        Color k = {colour.r * (0.8f + 0.22f * h), colour.g * (0.8f + 0.22f * h), colour.b * (0.8f + 0.2f * h),
+                   0.7f + 0.3f * h};
         if (i < 2) {
             m.vertices.push_back({c - side * w, n, {tinted, h}, k});
             m.vertices.push_back({c + side * w, n, {tinted, h}, k});
@@ -98,11 +98,11 @@ std::shared_ptr<Mesh> BuildKind(CoverKind kind) {
     switch (kind) {
     case CoverKind::Grass: {
         m->name = "grass tuft";
-        for (int i = 0; i < 7; ++i) {
-            float a = r.Range(0, 2 * kPi), d = r.Range(0, 0.07f);
+        for (int i = 0; i < 11; ++i) {
+            float a = r.Range(0, 2 * kPi), d = r.Range(0, 0.09f);
             Vector2 lean(std::cos(a), std::sin(a));
             Color k{r.Range(0.9f, 1.1f), r.Range(0.92f, 1.08f), r.Range(0.9f, 1.05f), 1};
-            Blade(*m, r, {lean.x * d, 0, lean.y * d}, r.Range(0.22f, 0.4f), r.Range(0.03f, 0.045f), lean, k, 1);
+            Blade(*m, r, {lean.x * d, 0, lean.y * d}, r.Range(0.12f, 0.26f), r.Range(0.025f, 0.04f), lean, k, 1);
         }
         break;
     }
@@ -117,12 +117,12 @@ std::shared_ptr<Mesh> BuildKind(CoverKind kind) {
         // The head sits where the stem's tip leans (see Blade: bend at the top).
         Vector3 head(0.2f * 0.3f * h, h, 0.1f * 0.3f * h);
         for (int p = 0; p < 6; ++p)
-            Petal(*m, head, static_cast<float>(p) * kPi / 3, 0.055f, 0.04f, 0.25f, {1, 1, 1, 1});
+            Petal(*m, head, static_cast<float>(p) * kPi / 3, 0.075f, 0.055f, 0.25f, {1, 1, 1, 1});
         auto base = static_cast<uint32_t>(m->vertices.size());
         const Color eye{1, 0.78f, 0.2f, 1};
         for (int p = 0; p < 5; ++p) {
             float a = static_cast<float>(p) * 2 * kPi / 5;
-            m->vertices.push_back({head + Vector3(std::cos(a) * 0.016f, 0.012f, std::sin(a) * 0.016f), {0, 1, 0}, {0, 1}, eye});
+            m->vertices.push_back({head + Vector3(std::cos(a) * 0.022f, 0.014f, std::sin(a) * 0.022f), {0, 1, 0}, {0, 1}, eye});
         }
         for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 3u, 4u})
             m->indices.push_back(base + i);

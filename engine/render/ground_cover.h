@@ -50,8 +50,8 @@ constexpr int kCoverKinds = 3;
 class GroundCover : public Component {
 public:
     Rect area{-50, -50, 100, 100}; // x, z of the lower corner, width and depth, in metres
-    float density = 6;             // grass tufts per square metre at the highest quality
-    float flowerDensity = 0.25f;   // flowers per square metre, in patches
+    float density = 14;            // grass tufts per square metre at the highest quality
+    float flowerDensity = 0.6f;    // flowers per square metre, in drifts
     float plantDensity = 0.3f;     // clover and leafy plants per square metre
     float size = 1;                // scales every tuft, flower and plant
     int seed = 1;
@@ -64,10 +64,11 @@ public:
     // from above); where none is hit, or with no layers, it stands at `baseHeight`.
     int groundLayers = 0;
     float baseHeight = 0;
-    Color grassColor{0.42f, 0.62f, 0.26f, 1};
-    Color dryGrassColor{0.66f, 0.66f, 0.32f, 1};
-    std::vector<Color> flowerColors{{1, 1, 1, 1}, {1, 0.86f, 0.25f, 1}, {0.78f, 0.55f, 0.95f, 1},
-                                    {1, 0.55f, 0.6f, 1}};
+    // Tufts are tinted between these by the same soft patches as a varied ground material.
+    Color grassColor{0.38f, 0.58f, 0.2f, 1};
+    Color dryGrassColor{0.6f, 0.6f, 0.26f, 1};
+    std::vector<Color> flowerColors{{1, 1, 1, 1}, {1, 0.84f, 0.22f, 1}, {0.72f, 0.5f, 0.95f, 1},
+                                    {1, 0.5f, 0.58f, 1}};
 
     // Scatters again after fields changed (otherwise done once, the first time it is drawn).
     void Rebuild();

@@ -41,8 +41,9 @@ public:
     //   below it are cut out, also from the shadow [0 = off]; "_Variation" 0..1 large soft
     //   patches of "_VariationColor" across the ground that break up the tiling [0];
     //   "_Sway" metres the top of the object moves in the wind, growing with height over
-    //   "_SwayHeight" metres above the object's origin [0, 4]; "_Flutter" extra quick
-    //   flicker of leaves [0].
+    //   "_SwayHeight" metres above the object's origin [0, 4] ("_SwayBase" metres of the
+    //   object's origin above the tree's root, for crowns made apart from their trunk [0]);
+    //   "_Flutter" extra quick flicker of leaves [0].
     // Water: "_DeepColor", "_ShallowColor" [from color], "_RippleScale" [1], "_RippleSpeed" [1],
     //   "_Reflection" 0..1 [0.8]; the alpha of `color` is how clear it is.
     // Sky: "_TopColor", "_HorizonColor", "_BottomColor"; "_CloudCover" 0..1 [0.45],
