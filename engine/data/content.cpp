@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
+#include "engine/model/model.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 
@@ -50,7 +51,7 @@ bool ReadJsonFile(const fs::path& file, json& out, std::string& error) {
     return true;
 }
 
-void MergeObject(json& base, const json& over);
+void MergeObject(json& base, const json& over, LoadContext& ctx);
 
 void MergeComponents(json& base, const json& over) {
     if (!base.is_array() || !over.is_array()) {
@@ -90,12 +91,35 @@ void MergeComponents(json& base, const json& over) {
     for (size_t i : removed) base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void MergeChildren(json& base, const json& over) {
+// `above` is the path of the children's parent as the override wrote it, for messages.
+void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& above = {}) {
+    if (base.is_null() && over.is_array()) base = json::array();
     if (!base.is_array() || !over.is_array()) {
         base = over;
         return;
     }
     for (const json& oc : over) {
+        // "A/B/C" reaches into the child A's children to merge "B/C" there.
+        if (oc.is_object() && oc.contains("name") && oc["name"].is_string()) {
+            const std::string name = oc["name"].get<std::string>();
+            if (size_t slash = name.find('/'); slash != std::string::npos) {
+                json* parent = nullptr;
+                for (json& bc : base)
+                    if (bc.is_object() && bc.contains("name") && bc["name"] == name.substr(0, slash)) {
+                        parent = &bc;
+                        break;
+                    }
+                if (!parent) {
+                    ctx.Error("no child \"" + name.substr(0, slash) + "\" for \"" + above + name + "\"");
+                    continue;
+                }
+                json inner = oc;
+                inner["name"] = name.substr(slash + 1);
+                if (!(*parent)["children"].is_array()) (*parent)["children"] = json::array();
+                MergeChildren((*parent)["children"], json::array({inner}), ctx, above + name.substr(0, slash + 1));
+                continue;
+            }
+        }
         json* match = nullptr;
         if (oc.is_object() && oc.contains("name"))
             for (json& bc : base)
@@ -103,15 +127,15 @@ void MergeChildren(json& base, const json& over) {
                     match = &bc;
                     break;
                 }
-        if (match) MergeObject(*match, oc);
+        if (match) MergeObject(*match, oc, ctx);
         else base.push_back(oc);
     }
 }
 
-void MergeObject(json& base, const json& over) {
+void MergeObject(json& base, const json& over, LoadContext& ctx) {
     for (auto it = over.begin(); it != over.end(); ++it) {
         if (it.key() == "components") MergeComponents(base["components"], it.value());
-        else if (it.key() == "children") MergeChildren(base["children"], it.value());
+        else if (it.key() == "children") MergeChildren(base["children"], it.value(), ctx);
         else base[it.key()] = it.value();
     }
 }
@@ -137,7 +161,7 @@ json Expand(const json& d, LoadContext& ctx) {
         return over;
     }
     json merged = *base;
-    MergeObject(merged, over);
+    MergeObject(merged, over, ctx);
     merged["$scope"] = true;
     return merged;
 }
@@ -150,6 +174,17 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
     if (std::find(loading.begin(), loading.end(), path) != loading.end()) {
         ctx.Error("template \"" + path + "\" derives from itself");
         return nullptr;
+    }
+    if (Model::IsModelPath(path)) {
+        // A model's tree is a template that derives from nothing.
+        auto model = Model::Load(path);
+        if (!model) {
+            ctx.Error("model \"" + path + "\" cannot be loaded");
+            return nullptr;
+        }
+        json d = model->description();
+        d["$scope"] = true;
+        return &(cache[path] = std::move(d));
     }
     fs::path file = Content::ResourcePath(path);
     json raw;

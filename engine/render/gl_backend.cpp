@@ -17,6 +17,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/gl_shaders.h"
+#include "engine/render/gl_skinning.h"
 #include "engine/render/ground_cover.h"
 #include "engine/render/noise_texture.h"
 #include "engine/render/particle_system.h"
@@ -71,10 +72,10 @@ constexpr float kTimeWrap = 3600; // seconds; see the frame block in gl_shaders.
 
 // A 3D program: binds the frame block and its pictures' units once after linking.
 GLuint Program3D(const std::string& defines, const char* vs, const char* fs, bool lighting = true,
-                 bool sky = false) {
+                 bool sky = false, bool skinning = false) {
     std::string head = std::string(glsl::kHeader) + defines + glsl::kFrame;
     std::string frag = head + (lighting ? glsl::kLighting : "") + (sky ? glsl::kSky : "") + fs;
-    GLuint p = Program(head + vs, frag);
+    GLuint p = Program(head + (skinning ? kSkinningGlsl : "") + vs, frag);
     if (!p) return 0;
     GLuint block = glGetUniformBlockIndex(p, "Frame");
     if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, kFrameBinding);
@@ -109,12 +110,14 @@ Vector4 Linear(const Color& c, float w = 1) {
 }
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, extras = 0;
     GLsizei count = 0;
+    // The same vertices with the ground cover's per-instance attributes (cover meshes only).
+    GLuint coverVao = 0, coverExtras = 0;
 };
 
 struct GpuCover {
-    GLuint vao = 0, instances = 0;
+    GLuint instances = 0;
 };
 
 struct Target {
@@ -133,6 +136,7 @@ void FloatAttrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
 struct MeshUniforms {
     GLint model = -1, normal = -1, sway = -1, color = -1, surface = -1, surface2 = -1, variation = -1;
     GLint layerTiling = -1, water = -1, deep = -1, shallow = -1;
+    SkinUniforms skin;
     MeshUniforms() = default;
     explicit MeshUniforms(GLuint p)
         : model(glGetUniformLocation(p, "uModel")), normal(glGetUniformLocation(p, "uNormalMat")),
@@ -140,7 +144,7 @@ struct MeshUniforms {
           surface(glGetUniformLocation(p, "uSurface")), surface2(glGetUniformLocation(p, "uSurface2")),
           variation(glGetUniformLocation(p, "uVariationColor")), layerTiling(glGetUniformLocation(p, "uLayerTiling")),
           water(glGetUniformLocation(p, "uWater")), deep(glGetUniformLocation(p, "uDeep")),
-          shallow(glGetUniformLocation(p, "uShallow")) {}
+          shallow(glGetUniformLocation(p, "uShallow")), skin(p) {}
 };
 
 struct MeshProgram {
@@ -178,7 +182,7 @@ public:
         for (int i = 0; i < kProgCount; ++i) {
             bool depth = i == kProgDepth;
             GLuint id = Program3D(defines[i], glsl::kMeshVs, depth ? glsl::kDepthFs : glsl::kMeshFs, !depth,
-                                  i == kProgWater);
+                                  i == kProgWater, true);
             if (!id) return false;
             m_programs[i] = {id, MeshUniforms(id)};
         }
@@ -194,6 +198,7 @@ public:
         glUseProgram(m_flat);
         glUniform1i(glGetUniformLocation(m_flat, "uTex"), 0);
         glUseProgram(0);
+        SetDefaultVertexColor();
         glGenBuffers(1, &m_frameUbo);
         glBindBuffer(GL_UNIFORM_BUFFER, m_frameUbo);
         glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
@@ -275,6 +280,8 @@ public:
 
     bool drawsPictures() const override { return true; }
 
+    void SetJointPalette(const std::vector<Vector4>& rows) override { m_palette.Upload(rows); }
+
     void BeginFrame(int width, int height) override {
         auto t0 = Clock::now();
         const QualityLevel& q = QualitySettings::current();
@@ -306,6 +313,7 @@ public:
         const QualityLevel& q = QualitySettings::current();
         Matrix4 vp = v.projection * v.view;
         bool shadows = v.sunShadow && !v.shadowCasters.empty();
+        m_palette.Bind();
         if (shadows) DrawShadowMap(v);
         FillFrameBlock(v, vp, lights, shadows, q);
 
@@ -439,11 +447,11 @@ private:
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.extras) glDeleteBuffers(1, &m.extras);
+        if (m.coverVao) glDeleteVertexArrays(1, &m.coverVao);
+        if (m.coverExtras) glDeleteBuffers(1, &m.coverExtras);
     }
-    static void DeleteCover(GpuCover& c) {
-        glDeleteVertexArrays(1, &c.vao);
-        glDeleteBuffers(1, &c.instances);
-    }
+    static void DeleteCover(GpuCover& c) { glDeleteBuffers(1, &c.instances); }
 
     void FreeTarget(Target& t) {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
@@ -532,14 +540,19 @@ private:
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, tex->pixels().data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->smooth ? GL_LINEAR : GL_NEAREST);
+            GLint minFilter = tex->smooth ? GL_LINEAR : GL_NEAREST;
+            if (tex->mipmaps) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+                minFilter = tex->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+            }
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->smooth ? GL_LINEAR : GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            // Surface pictures are read through the repeating, mipmapped sampler.
-            if (tex->repeat) glGenerateMipmap(GL_TEXTURE_2D);
+            const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         }
-        glBindSampler(static_cast<GLuint>(unit), tex->repeat ? m_surfaceSampler : 0);
+        // Smooth surface pictures are read through the sampler with the level's anisotropy.
+        glBindSampler(static_cast<GLuint>(unit), tex->repeat && tex->mipmaps && tex->smooth ? m_surfaceSampler : 0);
         return id;
     }
 
@@ -569,6 +582,7 @@ private:
                          static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
                          GL_STATIC_DRAW);
             g.count = static_cast<GLsizei>(m.indices.size());
+            UploadVertexExtras(m, g.extras);
         }
         return g;
     }
@@ -580,28 +594,32 @@ private:
         FloatAttrib(0, 3, sizeof(Vertex), offsetof(Vertex, position));
         FloatAttrib(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
         FloatAttrib(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
-        FloatAttrib(5, 4, sizeof(Vertex), offsetof(Vertex, color));
     }
 
-    GpuCover& UploadCover(const CoverBatch& b, const Mesh& mesh) {
-        GpuMesh& gm = Upload(mesh);
+    // A cover mesh's vertex array with the instance attributes (pointed at a batch per draw).
+    GpuMesh& UploadCoverMesh(const Mesh& mesh) {
+        GpuMesh& g = Upload(mesh);
+        if (!g.coverVao) {
+            glGenVertexArrays(1, &g.coverVao);
+            glBindVertexArray(g.coverVao);
+            BindMeshAttributes(g);
+            UploadVertexExtras(mesh, g.coverExtras);
+            for (GLuint a : {8u, 9u, 10u}) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+        }
+        return g;
+    }
+
+    GpuCover& UploadCover(const CoverBatch& b) {
         auto it = b.gpuOwner == this ? m_covers.find(b.gpuHandle) : m_covers.end();
         if (it == m_covers.end()) {
             b.gpuHandle = m_nextHandle++;
             b.gpuOwner = this;
             b.gpuVersion = 0;
             GpuCover c;
-            glGenVertexArrays(1, &c.vao);
             glGenBuffers(1, &c.instances);
-            glBindVertexArray(c.vao);
-            BindMeshAttributes(gm);
-            glBindBuffer(GL_ARRAY_BUFFER, c.instances);
-            const GLsizei stride = sizeof(CoverInstance);
-            FloatAttrib(8, 4, stride, offsetof(CoverInstance, placement));
-            FloatAttrib(9, 4, stride, offsetof(CoverInstance, turn));
-            FloatAttrib(10, 4, stride, offsetof(CoverInstance, tint));
-            for (GLuint a : {8u, 9u, 10u})
-                glVertexAttribDivisor(a, 1);
             it = m_covers.emplace(b.gpuHandle, c).first;
         }
         GpuCover& c = it->second;
@@ -712,6 +730,7 @@ private:
                 m_lastMaterial = d.material;
             }
             SetObject(p.u, d.model);
+            p.u.skin.Set(d.jointBase);
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         }
@@ -721,8 +740,11 @@ private:
     // The named values a material gives its program (see material.h for their meaning).
     void SetMaterial(const MeshUniforms& u, const Material& m) {
         glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform4f(u.surface, m.GetFloat("_Mapping", 0), m.GetFloat("_Tiling", 1), m.GetFloat("_Glossiness", 0.1f),
-                    m.GetFloat("_Rim", 0));
+        // Models give roughness; a rough surface has little sheen.
+        float gloss = m.HasFloat("_Glossiness") ? m.GetFloat("_Glossiness")
+                      : m.HasFloat("_Roughness") ? 0.5f * (1 - m.GetFloat("_Roughness"))
+                                                 : 0.1f;
+        glUniform4f(u.surface, m.GetFloat("_Mapping", 0), m.GetFloat("_Tiling", 1), gloss, m.GetFloat("_Rim", 0));
         glUniform4f(u.surface2, m.GetFloat("_Cutoff", 0), std::clamp(m.GetFloat("_Variation", 0), 0.0f, 1.0f),
                     m.GetFloat("_Emission", 0), m.GetFloat("_GlobalLight", 1));
         Color var = m.GetColor("_VariationColor", m.color);
@@ -766,6 +788,7 @@ private:
             m_lastMaterial = d.material;
         }
         SetObject(p.u, d.model);
+        p.u.skin.Set(d.jointBase);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
@@ -776,9 +799,14 @@ private:
         m_lastMaterial = nullptr;
         for (const CoverDraw& c : v.cover) {
             if (!c.count) continue;
-            GpuCover& g = UploadCover(*c.batch, *c.mesh);
-            const GpuMesh& gm = Upload(*c.mesh);
-            glBindVertexArray(g.vao);
+            GpuMesh& gm = UploadCoverMesh(*c.mesh);
+            GpuCover& g = UploadCover(*c.batch);
+            glBindVertexArray(gm.coverVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+            const GLsizei stride = sizeof(CoverInstance);
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CoverInstance, placement)));
+            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CoverInstance, turn)));
+            glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CoverInstance, tint)));
             glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(c.count));
         }
     }
@@ -890,6 +918,7 @@ private:
     std::shared_ptr<Texture> m_spot;
     std::shared_ptr<Texture> m_black = std::make_shared<Texture>(1, 1, Color{0, 0, 0, 0});
     std::vector<float> m_scratch;
+    JointPalette m_palette;
 };
 
 } // namespace

@@ -215,11 +215,11 @@ vec3 skyWithHaze(vec3 dir, bool detail) {
 }
 )";
 
+// After the skinning code (gl_skinning.h), which declares aColor and skinVertex.
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 5) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform vec4 uSway; // metres at the top, height, flutter, base
@@ -230,14 +230,16 @@ out vec4 vColor;
 out vec3 vLocal;       // object-space position in metres (box mapping)
 out vec3 vLocalNormal;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 pos = aPos, nrm = aNormal;
+    skinVertex(pos, nrm);
+    vec4 w = uModel * vec4(pos, 1.0);
     w.xyz += windSway(w.xyz, uModel[3].xyz, uSway);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = uNormalMat * nrm;
     vUv = vec2(aUv.x, 1.0 - aUv.y);
     vColor = aColor;
-    vLocal = aPos * vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
-    vLocalNormal = aNormal;
+    vLocal = pos * vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
+    vLocalNormal = nrm;
     gl_Position = uViewProj * w;
 }
 )";
@@ -350,7 +352,8 @@ void main() {
 #endif
 )";
 
-// Shadow-map drawing: depth only, cut-out surfaces keep their holes.
+// Shadow-map drawing: depth only (skinned meshes in their pose), cut-out surfaces keep their
+// holes.
 const char* const kDepthFs = R"(
 in vec2 vUv;
 uniform sampler2D uTex;

@@ -48,6 +48,11 @@ struct Rng {
     float Range(float a, float b) { return a + (b - a) * Unit(); }
 };
 
+void AddVertex(Mesh& m, Vertex v, Color c) {
+    m.vertices.push_back(v);
+    m.colors.push_back(c);
+}
+
 // Vertex colour alpha is the ambient occlusion, uv.y the height share (how much the wind bends
 // it), uv.x whether the instance's tint applies (1) or the vertex's own colour stands (0).
 void Blade(Mesh& m, Rng& r, Vector3 root, float height, float width, Vector2 lean, Color colour, float tinted) {
@@ -65,10 +70,10 @@ void Blade(Mesh& m, Rng& r, Vector3 root, float height, float width, Vector2 lea
         Color k = {colour.r * (0.8f + 0.22f * h), colour.g * (0.8f + 0.22f * h), colour.b * (0.8f + 0.2f * h),
                    0.7f + 0.3f * h};
         if (i < 2) {
-            m.vertices.push_back({c - side * w, n, {tinted, h}, k});
-            m.vertices.push_back({c + side * w, n, {tinted, h}, k});
+            AddVertex(m, {c - side * w, n, {tinted, h}}, k);
+            AddVertex(m, {c + side * w, n, {tinted, h}}, k);
         } else {
-            m.vertices.push_back({c, n, {tinted, h}, k});
+            AddVertex(m, {c, n, {tinted, h}}, k);
         }
     }
     for (uint32_t i : {0u, 1u, 3u, 0u, 3u, 2u, 2u, 3u, 4u})
@@ -83,10 +88,10 @@ void Petal(Mesh& m, Vector3 centre, float angle, float length, float width, floa
     if (n.y < 0) n = -n;
     n = glm::normalize(n + Vector3(0, 1, 0));
     float h = 1;
-    m.vertices.push_back({centre, n, {1, h}, colour});
-    m.vertices.push_back({centre + out * (length * 0.5f) + side * (width * 0.5f), n, {1, h}, colour});
-    m.vertices.push_back({centre + out * length, n, {1, h}, colour});
-    m.vertices.push_back({centre + out * (length * 0.5f) - side * (width * 0.5f), n, {1, h}, colour});
+    AddVertex(m, {centre, n, {1, h}}, colour);
+    AddVertex(m, {centre + out * (length * 0.5f) + side * (width * 0.5f), n, {1, h}}, colour);
+    AddVertex(m, {centre + out * length, n, {1, h}}, colour);
+    AddVertex(m, {centre + out * (length * 0.5f) - side * (width * 0.5f), n, {1, h}}, colour);
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         m.indices.push_back(base + i);
 }
@@ -122,7 +127,7 @@ std::shared_ptr<Mesh> BuildKind(CoverKind kind) {
         const Color eye{1, 0.78f, 0.2f, 1};
         for (int p = 0; p < 5; ++p) {
             float a = static_cast<float>(p) * 2 * kPi / 5;
-            m->vertices.push_back({head + Vector3(std::cos(a) * 0.022f, 0.014f, std::sin(a) * 0.022f), {0, 1, 0}, {0, 1}, eye});
+            AddVertex(*m, {head + Vector3(std::cos(a) * 0.022f, 0.014f, std::sin(a) * 0.022f), {0, 1, 0}, {0, 1}}, eye);
         }
         for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 3u, 4u})
             m->indices.push_back(base + i);

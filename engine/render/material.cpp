@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/data/content.h"
+#include "engine/model/model.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 
@@ -36,7 +37,7 @@ Color Material::GetColor(const std::string& key, Color fallback) const {
 }
 
 void Material::SetTexture(const std::string& key, std::shared_ptr<Texture> value) {
-    if (value) value->repeat = true;
+    if (value) value->repeat = value->mipmaps = true;
     m_textures[key] = std::move(value);
 }
 
@@ -44,6 +45,31 @@ const Texture* Material::GetTexture(const std::string& key) const {
     auto it = m_textures.find(key);
     return it == m_textures.end() ? nullptr : it->second.get();
 }
+
+namespace {
+// "floats" or "colors" of a material description.
+void ReadNamedValue(const std::string& key, const nlohmann::json& value, Material& m, LoadContext& c) {
+    for (auto& [k, f] : value.items()) {
+        LoadContext::Scope s(c, k);
+        if (key == "floats") {
+            float v = 0;
+            ReadValue(f, v, c);
+            m.SetFloat(k, v);
+        } else {
+            Color v;
+            ReadValue(f, v, c);
+            m.SetColor(k, v);
+        }
+    }
+}
+void ReadNamedValues(const nlohmann::json& j, Material& m, LoadContext& c) {
+    for (const char* key : {"floats", "colors"})
+        if (j.contains(key) && j[key].is_object()) {
+            LoadContext::Scope s(c, key);
+            ReadNamedValue(key, j[key], m, c);
+        }
+}
+} // namespace
 
 std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContext& c) {
     auto m = std::make_shared<Material>();
@@ -57,7 +83,7 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContex
             ReadValue(value, m->color, c);
         else if (key == "texture") {
             Codec<std::shared_ptr<Texture>>::Read(value, m->mainTexture, c);
-            if (m->mainTexture) m->mainTexture->repeat = true;
+            if (m->mainTexture) m->mainTexture->repeat = m->mainTexture->mipmaps = true;
         } else if (key == "shader") {
             int64_t kind = static_cast<int64_t>(m->shader);
             ReadEnum(value, typeid(ShaderKind), kind, c);
@@ -68,21 +94,9 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContex
             ReadValue(value, m->additive, c);
         else if (key == "name")
             ReadValue(value, m->name, c);
-        else if (key == "floats" && value.is_object()) {
-            for (auto& [k, f] : value.items()) {
-                LoadContext::Scope s2(c, k);
-                float v = 0;
-                ReadValue(f, v, c);
-                m->SetFloat(k, v);
-            }
-        } else if (key == "colors" && value.is_object()) {
-            for (auto& [k, f] : value.items()) {
-                LoadContext::Scope s2(c, k);
-                Color v;
-                ReadValue(f, v, c);
-                m->SetColor(k, v);
-            }
-        } else if (key == "textures" && value.is_object()) {
+        else if ((key == "floats" || key == "colors") && value.is_object())
+            ReadNamedValue(key, value, *m, c);
+        else if (key == "textures" && value.is_object()) {
             for (auto& [k, f] : value.items()) {
                 LoadContext::Scope s2(c, k);
                 std::shared_ptr<Texture> t;
@@ -129,6 +143,15 @@ void Codec<std::shared_ptr<Material>>::Read(const nlohmann::json& j, std::shared
     else if (j.is_string()) {
         v = Material::Load(j.get<std::string>());
         if (!v) c.Error("material not found: " + j.get<std::string>());
+    } else if (j.is_object() && j.contains("model")) {
+        v = Model::MaterialFromJson(j, c);
+        // Named values on top of a model's material (a rim light on an animal's coat) make a
+        // copy of its own, so the model's other users keep theirs.
+        if (v && (j.contains("floats") || j.contains("colors"))) {
+            auto own = std::make_shared<Material>(*v);
+            ReadNamedValues(j, *own, c);
+            v = own;
+        }
     } else
         v = Material::FromJson(j, c);
 }

@@ -43,7 +43,8 @@ public:
     //   "_Sway" metres the top of the object moves in the wind, growing with height over
     //   "_SwayHeight" metres above the object's origin [0, 4] ("_SwayBase" metres of the
     //   object's origin above the tree's root, for crowns made apart from their trunk [0]);
-    //   "_Flutter" extra quick flicker of leaves [0].
+    //   "_Flutter" extra quick flicker of leaves [0]. Models also set "_Metallic", "_Roughness"
+    //   (read as the sheen when "_Glossiness" is unset), "_DoubleSided" and "_EmissionColor".
     // Water: "_DeepColor", "_ShallowColor" [from color], "_RippleScale" [1], "_RippleSpeed" [1],
     //   "_Reflection" 0..1 [0.8]; the alpha of `color` is how clear it is.
     // Sky: "_TopColor", "_HorizonColor", "_BottomColor"; "_CloudCover" 0..1 [0.45],
@@ -74,7 +75,8 @@ private:
 };
 
 // Content fields that give a material: a shared one by name ("Grass" reads
-// content/materials/Grass.json) or an inline description of a material of its own.
+// content/materials/Grass.json), a model's ({"model": "models/horse.glb", "material": 0 or name})
+// or an inline description of a material of its own.
 template <> struct Codec<std::shared_ptr<Material>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<Material>& v, LoadContext& c);
     static void Remap(std::shared_ptr<Material>&, const RemapContext&) {}

@@ -56,7 +56,7 @@ const std::shared_ptr<Texture>& NoiseTexture::Get() {
     static const std::shared_ptr<Texture> t = [] {
         auto tex = std::make_shared<Texture>(kSize, kSize, Color{0, 0, 0, 0});
         tex->name = "noise";
-        tex->repeat = true;
+        tex->repeat = tex->mipmaps = true;
         auto& px = tex->pixels();
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) {

@@ -12,6 +12,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
@@ -132,7 +133,8 @@ CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>
         bool casts = v.sunShadow && mr->castShadows && (cam.cullingMask & (1 << layer)) && !mat->IsTransparent() &&
                      mat->shader != ShaderKind::Unlit && mat->shader != ShaderKind::Sky && v.shadow.Touches(c, r);
         if (!inView && !casts) continue;
-        DrawItem item{mr->mesh.get(), mat, mr->transform().localToWorldMatrix(), glm::length(c - v.eye)};
+        DrawItem item{mr->mesh.get(), mat, mr->transform().localToWorldMatrix(), glm::length(c - v.eye),
+                      mr->jointBase()};
         if (casts) v.shadowCasters.push_back(item);
         if (!inView) continue;
         (item.material->IsTransparent() ? v.transparent : v.opaque).push_back(item);
@@ -180,10 +182,29 @@ CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>
     return v;
 }
 
+void RenderSystem::UpdateSkins() {
+    m_palette.clear();
+    World* w = World::current();
+    if (!w) return;
+    for (SkinnedMeshRenderer* s : w->FindObjectsOfType<SkinnedMeshRenderer>()) {
+        s->SetJointBase(-1);
+        if (!s->enabled()) continue;
+        s->UpdatePose();
+        const auto& joints = s->jointMatrices();
+        if (joints.empty()) continue;
+        s->SetJointBase(static_cast<int>(m_palette.size()));
+        for (const Matrix4& m : joints)
+            for (int row = 0; row < 3; ++row) m_palette.emplace_back(m[0][row], m[1][row], m[2][row], m[3][row]);
+    }
+}
+
 void RenderSystem::Render() {
     Draw2D::Get().Clear();
     m_backend->BeginFrame(Device::screenWidth(), Device::screenHeight());
     m_frameOpen = true;
+    // After animation and late updates: the pose every camera of this frame sees.
+    UpdateSkins();
+    m_backend->SetJointPalette(m_palette);
     auto lights = CollectLights();
     size_t draws = 0;
     for (Camera* cam : Camera::allCameras()) {

@@ -36,9 +36,12 @@ public:
     std::string name;
     // Smooth (linear) or blocky (nearest) sampling.
     bool smooth = true;
-    // Surface pictures repeat across a mesh and are filtered with mipmaps; flat-layer pictures
-    // stop at their edges. Materials switch their pictures to surface use.
+    // Tiled beyond 0..1 (true) or held at the edge colour. Materials' surface pictures repeat
+    // and have mipmaps; they are read with the anisotropic filtering of the quality level.
     bool repeat = false;
+    // Smaller copies for distant surfaces (no shimmer on model textures); not for pictures
+    // that change often.
+    bool mipmaps = false;
 
     // Decodes PNG or JPEG bytes; none (logged) when they are not a picture.
     static std::shared_ptr<Texture> Decode(std::string_view bytes, const std::string& nameForLog);
