@@ -26,17 +26,24 @@ using json = nlohmann::json;
 // allocate without bound.
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxJsonDepth = 64;
+// The JSON reader builds objects of some hundred bytes for every value before any count can be
+// checked: the text's size and number of values are bounded first.
+constexpr size_t kMaxJsonBytes = 16u << 20, kMaxJsonValues = 2u << 20;
+constexpr int kMaxTreeDepth = 100;
 constexpr size_t kMaxNodes = 4096, kMaxMeshes = 1024, kMaxPrimitives = 4096, kMaxMaterials = 256;
 constexpr size_t kMaxImages = 64, kMaxSkins = 64, kMaxJoints = 256, kMaxClips = 256, kMaxChannels = 8192;
-constexpr size_t kMaxVertices = 1u << 20, kMaxIndices = 3u << 20, kMaxTotalVertices = 4u << 20;
-constexpr size_t kMaxKeys = 1u << 17, kMaxTotalKeys = 4u << 20;
+constexpr size_t kMaxVertices = 1u << 20, kMaxIndices = 3u << 20, kMaxTotalVertices = 1u << 20;
+constexpr size_t kMaxTotalIndices = 6u << 20, kMaxKeys = 1u << 17, kMaxTotalKeys = 1u << 20;
 constexpr int kMaxImageSide = 4096;
+constexpr size_t kMaxTotalPixels = 16u << 20;
 
 struct Refused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Refuse(const std::string& why) { throw Refused(why); }
+[[noreturn]] void Refuse(const std::string& why) {
+    throw Refused(why);
+}
 void Check(bool ok, const std::string& why) {
     if (!ok) Refuse(why);
 }
@@ -51,8 +58,9 @@ void CheckContainer(std::string_view bytes) {
     Check(bytes.size() >= 20, "too short for a .glb file");
     Check(std::memcmp(p, "glTF", 4) == 0, "not a .glb file (no glTF header)");
     Check(Le32(p + 4) == 2, "glTF version " + std::to_string(Le32(p + 4)) + " (2 is needed)");
-    Check(Le32(p + 8) == bytes.size(), "the header gives " + std::to_string(Le32(p + 8)) + " bytes, the file has " +
-                                           std::to_string(bytes.size()) + " (truncated?)");
+    Check(Le32(p + 8) == bytes.size(), "the header gives " + std::to_string(Le32(p + 8)) +
+                                           " bytes, the file has " + std::to_string(bytes.size()) +
+                                           " (truncated?)");
     const uint64_t jsonLength = Le32(p + 12);
     Check(Le32(p + 16) == 0x4E4F534A, "the first chunk is not JSON");
     Check(jsonLength >= 2 && 20 + jsonLength <= bytes.size(), "the JSON chunk runs past the end of the file");
@@ -64,25 +72,36 @@ void CheckContainer(std::string_view bytes) {
     Check(binLength <= rest - 8, "the binary chunk runs past the end of the file");
 }
 
-// Nesting depth of JSON text (brackets outside strings), so deep nesting is refused before a
-// recursive reader meets it.
-int JsonDepth(std::string_view text) {
-    int depth = 0, worst = 0;
+// Nesting depth and number of values of JSON text (brackets and commas outside strings), so that
+// deep nesting and floods of values are refused before the JSON reader meets them.
+struct JsonShape {
+    int depth = 0;
+    size_t values = 0;
+};
+JsonShape ScanJson(std::string_view text) {
+    JsonShape shape;
+    int depth = 0;
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            worst = std::max(worst, ++depth);
+            shape.depth = std::max(shape.depth, ++depth);
+            ++shape.values;
         } else if (c == ']' || c == '}') {
             --depth;
+        } else if (c == ',') {
+            ++shape.values;
         }
     }
-    return worst;
+    return shape;
 }
 
 // tinygltf hands images over here: embedded ones (bufferView) are read later through checked
@@ -94,20 +113,29 @@ bool KeepImageBytes(tinygltf::Image* image, const int, std::string*, std::string
     return true;
 }
 
-// No file outside the .glb is ever opened.
-bool NoFileExists(const std::string&, void*) { return false; }
-std::string NoExpand(const std::string& p, void*) { return p; }
+// No file outside the .glb is ever opened: tinygltf is told every file exists, so that it asks
+// to read it and hears the refusal.
+bool AnyFileExists(const std::string&, void*) {
+    return true;
+}
+std::string NoExpand(const std::string& p, void*) {
+    return p;
+}
 bool NoRead(std::vector<unsigned char>*, std::string* err, const std::string& p, void*) {
     if (err) *err += "external file \"" + p + "\" refused\n";
     return false;
 }
-bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+    return false;
+}
 
 float Srgb(float linear) {
     linear = std::clamp(linear, 0.0f, 1.0f);
     return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1 / 2.4f) - 0.055f;
 }
-Color SrgbColor(float r, float g, float b, float a) { return {Srgb(r), Srgb(g), Srgb(b), std::clamp(a, 0.0f, 1.0f)}; }
+Color SrgbColor(float r, float g, float b, float a) {
+    return {Srgb(r), Srgb(g), Srgb(b), std::clamp(a, 0.0f, 1.0f)};
+}
 
 bool Finite(const float* v, int n) {
     for (int i = 0; i < n; ++i)
@@ -116,8 +144,12 @@ bool Finite(const float* v, int n) {
 }
 
 // glTF's right-handed space into the engine's left-handed one: mirror x.
-Vector3 MirrorPoint(Vector3 p) { return {-p.x, p.y, p.z}; }
-Quaternion MirrorRotation(Quaternion q) { return {q.w, q.x, -q.y, -q.z}; }
+Vector3 MirrorPoint(Vector3 p) {
+    return {-p.x, p.y, p.z};
+}
+Quaternion MirrorRotation(Quaternion q) {
+    return {q.w, q.x, -q.y, -q.z};
+}
 Matrix4 MirrorMatrix(const Matrix4& m) {
     const Matrix4 s = glm::scale(Matrix4(1), Vector3(-1, 1, 1));
     return s * m * s;
@@ -154,7 +186,8 @@ public:
         ReadClips();
         if (!m.clips.empty()) root["components"] = json::array({AnimationComponent()});
         json children = json::array();
-        for (int r : roots) children.push_back(NodeDescription(r));
+        for (int r : roots)
+            children.push_back(NodeDescription(r));
         if (!children.empty()) root["children"] = std::move(children);
         *m.m_description = std::move(root);
     }
@@ -167,6 +200,7 @@ private:
     };
     struct Skin {
         std::vector<std::string> bones; // paths from the model root
+        std::vector<std::string> names; // the joints' own names
         std::vector<Matrix4> inverseBind;
     };
 
@@ -231,7 +265,8 @@ private:
         const tinygltf::Accessor& a = g.accessors[size_t(index)];
         Check(!a.sparse.isSparse, what + ": sparse accessors are not supported");
         Check(std::find(types.begin(), types.end(), a.type) != types.end(), what + ": wrong element type");
-        Check(std::find(componentTypes.begin(), componentTypes.end(), a.componentType) != componentTypes.end(),
+        Check(std::find(componentTypes.begin(), componentTypes.end(), a.componentType) !=
+                  componentTypes.end(),
               what + ": wrong component type");
         Check(a.count > 0 && a.count <= maxCount, what + ": " + std::to_string(a.count) + " elements (1.." +
                                                       std::to_string(maxCount) + " allowed)");
@@ -324,7 +359,8 @@ private:
         limit(g.skins.size(), kMaxSkins, "skins");
         limit(g.animations.size(), kMaxClips, "animations");
         size_t primitives = 0;
-        for (const auto& mesh : g.meshes) primitives += mesh.primitives.size();
+        for (const auto& mesh : g.meshes)
+            primitives += mesh.primitives.size();
         limit(primitives, kMaxPrimitives, "mesh primitives");
         for (const std::string& e : g.extensionsRequired)
             Check(e == "KHR_materials_unlit", "needs the unsupported extension " + e);
@@ -336,13 +372,17 @@ private:
         for (size_t i = 0; i < n; ++i)
             for (int c : g.nodes[i].children) {
                 Check(c >= 0 && size_t(c) < n, "node " + std::to_string(i) + ": child out of range");
-                Check(size_t(c) != i && parent[size_t(c)] < 0, "node " + std::to_string(c) + " has two parents");
+                Check(size_t(c) != i && parent[size_t(c)] < 0,
+                      "node " + std::to_string(c) + " has two parents");
                 parent[size_t(c)] = int(i);
             }
         for (size_t i = 0; i < n; ++i) {
             size_t steps = 0;
-            for (int p = parent[i]; p >= 0; p = parent[size_t(p)])
+            for (int p = parent[i]; p >= 0; p = parent[size_t(p)]) {
                 Check(++steps <= n, "the node tree has a cycle");
+                Check(steps < size_t(kMaxTreeDepth),
+                      "the node tree is deeper than " + std::to_string(kMaxTreeDepth));
+            }
         }
         if (!g.scenes.empty()) {
             const int s = g.defaultScene >= 0 ? g.defaultScene : 0;
@@ -376,7 +416,8 @@ private:
             name(children);
             order.insert(order.end(), children.begin(), children.end());
         }
-        for (int i : order) ReadPose(i);
+        for (int i : order)
+            ReadPose(i);
     }
 
     void ReadPose(int i) {
@@ -386,7 +427,8 @@ private:
         if (!node.matrix.empty()) {
             Check(node.matrix.size() == 16, what + ": a matrix has 16 numbers");
             Matrix4 mat;
-            for (int k = 0; k < 16; ++k) mat[k / 4][k % 4] = float(node.matrix[size_t(k)]);
+            for (int k = 0; k < 16; ++k)
+                mat[k / 4][k % 4] = float(node.matrix[size_t(k)]);
             Check(Finite(&mat[0][0], 16), what + ": matrix is not finite");
             Vector3 skew;
             Vector4 perspective;
@@ -394,18 +436,21 @@ private:
                   what + ": matrix cannot be split into position, rotation and scale");
             p.rotation = glm::normalize(p.rotation);
         } else {
-            Check(node.translation.empty() || node.translation.size() == 3, what + ": translation needs 3 numbers");
+            Check(node.translation.empty() || node.translation.size() == 3,
+                  what + ": translation needs 3 numbers");
             Check(node.rotation.empty() || node.rotation.size() == 4, what + ": rotation needs 4 numbers");
             Check(node.scale.empty() || node.scale.size() == 3, what + ": scale needs 3 numbers");
             if (!node.translation.empty())
-                p.position = MirrorPoint({float(node.translation[0]), float(node.translation[1]), float(node.translation[2])});
+                p.position = MirrorPoint(
+                    {float(node.translation[0]), float(node.translation[1]), float(node.translation[2])});
             if (!node.rotation.empty()) {
                 Quaternion q(float(node.rotation[3]), float(node.rotation[0]), float(node.rotation[1]),
                              float(node.rotation[2]));
                 Check(glm::length(q) > 1e-6f, what + ": rotation is not a rotation");
                 p.rotation = MirrorRotation(glm::normalize(q));
             }
-            if (!node.scale.empty()) p.scale = {float(node.scale[0]), float(node.scale[1]), float(node.scale[2])};
+            if (!node.scale.empty())
+                p.scale = {float(node.scale[0]), float(node.scale[1]), float(node.scale[2])};
         }
         Check(Finite(&p.position.x, 3) && Finite(&p.scale.x, 3) && std::isfinite(p.rotation.w) &&
                   std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) && std::isfinite(p.rotation.z),
@@ -423,7 +468,8 @@ private:
             if (img.bufferView >= 0)
                 bytes = ViewBytes(img.bufferView, what);
             else {
-                Check(img.uri.empty(), what + ": external file \"" + img.uri + "\" refused (only embedded pictures)");
+                Check(img.uri.empty(),
+                      what + ": external file \"" + img.uri + "\" refused (only embedded pictures)");
                 bytes = {reinterpret_cast<const char*>(img.image.data()), img.image.size()};
             }
             const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -431,10 +477,13 @@ private:
             const bool jpeg = bytes.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
             Check(png || jpeg, what + ": only PNG and JPEG pictures");
             int w = 0, h = 0, c = 0;
-            Check(stbi_info_from_memory(b, int(bytes.size()), &w, &h, &c) != 0, what + ": not a readable picture");
+            Check(stbi_info_from_memory(b, int(bytes.size()), &w, &h, &c) != 0,
+                  what + ": not a readable picture");
             Check(w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide,
                   what + ": " + std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " +
                       std::to_string(kMaxImageSide) + " a side)");
+            totalPixels += size_t(w) * size_t(h);
+            Check(totalPixels <= kMaxTotalPixels, "more than " + std::to_string(kMaxTotalPixels) + " pixels");
             auto t = Texture::Decode(bytes, path + " " + what);
             Check(t != nullptr, what + ": cannot be decoded");
             t->name = path + "#" + CleanName(img.name, "image" + std::to_string(i));
@@ -455,7 +504,8 @@ private:
             Texture& tex = *m.textures[size_t(t.source)];
             tex.repeat = s.wrapS != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
             tex.smooth = s.magFilter != TINYGLTF_TEXTURE_FILTER_NEAREST;
-            tex.mipmaps = s.minFilter != TINYGLTF_TEXTURE_FILTER_NEAREST && s.minFilter != TINYGLTF_TEXTURE_FILTER_LINEAR;
+            tex.mipmaps = s.minFilter != TINYGLTF_TEXTURE_FILTER_NEAREST &&
+                          s.minFilter != TINYGLTF_TEXTURE_FILTER_LINEAR;
         }
     }
 
@@ -474,7 +524,8 @@ private:
             const auto& pbr = src.pbrMetallicRoughness;
             Check(pbr.baseColorFactor.size() == 4, what + ": base colour needs 4 numbers");
             float f[4];
-            for (int k = 0; k < 4; ++k) f[k] = float(pbr.baseColorFactor[size_t(k)]);
+            for (int k = 0; k < 4; ++k)
+                f[k] = float(pbr.baseColorFactor[size_t(k)]);
             Check(Finite(f, 4), what + ": base colour is not finite");
             // The renderer works on stored (sRGB) values, as pictures are; glTF factors are linear.
             mat->color = SrgbColor(f[0], f[1], f[2], f[3]);
@@ -512,21 +563,25 @@ private:
             const tinygltf::Skin& skin = g.skins[s];
             const std::string what = "skin " + std::to_string(s);
             Check(!skin.joints.empty() && skin.joints.size() <= kMaxJoints,
-                  what + ": " + std::to_string(skin.joints.size()) + " joints (1.." + std::to_string(kMaxJoints) + ")");
+                  what + ": " + std::to_string(skin.joints.size()) + " joints (1.." +
+                      std::to_string(kMaxJoints) + ")");
             Skin out;
             for (int j : skin.joints) {
                 Check(j >= 0 && size_t(j) < g.nodes.size(), what + ": joint out of range");
-                Check(!paths[size_t(j)].empty(), what + ": joint node " + std::to_string(j) + " is not in the scene");
+                Check(!paths[size_t(j)].empty(),
+                      what + ": joint node " + std::to_string(j) + " is not in the scene");
                 out.bones.push_back(paths[size_t(j)]);
+                out.names.push_back(names[size_t(j)]);
             }
             out.inverseBind.assign(skin.joints.size(), Matrix4(1));
             if (skin.inverseBindMatrices >= 0) {
-                Span sp = Access(skin.inverseBindMatrices, what + " inverse bind matrices", {TINYGLTF_TYPE_MAT4},
-                                 {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxJoints);
+                Span sp = Access(skin.inverseBindMatrices, what + " inverse bind matrices",
+                                 {TINYGLTF_TYPE_MAT4}, {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxJoints);
                 Check(sp.count >= skin.joints.size(), what + ": fewer inverse bind matrices than joints");
                 for (size_t j = 0; j < skin.joints.size(); ++j) {
                     Matrix4 mat;
-                    for (int k = 0; k < 16; ++k) mat[k / 4][k % 4] = Component(sp, j, k);
+                    for (int k = 0; k < 16; ++k)
+                        mat[k / 4][k % 4] = Component(sp, j, k);
                     Check(Finite(&mat[0][0], 16), what + ": a matrix is not finite");
                     out.inverseBind[j] = MirrorMatrix(mat);
                 }
@@ -550,49 +605,60 @@ private:
         auto out = std::make_shared<Mesh>();
         out->name = primitive == 0 ? meshName : meshName + "." + std::to_string(primitive);
         Check(attr("POSITION") >= 0, what + ": no positions");
-        Span pos = Access(attr("POSITION"), what + " positions", {TINYGLTF_TYPE_VEC3}, {TINYGLTF_COMPONENT_TYPE_FLOAT},
-                          kMaxVertices);
+        Span pos = Access(attr("POSITION"), what + " positions", {TINYGLTF_TYPE_VEC3},
+                          {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxVertices);
         totalVertices += pos.count;
-        Check(totalVertices <= kMaxTotalVertices, "more than " + std::to_string(kMaxTotalVertices) + " vertices");
+        Check(totalVertices <= kMaxTotalVertices,
+              "more than " + std::to_string(kMaxTotalVertices) + " vertices");
         const size_t n = pos.count;
         auto sameCount = [&](const Span& s, const char* name) {
             Check(s.count == n, what + ": " + name + " and positions differ in count");
         };
         std::vector<Vector4> positions = Vectors(pos, what + " positions");
         out->vertices.resize(n);
-        for (size_t i = 0; i < n; ++i) out->vertices[i].position = MirrorPoint(Vector3(positions[i]));
+        for (size_t i = 0; i < n; ++i)
+            out->vertices[i].position = MirrorPoint(Vector3(positions[i]));
         constexpr int F = TINYGLTF_COMPONENT_TYPE_FLOAT, UB = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
                       US = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, UI = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
         if (attr("TEXCOORD_0") >= 0) {
-            Span s = Access(attr("TEXCOORD_0"), what + " uvs", {TINYGLTF_TYPE_VEC2}, {F, UB, US}, kMaxVertices);
+            Span s =
+                Access(attr("TEXCOORD_0"), what + " uvs", {TINYGLTF_TYPE_VEC2}, {F, UB, US}, kMaxVertices);
             sameCount(s, "uvs");
             auto uv = Vectors(s, what + " uvs");
             // glTF's v runs down the picture, the engine's up.
-            for (size_t i = 0; i < n; ++i) out->vertices[i].uv = {uv[i].x, 1 - uv[i].y};
+            for (size_t i = 0; i < n; ++i)
+                out->vertices[i].uv = {uv[i].x, 1 - uv[i].y};
         }
         if (attr("COLOR_0") >= 0) {
-            Span s = Access(attr("COLOR_0"), what + " colours", {TINYGLTF_TYPE_VEC3, TINYGLTF_TYPE_VEC4}, {F, UB, US},
-                            kMaxVertices);
+            Span s = Access(attr("COLOR_0"), what + " colours", {TINYGLTF_TYPE_VEC3, TINYGLTF_TYPE_VEC4},
+                            {F, UB, US}, kMaxVertices);
             sameCount(s, "colours");
             auto c = Vectors(s, what + " colours");
             out->colors.resize(n);
-            for (size_t i = 0; i < n; ++i) out->colors[i] = SrgbColor(c[i].x, c[i].y, c[i].z, c[i].w);
+            for (size_t i = 0; i < n; ++i)
+                out->colors[i] = SrgbColor(c[i].x, c[i].y, c[i].z, c[i].w);
         }
         std::vector<uint32_t>& idx = out->indices;
         if (p.indices >= 0) {
             Span s = Access(p.indices, what + " indices", {TINYGLTF_TYPE_SCALAR}, {UB, US, UI}, kMaxIndices);
+            totalIndices += s.count;
+            Check(totalIndices <= kMaxTotalIndices,
+                  "more than " + std::to_string(kMaxTotalIndices) + " indices");
             idx.resize(s.count);
             for (size_t i = 0; i < s.count; ++i) {
                 idx[i] = Index(s, i);
-                Check(idx[i] < n, what + ": index " + std::to_string(idx[i]) + " beyond " + std::to_string(n) + " vertices");
+                Check(idx[i] < n, what + ": index " + std::to_string(idx[i]) + " beyond " +
+                                      std::to_string(n) + " vertices");
             }
         } else {
             idx.resize(n);
-            for (size_t i = 0; i < n; ++i) idx[i] = uint32_t(i);
+            for (size_t i = 0; i < n; ++i)
+                idx[i] = uint32_t(i);
         }
         Check(idx.size() % 3 == 0, what + ": indices are not whole triangles");
         // Mirroring turns the winding around; turn it back.
-        for (size_t t = 0; t + 2 < idx.size(); t += 3) std::swap(idx[t + 1], idx[t + 2]);
+        for (size_t t = 0; t + 2 < idx.size(); t += 3)
+            std::swap(idx[t + 1], idx[t + 2]);
         if (attr("NORMAL") >= 0) {
             Span s = Access(attr("NORMAL"), what + " normals", {TINYGLTF_TYPE_VEC3}, {F}, kMaxVertices);
             sameCount(s, "normals");
@@ -632,7 +698,8 @@ private:
         Check(joints >= 0 && weights >= 0, what + ": a skinned mesh needs joints and weights");
         const size_t n = out.vertices.size();
         Span js = Access(joints, what + " joints", {TINYGLTF_TYPE_VEC4},
-                         {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT}, kMaxVertices);
+                         {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                         kMaxVertices);
         Span ws = Access(weights, what + " weights", {TINYGLTF_TYPE_VEC4},
                          {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
                           TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
@@ -657,6 +724,7 @@ private:
             bw.weights = sum > 1e-6f ? v / sum : Vector4(1, 0, 0, 0);
         }
         out.bindposes = skin.inverseBind;
+        out.boneNames = skin.names;
         out.RecalculateJointBounds();
     }
 
@@ -687,13 +755,16 @@ private:
                     prop = TrackProperty::Scale;
                 else
                     Refuse(at + ": unknown target \"" + ch.target_path + "\"");
-                Check(ch.target_node >= 0 && size_t(ch.target_node) < g.nodes.size(), at + ": node out of range");
+                Check(ch.target_node >= 0 && size_t(ch.target_node) < g.nodes.size(),
+                      at + ": node out of range");
                 Check(!paths[size_t(ch.target_node)].empty(), at + ": node is not in the scene");
-                Check(ch.sampler >= 0 && size_t(ch.sampler) < anim.samplers.size(), at + ": sampler out of range");
+                Check(ch.sampler >= 0 && size_t(ch.sampler) < anim.samplers.size(),
+                      at + ": sampler out of range");
                 const tinygltf::AnimationSampler& s = anim.samplers[size_t(ch.sampler)];
                 auto keys = ReadKeys(s, prop, at);
                 totalKeys += keys.size();
-                Check(totalKeys <= kMaxTotalKeys, "more than " + std::to_string(kMaxTotalKeys) + " animation keys");
+                Check(totalKeys <= kMaxTotalKeys,
+                      "more than " + std::to_string(kMaxTotalKeys) + " animation keys");
                 clip->SetTrack(paths[size_t(ch.target_node)], prop, std::move(keys));
             }
             m.clips.push_back(clip);
@@ -702,17 +773,19 @@ private:
 
     std::vector<std::pair<float, Vector4>> ReadKeys(const tinygltf::AnimationSampler& s, TrackProperty prop,
                                                     const std::string& at) const {
-        Span in = Access(s.input, at + " times", {TINYGLTF_TYPE_SCALAR}, {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxKeys);
+        Span in =
+            Access(s.input, at + " times", {TINYGLTF_TYPE_SCALAR}, {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxKeys);
         const bool cubic = s.interpolation == "CUBICSPLINE", step = s.interpolation == "STEP";
-        Check(cubic || step || s.interpolation == "LINEAR", at + ": unknown interpolation " + s.interpolation);
+        Check(cubic || step || s.interpolation == "LINEAR",
+              at + ": unknown interpolation " + s.interpolation);
         const bool rotation = prop == TrackProperty::Rotation;
         Span out = rotation ? Access(s.output, at + " values", {TINYGLTF_TYPE_VEC4},
                                      {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_BYTE,
                                       TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_SHORT,
                                       TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
                                      kMaxKeys * 3)
-                            : Access(s.output, at + " values", {TINYGLTF_TYPE_VEC3}, {TINYGLTF_COMPONENT_TYPE_FLOAT},
-                                     kMaxKeys * 3);
+                            : Access(s.output, at + " values", {TINYGLTF_TYPE_VEC3},
+                                     {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxKeys * 3);
         Check(out.count >= in.count * (cubic ? 3 : 1), at + ": fewer values than key times");
         auto times = Vectors(in, at + " times");
         auto values = Vectors(out, at + " values");
@@ -731,10 +804,12 @@ private:
                 // Neighbouring keys in the same hemisphere, so blending takes the short way.
                 if (!keys.empty() && glm::dot(v, keys.back().second) < 0) v = -v;
             } else {
-                v = prop == TrackProperty::Position ? Vector4(MirrorPoint(Vector3(v)), 0) : Vector4(Vector3(v), 0);
+                v = prop == TrackProperty::Position ? Vector4(MirrorPoint(Vector3(v)), 0)
+                                                    : Vector4(Vector3(v), 0);
             }
             // A stepped key holds until just before the next one.
-            if (step && !keys.empty()) keys.emplace_back(std::max(keys.back().first, t - 1e-4f), keys.back().second);
+            if (step && !keys.empty())
+                keys.emplace_back(std::max(keys.back().first, t - 1e-4f), keys.back().second);
             keys.emplace_back(t, v);
         }
         return keys;
@@ -767,7 +842,8 @@ private:
         json d = {{"name", names[size_t(i)]}};
         if (p.position != Vector3(0)) d["position"] = {p.position.x, p.position.y, p.position.z};
         if (p.rotation != Quaternion(1, 0, 0, 0))
-            d["rotation"] = {{"x", p.rotation.x}, {"y", p.rotation.y}, {"z", p.rotation.z}, {"w", p.rotation.w}};
+            d["rotation"] = {
+                {"x", p.rotation.x}, {"y", p.rotation.y}, {"z", p.rotation.z}, {"w", p.rotation.w}};
         if (p.scale != Vector3(1)) d["scale"] = {p.scale.x, p.scale.y, p.scale.z};
         json children = json::array();
         if (node.mesh >= 0) {
@@ -786,7 +862,8 @@ private:
                                         {"components", json::array({r})}});
             }
         }
-        for (int c : node.children) children.push_back(NodeDescription(c));
+        for (int c : node.children)
+            children.push_back(NodeDescription(c));
         if (!children.empty()) d["children"] = std::move(children);
         return d;
     }
@@ -799,25 +876,32 @@ private:
     std::map<int, Pose> poses;
     std::vector<Skin> skins;
     std::map<std::tuple<int, size_t, int>, int> built;
-    size_t totalVertices = 0;
+    size_t totalVertices = 0, totalIndices = 0, totalPixels = 0;
     int defaultMaterial = -1;
 };
 
 std::shared_ptr<Model> Model::Parse(std::string_view bytes, std::string_view path, std::string& error,
                                     std::string_view clipSettings) {
     try {
-        Check(bytes.size() <= kMaxFileBytes, std::to_string(bytes.size()) + " bytes (at most " +
-                                                 std::to_string(kMaxFileBytes) + ")");
+        Check(bytes.size() <= kMaxFileBytes,
+              std::to_string(bytes.size()) + " bytes (at most " + std::to_string(kMaxFileBytes) + ")");
         CheckContainer(bytes);
         const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-        Check(JsonDepth(bytes.substr(20, Le32(p + 12))) <= kMaxJsonDepth, "the JSON is nested too deeply");
+        const std::string_view jsonText = bytes.substr(20, Le32(p + 12));
+        Check(jsonText.size() <= kMaxJsonBytes, "the JSON part has " + std::to_string(jsonText.size()) +
+                                                    " bytes (at most " + std::to_string(kMaxJsonBytes) + ")");
+        const JsonShape shape = ScanJson(jsonText);
+        Check(shape.depth <= kMaxJsonDepth, "the JSON is nested too deeply");
+        Check(shape.values <= kMaxJsonValues,
+              "the JSON holds more than " + std::to_string(kMaxJsonValues) + " values");
         tinygltf::TinyGLTF loader;
         loader.SetImageLoader(&KeepImageBytes, nullptr);
-        loader.SetFsCallbacks({&NoFileExists, &NoExpand, &NoRead, &NoWrite, nullptr});
+        loader.SetFsCallbacks({&AnyFileExists, &NoExpand, &NoRead, &NoWrite, nullptr});
         tinygltf::Model g;
         std::string err, warn;
         if (!loader.LoadBinaryFromMemory(&g, &err, &warn, p, static_cast<unsigned int>(bytes.size()), "")) {
-            while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+            while (!err.empty() && (err.back() == '\n' || err.back() == ' '))
+                err.pop_back();
             Refuse(err.empty() ? "not a readable glTF file" : err);
         }
         auto model = std::make_shared<Model>();

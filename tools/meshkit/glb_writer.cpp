@@ -34,7 +34,8 @@ public:
 
     int AddView(const void* data, size_t size, int target) {
         auto& b = bytes();
-        while (b.size() % 4) b.push_back(0);
+        while (b.size() % 4)
+            b.push_back(0);
         tinygltf::BufferView v;
         v.buffer = 0;
         v.byteOffset = b.size();
@@ -78,7 +79,9 @@ public:
     }
 };
 
-std::vector<double> D(const float* p, int n) { return std::vector<double>(p, p + n); }
+std::vector<double> D(const float* p, int n) {
+    return std::vector<double>(p, p + n);
+}
 
 bool Fail(std::string& error, std::string what) {
     error = std::move(what);
@@ -90,15 +93,18 @@ bool CheckMesh(const Document& doc, const Mesh& m, size_t index, std::string& er
     const size_t n = m.positions.size();
     if (n == 0) return Fail(error, where + "no vertices");
     auto sized = [&](size_t s, const char* what) {
-        if (s != 0 && s != n) return Fail(error, where + what + " has " + std::to_string(s) + " entries for " +
-                                                     std::to_string(n) + " vertices");
+        if (s != 0 && s != n)
+            return Fail(error, where + what + " has " + std::to_string(s) + " entries for " +
+                                   std::to_string(n) + " vertices");
         return true;
     };
-    if (!sized(m.normals.size(), "normals") || !sized(m.uvs.size(), "uvs") || !sized(m.colors.size(), "colors") ||
-        !sized(m.joints.size(), "joints") || !sized(m.weights.size(), "weights"))
+    if (!sized(m.normals.size(), "normals") || !sized(m.uvs.size(), "uvs") ||
+        !sized(m.colors.size(), "colors") || !sized(m.joints.size(), "joints") ||
+        !sized(m.weights.size(), "weights"))
         return false;
     if (m.joints.empty() != m.weights.empty()) return Fail(error, where + "joints and weights go together");
-    if (m.indices.empty() || m.indices.size() % 3) return Fail(error, where + "indices are not whole triangles");
+    if (m.indices.empty() || m.indices.size() % 3)
+        return Fail(error, where + "indices are not whole triangles");
     for (uint32_t i : m.indices)
         if (i >= n) return Fail(error, where + "index " + std::to_string(i) + " out of range");
     if (m.material < -1 || m.material >= static_cast<int>(doc.materials.size()))
@@ -114,7 +120,8 @@ bool CheckTree(const Document& doc, std::string& error) {
     for (int i = 0; i < count; ++i) {
         const Node& n = doc.nodes[i];
         const std::string where = "node " + std::to_string(i) + " (" + n.name + "): ";
-        if (n.parent < -1 || n.parent >= count || n.parent == i) return Fail(error, where + "parent out of range");
+        if (n.parent < -1 || n.parent >= count || n.parent == i)
+            return Fail(error, where + "parent out of range");
         if (n.mesh < -1 || n.mesh >= static_cast<int>(doc.meshes.size()))
             return Fail(error, where + "mesh out of range");
         if (n.skin < -1 || n.skin >= static_cast<int>(doc.skins.size()))
@@ -135,7 +142,8 @@ bool CheckSkins(const Document& doc, std::string& error) {
         const std::string where = "skin " + std::to_string(s) + " (" + k.name + "): ";
         if (k.joints.empty()) return Fail(error, where + "no joints");
         for (int j : k.joints)
-            if (j < 0 || j >= static_cast<int>(doc.nodes.size())) return Fail(error, where + "joint out of range");
+            if (j < 0 || j >= static_cast<int>(doc.nodes.size()))
+                return Fail(error, where + "joint out of range");
         if (!k.inverseBind.empty() && k.inverseBind.size() != k.joints.size())
             return Fail(error, where + "one inverse bind matrix per joint");
         if (k.skeleton < -1 || k.skeleton >= static_cast<int>(doc.nodes.size()))
@@ -167,7 +175,8 @@ bool CheckClips(const Document& doc, std::string& error) {
             if (ch.times.empty() || ch.times.size() != ch.values.size())
                 return Fail(error, where + "a channel needs one value per key time");
             for (size_t k = 0; k < ch.times.size(); ++k)
-                if (!std::isfinite(ch.times[k]) || ch.times[k] < 0 || (k > 0 && ch.times[k] <= ch.times[k - 1]))
+                if (!std::isfinite(ch.times[k]) || ch.times[k] < 0 ||
+                    (k > 0 && ch.times[k] <= ch.times[k - 1]))
                     return Fail(error, where + "key times must grow");
         }
     }
@@ -185,7 +194,8 @@ bool EncodeImage(const Image& img, std::vector<uint8_t>& png, std::string& error
         png = img.png;
         return true;
     }
-    if (img.width <= 0 || img.height <= 0 || img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4)
+    if (img.width <= 0 || img.height <= 0 ||
+        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4)
         return Fail(error, "image " + img.name + ": pixels do not match its size");
     png.clear();
     if (!stbi_write_png_to_func(AppendBytes, &png, img.width, img.height, 4, img.rgba.data(), img.width * 4))
@@ -202,7 +212,9 @@ void AddMaterials(const Document& doc, Builder& b) {
         g.pbrMetallicRoughness.roughnessFactor = m.roughness;
         if (m.baseColorTexture >= 0) g.pbrMetallicRoughness.baseColorTexture.index = m.baseColorTexture;
         if (m.emissive != Vec3(0)) g.emissiveFactor = D(&m.emissive.x, 3);
-        g.alphaMode = m.alphaMode == AlphaMode::Mask ? "MASK" : m.alphaMode == AlphaMode::Blend ? "BLEND" : "OPAQUE";
+        g.alphaMode = m.alphaMode == AlphaMode::Mask    ? "MASK"
+                      : m.alphaMode == AlphaMode::Blend ? "BLEND"
+                                                        : "OPAQUE";
         g.alphaCutoff = m.alphaCutoff;
         g.doubleSided = m.doubleSided;
         b.model.materials.push_back(g);
@@ -220,7 +232,8 @@ bool AddImages(const Document& doc, Builder& b, std::string& error) {
         b.model.images.push_back(g);
         tinygltf::Sampler s;
         s.magFilter = img.smooth ? TINYGLTF_TEXTURE_FILTER_LINEAR : TINYGLTF_TEXTURE_FILTER_NEAREST;
-        s.minFilter = img.smooth ? TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR : TINYGLTF_TEXTURE_FILTER_NEAREST;
+        s.minFilter =
+            img.smooth ? TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR : TINYGLTF_TEXTURE_FILTER_NEAREST;
         s.wrapS = s.wrapT = img.repeat ? TINYGLTF_TEXTURE_WRAP_REPEAT : TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
         b.model.samplers.push_back(s);
         tinygltf::Texture t;
@@ -246,18 +259,21 @@ void AddMeshes(const Document& doc, Builder& b) {
             p.attributes["NORMAL"] = b.AddFloats(n, kArrayBuffer, TINYGLTF_TYPE_VEC3);
         }
         if (!m.uvs.empty()) p.attributes["TEXCOORD_0"] = b.AddFloats(m.uvs, kArrayBuffer, TINYGLTF_TYPE_VEC2);
-        if (!m.colors.empty()) p.attributes["COLOR_0"] = b.AddFloats(m.colors, kArrayBuffer, TINYGLTF_TYPE_VEC4);
+        if (!m.colors.empty())
+            p.attributes["COLOR_0"] = b.AddFloats(m.colors, kArrayBuffer, TINYGLTF_TYPE_VEC4);
         if (!m.joints.empty()) {
             uint16_t top = 0;
             for (const auto& j : m.joints)
-                for (uint16_t x : j) top = std::max(top, x);
+                for (uint16_t x : j)
+                    top = std::max(top, x);
             if (top < 256) {
                 std::vector<uint8_t> j8;
                 for (const auto& j : m.joints)
-                    for (uint16_t x : j) j8.push_back(static_cast<uint8_t>(x));
-                p.attributes["JOINTS_0"] = b.AddAccessor(j8.data(), j8.size(), kArrayBuffer,
-                                                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, m.joints.size(),
-                                                         TINYGLTF_TYPE_VEC4);
+                    for (uint16_t x : j)
+                        j8.push_back(static_cast<uint8_t>(x));
+                p.attributes["JOINTS_0"] =
+                    b.AddAccessor(j8.data(), j8.size(), kArrayBuffer, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                                  m.joints.size(), TINYGLTF_TYPE_VEC4);
             } else {
                 p.attributes["JOINTS_0"] = b.AddAccessor(m.joints.data(), m.joints.size() * 8, kArrayBuffer,
                                                          TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
@@ -273,12 +289,13 @@ void AddMeshes(const Document& doc, Builder& b) {
         }
         if (m.positions.size() <= 65535) {
             std::vector<uint16_t> i16(m.indices.begin(), m.indices.end());
-            p.indices = b.AddAccessor(i16.data(), i16.size() * 2, kElementArrayBuffer,
-                                      TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, i16.size(), TINYGLTF_TYPE_SCALAR);
+            p.indices =
+                b.AddAccessor(i16.data(), i16.size() * 2, kElementArrayBuffer,
+                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, i16.size(), TINYGLTF_TYPE_SCALAR);
         } else {
-            p.indices = b.AddAccessor(m.indices.data(), m.indices.size() * 4, kElementArrayBuffer,
-                                      TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, m.indices.size(),
-                                      TINYGLTF_TYPE_SCALAR);
+            p.indices =
+                b.AddAccessor(m.indices.data(), m.indices.size() * 4, kElementArrayBuffer,
+                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, m.indices.size(), TINYGLTF_TYPE_SCALAR);
         }
         tinygltf::Mesh g;
         g.name = m.name;
@@ -314,7 +331,8 @@ void AddSkins(const Document& doc, Builder& b) {
     for (const Skin& s : doc.skins) {
         std::vector<Mat4> ibm = s.inverseBind;
         if (ibm.empty())
-            for (int j : s.joints) ibm.push_back(glm::inverse(doc.WorldMatrix(j)));
+            for (int j : s.joints)
+                ibm.push_back(glm::inverse(doc.WorldMatrix(j)));
         tinygltf::Skin g;
         g.name = s.name;
         g.joints = s.joints;
@@ -342,7 +360,8 @@ void AddClips(const Document& doc, Builder& b) {
                 s.output = b.AddFloats(q, 0, TINYGLTF_TYPE_VEC4);
             } else {
                 std::vector<Vec3> v;
-                for (const Vec4& x : ch.values) v.emplace_back(x);
+                for (const Vec4& x : ch.values)
+                    v.emplace_back(x);
                 s.output = b.AddFloats(v, 0, TINYGLTF_TYPE_VEC3);
             }
             a.samplers.push_back(s);
@@ -404,21 +423,24 @@ bool WriteIfChanged(const std::string& path, const void* data, size_t size, std:
 
 Channel& Clip::Rotation(int node, std::vector<float> times, const std::vector<Quat>& values) {
     Channel c{node, Property::Rotation, Interpolation::Linear, std::move(times), {}};
-    for (const Quat& q : values) c.values.emplace_back(q.x, q.y, q.z, q.w);
+    for (const Quat& q : values)
+        c.values.emplace_back(q.x, q.y, q.z, q.w);
     channels.push_back(std::move(c));
     return channels.back();
 }
 
 Channel& Clip::Translation(int node, std::vector<float> times, const std::vector<Vec3>& values) {
     Channel c{node, Property::Translation, Interpolation::Linear, std::move(times), {}};
-    for (const Vec3& v : values) c.values.emplace_back(v, 0);
+    for (const Vec3& v : values)
+        c.values.emplace_back(v, 0);
     channels.push_back(std::move(c));
     return channels.back();
 }
 
 Channel& Clip::Scale(int node, std::vector<float> times, const std::vector<Vec3>& values) {
     Channel c{node, Property::Scale, Interpolation::Linear, std::move(times), {}};
-    for (const Vec3& v : values) c.values.emplace_back(v, 0);
+    for (const Vec3& v : values)
+        c.values.emplace_back(v, 0);
     channels.push_back(std::move(c));
     return channels.back();
 }
@@ -446,7 +468,8 @@ int Document::AddSkin(Skin skin) {
 
 Mat4 Document::WorldMatrix(int node) const {
     Mat4 m(1);
-    for (int i = node, guard = 0; i >= 0 && i < static_cast<int>(nodes.size()) && guard <= static_cast<int>(nodes.size());
+    for (int i = node, guard = 0;
+         i >= 0 && i < static_cast<int>(nodes.size()) && guard <= static_cast<int>(nodes.size());
          i = nodes[i].parent, ++guard) {
         const Node& n = nodes[i];
         Mat4 local = glm::translate(Mat4(1), n.translation) * glm::mat4_cast(glm::normalize(n.rotation)) *
@@ -480,7 +503,8 @@ bool WriteGlb(const Document& doc, std::vector<uint8_t>& out, std::string& error
     if (b.bytes().empty()) b.model.buffers.clear();
     tinygltf::TinyGLTF writer;
     std::ostringstream stream;
-    if (!writer.WriteGltfSceneToStream(&b.model, stream, false, true)) return Fail(error, "tinygltf cannot write");
+    if (!writer.WriteGltfSceneToStream(&b.model, stream, false, true))
+        return Fail(error, "tinygltf cannot write");
     const std::string s = stream.str();
     out.assign(s.begin(), s.end());
     return true;
