@@ -317,6 +317,13 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         if (w.size() != 2 || !Key(w[1])) return usage("key NAME (Escape, Return, A, Shift+Tab ...)");
         return true;
     }
+    if (cmd == "move") {
+        // The pointer moves without a press: hover looks.
+        if (w.size() != 3 || !ToFloat(w[1], a) || !ToFloat(w[2], b)) return usage("move X Y");
+        Input::FeedMouseMove({a, b});
+        Frames(1);
+        return true;
+    }
     if (cmd == "pad") {
         if (w.size() != 2 || !Pad(w[1])) return usage("pad NAME (A, B, X, Y, Up, Down, Left, Right, Start, Back)");
         return true;
