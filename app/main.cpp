@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <thread>
 
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/content.h"
@@ -18,6 +20,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
 #include "game/device/app_settings.h"
+#include "game/core/quality_setter.h"
 #include "game/menus/save_transfer.h"
 
 namespace {
@@ -34,23 +37,24 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
-    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, quality;
     int frames = -1;
+    std::optional<uint64_t> seed;
     bool version = false;
     cli.add_flag("--version", version, "Print the version and build number, then quit");
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
     cli.add_option("--scene", scene, "Scene to start in (default: the first scene of the build list)");
-    cli.add_option("--frames", frames, "Run this many frames of 1/60 s, then quit")
-        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", frames, "Run this many frames of 1/60 s, then quit")->check(CLI::NonNegativeNumber);
     cli.add_option("--script", script, "Play a scripted session; exits 1 when an expectation fails")
         ->check(CLI::ExistingFile);
+    cli.add_option("--seed", seed, "Start the random source at this number (default: from the clock)");
     cli.add_option("--screenshot", screenshot, "Save the last frame as a PNG (after --frames N)");
     cli.add_option("--window-size", windowSize, "Window size in pixels, for example 1920x1080")
-        ->check([](const std::string& v) {
-            return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT";
-        });
+        ->check([](const std::string& v) { return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT"; });
     cli.add_option("--locale", locale, "Language and country, for example de_DE");
+    cli.add_option("--quality", quality, "Rendering quality (default: chosen for the machine, low on software GL)")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
     cli.add_option("--content", contentDir, "Content folder (default: found beside the program)");
@@ -59,15 +63,10 @@ int main(int argc, char** argv) {
     std::string saveFile;
     int saveSlot = 0;
     bool force = false;
-    auto* importSave =
-        cli.add_subcommand("import-save", "Copy a save file (also from the phone version) into a slot");
-    importSave->add_option("FILE", saveFile, "The save file to bring in")
-        ->required()
-        ->check(CLI::ExistingFile);
-    importSave->add_option("--slot", saveSlot, "Slot number (default: the first empty slot)")
-        ->check(CLI::PositiveNumber);
-    importSave->add_flag("--force", force,
-                         "Replace a used slot (its previous file stays as the .bak backup)");
+    auto* importSave = cli.add_subcommand("import-save", "Copy a save file (also from the phone version) into a slot");
+    importSave->add_option("FILE", saveFile, "The save file to bring in")->required()->check(CLI::ExistingFile);
+    importSave->add_option("--slot", saveSlot, "Slot number (default: the first empty slot)")->check(CLI::PositiveNumber);
+    importSave->add_flag("--force", force, "Replace a used slot (its previous file stays as the .bak backup)");
     auto* exportSave = cli.add_subcommand("export-save", "Write the save of a slot to a file");
     exportSave->add_option("--slot", saveSlot, "Slot number")->required()->check(CLI::PositiveNumber);
     exportSave->add_option("FILE", saveFile, "Where to write it")->required();
@@ -87,6 +86,7 @@ int main(int argc, char** argv) {
     engine::Log::ParseLevel(logLevel, level);
     engine::Log::SetLevel(level);
     if (!locale.empty()) engine::Device::SetLocaleOverride(locale);
+    QualitySetter::forcedQuality = quality;
 
     engine::RuntimeOptions options;
     options.contentDir = contentDir.empty() ? FindContent(std::filesystem::absolute(argv[0]))
@@ -107,9 +107,14 @@ int main(int argc, char** argv) {
     options.headless = headless || *importSave || *exportSave;
 
     engine::Runtime runtime(options);
+    if (seed)
+        engine::Random::Seed(*seed);
+    else
+        seed = engine::Random::SeedFromClock();
+    // Logged either way, so any run can be played again with --seed.
+    engine::Log::Infof("random seed: {}", *seed);
     if (*importSave)
-        return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt,
-                                        force);
+        return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt, force);
     if (*exportSave) return SaveTransfer::ExportSave(saveSlot, saveFile);
     // One game per data folder: a second one (or an import) would overwrite this one's saves.
     std::string lockError;
@@ -156,7 +161,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
         }
     }
-    engine::Log::Infof("ran {} frames",
-                       driver.framesRun() ? driver.framesRun() : static_cast<int>(engine::Time::frameCount));
+    engine::Log::Infof("ran {} frames", driver.framesRun() ? driver.framesRun()
+                                                            : static_cast<int>(engine::Time::frameCount));
     return status;
 }

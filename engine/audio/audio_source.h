@@ -30,6 +30,8 @@ public:
     void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1);
     void Stop();
     bool isPlaying() const;
+    // One-shots started and not yet seen to end (the frame's sync drops finished ones).
+    size_t oneShotCount() const { return m_oneShots.size(); }
 
     void OnEnable() override;
     void OnDisable() override;

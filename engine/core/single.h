@@ -5,8 +5,9 @@
 
 namespace engine {
 
-// Refuses `self` as a second instance of a single manager: logs an error and removes self's object
-// (switched off at once, destroyed at the end of the frame), so it does nothing more.
+// Refuses `self` as a second instance of a single manager: logs an error and removes self's object,
+// or the whole tree when that survives scene loads (switched off at once, destroyed at the end of
+// the frame), so it does nothing more.
 void RefuseSecondInstance(Component* self, const Component* first);
 // Registers a reset of a single's slot for the world's teardown.
 void AddSingleReset(void (*reset)(void*), void* slot);

@@ -51,7 +51,7 @@ bool ReadJsonFile(const fs::path& file, json& out, std::string& error) {
     return true;
 }
 
-void MergeObject(json& base, const json& over, LoadContext& ctx);
+void MergeObject(json& base, const json& over, LoadContext& ctx, const std::string& templ);
 
 void MergeComponents(json& base, const json& over) {
     if (!base.is_array() || !over.is_array()) {
@@ -91,51 +91,72 @@ void MergeComponents(json& base, const json& over) {
     for (size_t i : removed) base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void MergeChildren(json& base, const json& over, LoadContext& ctx) {
-    if (base.is_null() && over.is_array()) base = json::array();
-    if (!base.is_array() || !over.is_array()) {
-        base = over;
+// Overrides of a template's children, matched by name. A name that matches no child is a mistake
+// (a typo would otherwise make a new, empty child); new children are listed under "addChildren".
+// A name "A/B/C" reaches into A's children to override "B/C" there; `above` is the path written
+// so far, for messages.
+void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& templ,
+                   const std::string& above = {}) {
+    LoadContext::Scope s(ctx, "children");
+    if (!over.is_array()) {
+        ctx.Error("expected an array of child overrides");
         return;
     }
-    for (const json& oc : over) {
-        // "A/B/C" reaches into the child A's children to merge "B/C" there.
-        if (oc.is_object() && oc.contains("name") && oc["name"].is_string()) {
-            const std::string name = oc["name"].get<std::string>();
-            if (size_t slash = name.find('/'); slash != std::string::npos) {
-                json* parent = nullptr;
-                for (json& bc : base)
-                    if (bc.is_object() && bc.contains("name") && bc["name"] == name.substr(0, slash)) {
-                        parent = &bc;
-                        break;
-                    }
-                if (!parent) {
-                    ctx.Error("no child \"" + name.substr(0, slash) + "\" for \"" + name + "\"");
-                    continue;
-                }
-                json inner = oc;
-                inner["name"] = name.substr(slash + 1);
-                if (!(*parent)["children"].is_array()) (*parent)["children"] = json::array();
-                MergeChildren((*parent)["children"], json::array({inner}), ctx);
-                continue;
-            }
+    for (size_t i = 0; i < over.size(); ++i) {
+        LoadContext::Scope si(ctx, std::to_string(i));
+        const json& oc = over[i];
+        if (!oc.is_object() || !oc.contains("name") || !oc["name"].is_string()) {
+            ctx.Error("a child override needs the name of the template's child (new children go in "
+                      "\"addChildren\")");
+            continue;
         }
+        const std::string name = oc["name"].get<std::string>();
+        const size_t slash = name.find('/');
+        const std::string first = name.substr(0, slash);
         json* match = nullptr;
-        if (oc.is_object() && oc.contains("name"))
+        if (base.is_array())
             for (json& bc : base)
-                if (bc.is_object() && bc.contains("name") && bc["name"] == oc["name"]) {
+                if (bc.is_object() && bc.contains("name") && bc["name"] == first) {
                     match = &bc;
                     break;
                 }
-        if (match) MergeObject(*match, oc, ctx);
-        else base.push_back(oc);
+        if (slash != std::string::npos) {
+            if (!match) {
+                ctx.Error("no child \"" + first + "\" for \"" + above + name + "\"");
+                continue;
+            }
+            json inner = oc;
+            inner["name"] = name.substr(slash + 1);
+            MergeChildren((*match)["children"], json::array({inner}), ctx, templ, above + first + "/");
+            continue;
+        }
+        if (match)
+            MergeObject(*match, oc, ctx, templ);
+        else
+            ctx.Error("\"" + above + name + "\" matches no child of template \"" + templ +
+                      "\" (new children go in \"addChildren\")");
     }
 }
 
-void MergeObject(json& base, const json& over, LoadContext& ctx) {
+void MergeObject(json& base, const json& over, LoadContext& ctx, const std::string& templ) {
     for (auto it = over.begin(); it != over.end(); ++it) {
-        if (it.key() == "components") MergeComponents(base["components"], it.value());
-        else if (it.key() == "children") MergeChildren(base["children"], it.value(), ctx);
-        else base[it.key()] = it.value();
+        if (it.key() == "components") {
+            MergeComponents(base["components"], it.value());
+        } else if (it.key() == "children") {
+            MergeChildren(base["children"], it.value(), ctx, templ);
+        } else if (it.key() == "addChildren") {
+            LoadContext::Scope s(ctx, "addChildren");
+            if (!it.value().is_array()) {
+                ctx.Error("expected an array of objects");
+                continue;
+            }
+            json& children = base["children"];
+            if (!children.is_array()) children = json::array();
+            for (const json& c : it.value())
+                children.push_back(c);
+        } else {
+            base[it.key()] = it.value();
+        }
     }
 }
 
@@ -144,23 +165,25 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx);
 // A description with its "template" applied; template instances become reference scopes.
 json Expand(const json& d, LoadContext& ctx) {
     if (!d.is_object() || !d.contains("template")) return d;
-    LoadContext::Scope s(ctx, "template");
-    if (!d["template"].is_string()) {
-        ctx.Error("expected a template path, got " + d["template"].dump());
-        json copy = d;
-        copy.erase("template");
-        return copy;
-    }
-    std::string path = d["template"].get<std::string>();
-    const json* base = TemplateDescription(path, ctx);
     json over = d;
     over.erase("template");
-    if (!base) {
-        ctx.Error("unknown template \"" + path + "\"");
-        return over;
+    const json* base = nullptr;
+    std::string path;
+    {
+        LoadContext::Scope s(ctx, "template");
+        if (!d["template"].is_string()) {
+            ctx.Error("expected a template path, got " + d["template"].dump());
+            return over;
+        }
+        path = d["template"].get<std::string>();
+        base = TemplateDescription(path, ctx);
+        if (!base) {
+            ctx.Error("unknown template \"" + path + "\"");
+            return over;
+        }
     }
     json merged = *base;
-    MergeObject(merged, over, ctx);
+    MergeObject(merged, over, ctx, path);
     merged["$scope"] = true;
     return merged;
 }
@@ -204,7 +227,7 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
     LoadContext inner(file.string());
     json expanded = Expand(raw, inner);
     loading.pop_back();
-    for (auto& e : inner.errors()) ctx.Error(e);
+    ctx.Adopt(inner.errors());
     expanded["$scope"] = true;
     return &(cache[path] = std::move(expanded));
 }
@@ -336,6 +359,7 @@ public:
         }
         Component* c = g.AddComponent(*t);
         if (!c) return;
+        if (t->check || HasCheckInBases(*t)) built.push_back({Ref<Component>(c), ctx.Path()});
         if (d.contains("enabled")) {
             LoadContext::Scope s(ctx, "enabled");
             bool e = true;
@@ -397,8 +421,41 @@ public:
         }
     }
 
+    static bool HasCheckInBases(const TypeInfo& t) {
+        for (const TypeInfo* b = &t; b; b = b->base)
+            if (b->check) return true;
+        return false;
+    }
+
+    // References resolved, then each component's own content check.
+    void Finish(const std::vector<GameObject*>& roots) {
+        ResolveRefs(roots);
+        auto byName = [&roots](std::string_view name) -> GameObject* {
+            GameObject* found = nullptr;
+            for (GameObject* r : roots) {
+                if (!r || found) continue;
+                r->VisitTree(true, [&](const GameObject& g) {
+                    if (g.name == name) found = const_cast<GameObject*>(&g);
+                    return !found;
+                });
+            }
+            return found;
+        };
+        for (auto& [c, path] : built) {
+            if (!c) continue;
+            ContentCheck check(ctx, path, byName);
+            void* self = SelfPointer(c.get());
+            for (const TypeInfo* t = &c->type(); t; t = t->base) {
+                if (t->check) t->check(self, check);
+                if (t->base && t->toBase) self = t->toBase(self);
+            }
+        }
+        built.clear();
+    }
+
     World& world;
     LoadContext& ctx;
+    std::vector<std::pair<Ref<Component>, std::string>> built;
 };
 
 bool ParseScene(const std::string& name, json& doc) {
@@ -429,7 +486,7 @@ std::vector<GameObject*> BuildRoots(World& world, const json& doc, LoadContext& 
         LoadContext::Scope si(ctx, std::to_string(i));
         if (GameObject* g = b.BuildObject(doc["objects"][i], nullptr)) roots.push_back(g);
     }
-    b.ResolveRefs(roots);
+    b.Finish(roots);
     return roots;
 }
 
@@ -515,7 +572,7 @@ GameObject* Content::BuildTemplate(World& world, const std::string& path) {
     if (!d) return nullptr;
     Builder b(world, ctx);
     GameObject* root = b.BuildObject(*d, nullptr);
-    if (root) b.ResolveRefs({root});
+    if (root) b.Finish({root});
     return root;
 }
 

@@ -92,7 +92,7 @@ bool Resources::Exists(std::string_view path) {
     if (auto it = Templates().find(std::string(path)); it != Templates().end() && it->second) return true;
     std::error_code ec;
     if (Model::IsModelPath(path))
-        return Content::IsContentPath(path) && fs::is_regular_file(Content::root() / std::string(path), ec);
+        return fs::is_regular_file(Content::root() / std::string(path), ec);
     return fs::is_regular_file(Content::ResourcePath(std::string(path)), ec);
 }
 

@@ -226,7 +226,9 @@ void Input::FeedAcceleration(Vector3 a) {
     if (Finite(a, "tilt")) S().queue.emplace_back(Accel{a});
 }
 void Input::FeedGamepadButton(GamepadButton b, bool down) { S().queue.emplace_back(PadButton{b, down}); }
-void Input::FeedGamepadAxis(GamepadAxis a, float value) { S().queue.emplace_back(PadAxis{a, value}); }
+void Input::FeedGamepadAxis(GamepadAxis a, float value) {
+    if (Finite(value, "controller axis")) S().queue.emplace_back(PadAxis{a, value});
+}
 
 void Input::BeginFrame() {
     State& s = S();

@@ -36,15 +36,23 @@ STALLORA_STATIC_RESET({ Model::ClearCache(); });
 Model::Model() : m_description(std::make_unique<nlohmann::json>()) {}
 Model::~Model() = default;
 
-std::shared_ptr<Mesh> Model::FindMesh(std::string_view name) const { return FindPart(meshes, name); }
-std::shared_ptr<Material> Model::FindMaterial(std::string_view name) const { return FindPart(materials, name); }
-ClipPtr Model::FindClip(std::string_view name) const { return FindPart(clips, name); }
+std::shared_ptr<Mesh> Model::FindMesh(std::string_view name) const {
+    return FindPart(meshes, name);
+}
+std::shared_ptr<Material> Model::FindMaterial(std::string_view name) const {
+    return FindPart(materials, name);
+}
+ClipPtr Model::FindClip(std::string_view name) const {
+    return FindPart(clips, name);
+}
 
 bool Model::IsModelPath(std::string_view path) {
     return path.size() > kExtension.size() && path.substr(path.size() - kExtension.size()) == kExtension;
 }
 
-void Model::ClearCache() { Cache().clear(); }
+void Model::ClearCache() {
+    Cache().clear();
+}
 
 namespace {
 
@@ -90,7 +98,8 @@ ClipPtr Model::LoadClip(std::string_view reference) {
     auto model = Load(reference.substr(0, hash));
     if (!model) return nullptr;
     ClipPtr clip = model->FindClip(reference.substr(hash + 1));
-    if (!clip) Log::Errorf("model {} has no clip \"{}\"", model->path, std::string(reference.substr(hash + 1)));
+    if (!clip)
+        Log::Errorf("model {} has no clip \"{}\"", model->path, std::string(reference.substr(hash + 1)));
     return clip;
 }
 
@@ -160,10 +169,11 @@ void Model::ApplyClipSettings(Model& model, std::string_view text) {
             const auto& events = settings["events"];
             for (size_t i = 0; events.is_array() && i < events.size(); ++i) {
                 const auto& e = events[i];
-                if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("function") ||
-                    !e["function"].is_string() || (e.contains("parameter") && !e["parameter"].is_string())) {
-                    Log::Errorf("{}: {}: events/{}: expected {{\"time\", \"function\", \"parameter\"}}", where,
-                                name, i);
+                if (!e.is_object() || !e.contains("time") || !e["time"].is_number() ||
+                    !e.contains("function") || !e["function"].is_string() ||
+                    (e.contains("parameter") && !e["parameter"].is_string())) {
+                    Log::Errorf("{}: {}: events/{}: expected {{\"time\", \"function\", \"parameter\"}}",
+                                where, name, i);
                     continue;
                 }
                 clip->AddEvent(e["time"].get<float>(), e["function"].get<std::string>(),
@@ -172,7 +182,8 @@ void Model::ApplyClipSettings(Model& model, std::string_view text) {
             if (!events.is_array()) Log::Errorf("{}: {}: events: expected an array", where, name);
         }
         for (auto& [key, value] : settings.items())
-            if (key != "wrapMode" && key != "events") Log::Errorf("{}: {}: unknown setting \"{}\"", where, name, key);
+            if (key != "wrapMode" && key != "events")
+                Log::Errorf("{}: {}: unknown setting \"{}\"", where, name, key);
     }
 }
 

@@ -79,7 +79,8 @@ void UploadVertexExtras(const Mesh& mesh, GLuint& buffer) {
     const size_t n = mesh.vertices.size();
     const bool colors = mesh.colors.size() == n, skin = mesh.boneWeights.size() == n;
     if (!colors && !skin) {
-        for (GLuint a : {kColorAttrib, kJointsAttrib, kWeightsAttrib}) glDisableVertexAttribArray(a);
+        for (GLuint a : {kColorAttrib, kJointsAttrib, kWeightsAttrib})
+            glDisableVertexAttribArray(a);
         return;
     }
     std::vector<Extra> extras(n);
@@ -89,7 +90,8 @@ void UploadVertexExtras(const Mesh& mesh, GLuint& buffer) {
         e.color[0] = c.r, e.color[1] = c.g, e.color[2] = c.b, e.color[3] = c.a;
         const BoneWeight w = skin ? mesh.boneWeights[i] : BoneWeight{};
         std::memcpy(e.joints, w.joints.data(), 4);
-        for (int k = 0; k < 4; ++k) e.weights[k] = w.weights[k];
+        for (int k = 0; k < 4; ++k)
+            e.weights[k] = w.weights[k];
     }
     if (!buffer) glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -105,6 +107,8 @@ void UploadVertexExtras(const Mesh& mesh, GLuint& buffer) {
                           reinterpret_cast<void*>(offsetof(Extra, weights)));
 }
 
-void SetDefaultVertexColor() { glVertexAttrib4f(kColorAttrib, 1, 1, 1, 1); }
+void SetDefaultVertexColor() {
+    glVertexAttrib4f(kColorAttrib, 1, 1, 1, 1);
+}
 
 } // namespace engine

@@ -2,19 +2,42 @@
 
 #include "engine/core/game_object.h"
 #include "engine/data/reflect.h"
+#include "engine/platform/log.h"
 
 namespace engine {
 
 STALLORA_REFLECT(SkinnedMeshRenderer) {
     t.Base<MeshRenderer>();
     t.Field("bones", &SkinnedMeshRenderer::bones);
+    t.Field("rootBone", &SkinnedMeshRenderer::rootBone);
 }
 
 namespace {
+Transform* FindByName(Transform& t, const std::string& name) {
+    if (t.gameObject()->name == name) return &t;
+    for (Transform* c : t.children())
+        if (Transform* f = FindByName(*c, name)) return f;
+    return nullptr;
+}
+
 float MaxScale(const Matrix4& m) {
     return std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
 }
 } // namespace
+
+void SkinnedMeshRenderer::FindBonesByName() {
+    m_searched = true;
+    Transform* top = rootBone ? &rootBone->transform() : transform().root();
+    int missing = 0;
+    for (const std::string& name : mesh->boneNames) {
+        Transform* t = FindByName(*top, name);
+        bones.emplace_back(t ? t->gameObject() : nullptr);
+        missing += t ? 0 : 1;
+    }
+    if (missing)
+        Log::Warningf("skinned mesh '{}' on '{}': {} of {} bones not found below '{}'", mesh->name, name(),
+                      missing, mesh->boneNames.size(), top->gameObject()->name);
+}
 
 void SkinnedMeshRenderer::UpdatePose() {
     m_hasPose = false;
@@ -22,6 +45,7 @@ void SkinnedMeshRenderer::UpdatePose() {
         m_joints.clear();
         return;
     }
+    if (bones.empty() && !m_searched && !mesh->boneNames.empty()) FindBonesByName();
     const Matrix4& self = transform().localToWorldMatrix();
     const Matrix4 toLocal = glm::inverse(self);
     const size_t n = mesh->bindposes.size();
@@ -30,7 +54,8 @@ void SkinnedMeshRenderer::UpdatePose() {
     for (size_t j = 0; j < n; ++j) {
         GameObject* bone = j < bones.size() ? bones[j].get() : nullptr;
         // A lost bone holds its vertices where they were bound.
-        const Matrix4 world = bone ? bone->transform().localToWorldMatrix() : self * glm::inverse(mesh->bindposes[j]);
+        const Matrix4 world =
+            bone ? bone->transform().localToWorldMatrix() : self * glm::inverse(mesh->bindposes[j]);
         m_joints[j] = bone ? toLocal * world * mesh->bindposes[j] : Matrix4(1);
         if (j >= mesh->jointBounds.size() || mesh->jointBounds[j].w < 0) continue;
         const Vector4& b = mesh->jointBounds[j];

@@ -13,8 +13,11 @@ namespace engine {
 class SkinnedMeshRenderer : public MeshRenderer {
 public:
     // The objects that move the mesh's joints, in the order of the mesh's bind poses. A missing
-    // bone leaves its vertices in the bind pose.
+    // bone leaves its vertices in the bind pose. Left empty, the bones are found by the mesh's
+    // bone names below `rootBone` (or below the top of this object's tree) on the first pose:
+    // that is how gear from its own file follows a horse's skeleton.
     std::vector<Ref<GameObject>> bones;
+    Ref<GameObject> rootBone;
 
     // Computes the joint matrices (from mesh space into this object's space) and the pose
     // bounds from the bones' present poses.
@@ -32,7 +35,10 @@ public:
     void SetJointBase(int base) { m_jointBase = base; }
 
 private:
+    void FindBonesByName();
+
     std::vector<Matrix4> m_joints;
+    bool m_searched = false;
     Vector3 m_min{0}, m_max{0};
     bool m_hasPose = false;
     int m_jointBase = -1;

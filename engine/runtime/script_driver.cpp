@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/gestures.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
+#include "engine/render/quality_settings.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -42,6 +44,16 @@ bool ToFloat(const std::string& s, float& out) {
         return used == s.size() && std::isfinite(out);
     } catch (...) {
         return false;
+    }
+}
+
+bool ToSeed(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    try {
+        out = std::stoull(s);
+        return true;
+    } catch (...) {
+        return false; // too large
     }
 }
 
@@ -305,6 +317,13 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         if (w.size() != 2 || !Key(w[1])) return usage("key NAME (Escape, Return, A, Shift+Tab ...)");
         return true;
     }
+    if (cmd == "move") {
+        // The pointer moves without a press: hover looks.
+        if (w.size() != 3 || !ToFloat(w[1], a) || !ToFloat(w[2], b)) return usage("move X Y");
+        Input::FeedMouseMove({a, b});
+        Frames(1);
+        return true;
+    }
     if (cmd == "pad") {
         if (w.size() != 2 || !Pad(w[1])) return usage("pad NAME (A, B, X, Y, Up, Down, Left, Right, Start, Back)");
         return true;
@@ -347,6 +366,22 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
                                               : "no screenshot: " + m_runtime.WhyNoScreenshot();
             return false;
         }
+        return true;
+    }
+    if (cmd == "seed") {
+        uint64_t n = 0;
+        if (w.size() != 2 || !ToSeed(w[1], n)) return usage("seed N (a whole number)");
+        Random::Seed(n);
+        Log::Infof("random seed: {}", n);
+        return true;
+    }
+    if (cmd == "quality") {
+        if (w.size() != 2) return usage("quality low|medium|high");
+        if (!QualitySettings::SetQualityLevel(w[1])) {
+            error = "no quality level '" + w[1] + "'";
+            return false;
+        }
+        Frames(1);
         return true;
     }
     if (cmd == "quit") {

@@ -11,6 +11,7 @@ class Runtime;
 // Screen coordinates are pixels, origin bottom-left, y up.
 //   wait frames N | wait seconds S        advance time (each frame is 1/60 s)
 //   tap X Y | tap NAME                    click a point, or the screen point of a named object
+//   move X Y                              move the mouse there without pressing (hover)
 //   drag X1 Y1 X2 Y2 [FRAMES]             press, move over FRAMES frames (default 10), release
 //   swipe left|right|up|down [X Y]        a quick stroke from the centre (or X Y)
 //   pinch DELTA                           the mouse wheel, DELTA notches (+ = zoom in)

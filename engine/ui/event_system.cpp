@@ -42,6 +42,7 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
                   Fn&& fn, After&& after) {
     if (!g->activeInHierarchy()) return;
     Inherited here = up;
+    auto* canvas = g->GetComponent<Canvas>();
     auto* rt = g->GetComponent<RectTransform>();
     if (rt) here.place = rt->PlaceIn(up.place);
     for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
@@ -70,8 +71,16 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
         clips.push_back(clips.empty() ? r : Intersection(r, clips.back()));
         if (draw) Draw2D::Get().PushClip(r);
     }
+    // A canvas inside a canvas places its widgets in its own root and draws them at its own scale.
+    Inherited down = here;
+    float downScale = canvasScale;
+    if (canvas && g->transform().parent()) {
+        down.place = {};
+        down.place.layout = canvas->rootRect();
+        downScale = canvas->scaleFactor();
+    }
     for (Transform* c : g->transform().children())
-        VisitWidgets(c->gameObject(), here, canvasScale, draw, clips, fn, after);
+        VisitWidgets(c->gameObject(), down, downScale, draw, clips, fn, after);
     if (clip) {
         clips.pop_back();
         if (draw) Draw2D::Get().PopClip();

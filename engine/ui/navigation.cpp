@@ -9,6 +9,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_motion.h"
@@ -57,11 +58,6 @@ bool Reachable(const Selectable& s, const EventSystem::Hits& hits) {
         if (EventSystem::HandlerOf(hits.At(p, true)) == s.gameObject()) return true;
     }
     return false;
-}
-
-Vector2 Centre(const Selectable* s) {
-    auto* rt = s->gameObject()->GetComponent<RectTransform>();
-    return rt ? rt->screenRect().center() : Vector2(0);
 }
 
 Rect ScreenRect(const Selectable* s) {
@@ -170,20 +166,32 @@ std::vector<Selectable*> Navigation::Reachable() {
     EventSystem::Hits hits;
     for (Selectable* s : w->FindObjectsOfType<Selectable>())
         if (engine::Reachable(*s, hits)) out.push_back(s);
-    // Reading order: rows from the top (centres less than half a widget apart share a row),
-    // left to right inside a row.
-    std::stable_sort(out.begin(), out.end(), [](Selectable* a, Selectable* b) { return Centre(a).y > Centre(b).y; });
+    std::vector<Rect> rects;
+    for (Selectable* sel : out)
+        rects.push_back(ScreenRect(sel));
     std::vector<Selectable*> sorted;
-    for (size_t i = 0; i < out.size();) {
+    for (size_t i : ReadingOrder(rects))
+        sorted.push_back(out[i]);
+    return sorted;
+}
+
+std::vector<size_t> Navigation::ReadingOrder(const std::vector<Rect>& rects) {
+    // Rows from the top (centres less than half a widget apart share a row), left to right
+    // inside a row.
+    std::vector<size_t> order(rects.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto cy = [&](size_t i) { return rects[i].center().y; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cy(a) > cy(b); });
+    for (size_t i = 0; i < order.size();) {
         size_t j = i + 1;
-        float rowTop = Centre(out[i]).y, h = ScreenRect(out[i]).height;
-        while (j < out.size() && rowTop - Centre(out[j]).y < 0.5f * std::min(h, ScreenRect(out[j]).height)) ++j;
-        std::stable_sort(out.begin() + static_cast<long>(i), out.begin() + static_cast<long>(j),
-                         [](Selectable* a, Selectable* b) { return Centre(a).x < Centre(b).x; });
-        sorted.insert(sorted.end(), out.begin() + static_cast<long>(i), out.begin() + static_cast<long>(j));
+        float top = cy(order[i]), h = rects[order[i]].height;
+        while (j < order.size() && top - cy(order[j]) < 0.5f * std::min(h, rects[order[j]].height)) ++j;
+        std::stable_sort(order.begin() + static_cast<long>(i), order.begin() + static_cast<long>(j),
+                         [&](size_t a, size_t b) { return rects[a].center().x < rects[b].center().x; });
         i = j;
     }
-    return sorted;
+    return order;
 }
 
 Selectable* Navigation::Next(const std::vector<Selectable*>& all, const Selectable* from, bool backwards) {
@@ -196,17 +204,27 @@ Selectable* Navigation::Next(const std::vector<Selectable*>& all, const Selectab
 }
 
 Selectable* Navigation::InDirection(const std::vector<Selectable*>& all, const Selectable* from, NavDirection dir) {
-    if (!from) return nullptr;
+    auto it = std::find(all.begin(), all.end(), from);
+    if (it == all.end()) return nullptr;
+    std::vector<Rect> rects;
+    for (Selectable* s : all)
+        rects.push_back(ScreenRect(s));
+    int i = Nearest(rects, static_cast<size_t>(it - all.begin()), dir);
+    return i < 0 ? nullptr : all[static_cast<size_t>(i)];
+}
+
+int Navigation::Nearest(const std::vector<Rect>& rects, size_t from, NavDirection dir) {
+    if (from >= rects.size()) return -1;
     static const Vector2 dirs[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
     Vector2 d = dirs[static_cast<int>(dir)];
-    Rect fr = ScreenRect(from);
+    const Rect& fr = rects[from];
     Vector2 c = fr.center();
     bool vertical = d.y != 0;
-    Selectable* best = nullptr;
+    int best = -1;
     float bestScore = 0;
-    for (Selectable* s : all) {
-        if (s == from) continue;
-        Rect r = ScreenRect(s);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        if (i == from) continue;
+        const Rect& r = rects[i];
         Vector2 v = r.center() - c;
         float along = glm::dot(v, d);
         if (along <= 1) continue;
@@ -216,8 +234,8 @@ Selectable* Navigation::InDirection(const std::vector<Selectable*>& all, const S
         float side = hi > lo ? 0.0f : std::fabs(vertical ? v.x : v.y);
         if (side > along * 3) continue;
         float score = along + 2 * side;
-        if (!best || score < bestScore) {
-            best = s;
+        if (best < 0 || score < bestScore) {
+            best = static_cast<int>(i);
             bestScore = score;
         }
     }
@@ -241,6 +259,8 @@ void Navigation::BeginFrame() {
                         (!editing && (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)));
     int dir = DirectionThisFrame(!editing);
     if (!st.arrows) dir = -1;
+    // An immediate-mode screen is drawn over every canvas: its buttons take the keys.
+    if (Gui::Navigate(tab, shift, dir, submit, Input::pointerActivity())) return;
     // The back key is the keyboard too: the next screen shows where the focus is.
     if (BackPressed() && !editing) st.visible = true;
     const bool asked = tab || submit || dir >= 0;
@@ -276,9 +296,12 @@ void Navigation::BeginFrame() {
     }
 }
 
-void Navigation::DrawFocusRing(Draw2D& out, const Rect& rect, float scale) {
-    Selectable* s = SelectableOn(S().selected.get());
-    float radius = (s ? s->focusCornerRadius() : 8.0f) * scale;
+void Navigation::DrawFocusRing(Draw2D& out, const Rect& rect, float scale, float cornerRadius) {
+    if (cornerRadius < 0) {
+        Selectable* s = SelectableOn(S().selected.get());
+        cornerRadius = s ? s->focusCornerRadius() : 8.0f;
+    }
+    float radius = cornerRadius * scale;
     float gap = 4 * scale, band = 4 * scale, light = 3 * scale;
     auto grow = [](const Rect& r, float by) { return Rect{r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; };
     // A slow breath makes the focus easy to find without flashing.

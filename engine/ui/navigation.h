@@ -28,6 +28,9 @@ class GameObject;
 //
 // The focus is shown (a ring around the widget, the widget's highlighted look) once the player
 // uses a key or the controller, and hidden again when the pointer moves or presses.
+//
+// Immediate-mode screens (Gui::Button in OnGUI) are drawn over every canvas; while one draws
+// buttons, the keys and the controller move over those buttons instead, by the same rules.
 class Navigation final : public WorldSystem {
 public:
     void BeginFrame() override;
@@ -55,8 +58,14 @@ public:
     // The widget a screen starts on.
     static Selectable* DefaultOf(const std::vector<Selectable*>& all);
 
-    // Draws the focus ring around a widget drawn at `rect` (pixels) and `scale`.
-    static void DrawFocusRing(Draw2D& out, const Rect& rect, float scale);
+    // Draws the focus ring around a widget drawn at `rect` (pixels) and `scale`, whose corners
+    // are rounded by `cornerRadius` canvas units (default: the focused widget's own).
+    static void DrawFocusRing(Draw2D& out, const Rect& rect, float scale, float cornerRadius = -1);
+
+    // The same rules for any set of rectangles (the immediate-mode buttons use them):
+    // indexes in reading order, and the nearest one in a direction from index `from` (-1: none).
+    static std::vector<size_t> ReadingOrder(const std::vector<Rect>& rects);
+    static int Nearest(const std::vector<Rect>& rects, size_t from, NavDirection dir);
 };
 
 } // namespace engine

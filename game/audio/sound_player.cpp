@@ -1,9 +1,8 @@
 #include "game/audio/sound_player.h"
 
-#include <random>
-
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/ui/button.h"
@@ -11,13 +10,6 @@
 #include "engine/render/camera.h"
 #include "game/audio/sound_options.h"
 #include "game/framework/framework_sound.h"
-
-namespace {
-std::mt19937& Random() {
-    static std::mt19937 rng(20260615);
-    return rng;
-}
-} // namespace
 
 STALLORA_REFLECT_NAMED(SoundPlayer::Sound, "SoundPlayer.Sound") {
     t.Field("name", &SoundPlayer::Sound::name);
@@ -28,8 +20,6 @@ STALLORA_REFLECT_NAMED(SoundPlayer::Sound, "SoundPlayer.Sound") {
 STALLORA_REFLECT(SoundPlayer) {
     t.Field("sounds", &SoundPlayer::sounds);
 }
-
-STALLORA_STATIC_RESET({ Random().seed(20260615); });
 
 SoundPlayer* SoundPlayer::Instance() {
     return instance.get();
@@ -75,7 +65,7 @@ void SoundPlayer::Mute(bool muted) {
 
 size_t SoundPlayer::PickVariant(size_t count) {
     if (count <= 1) return 0;
-    return std::uniform_int_distribution<size_t>(0, count - 1)(Random());
+    return engine::Random::Index(count);
 }
 
 void SoundPlayer::Play(ESound sound) {

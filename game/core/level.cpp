@@ -1,5 +1,7 @@
 #include "game/core/level.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -96,7 +98,9 @@ void Level::Start() {
 
 void Level::Update() {
     if (fadeFromBlackComplete) return;
-    m_fadeOpacity -= fadeTime > 0 ? engine::Time::deltaTime / fadeTime : 1.0f;
+    // Real time: a hint that pauses the game at scene start must not leave the screen black.
+    const float dt = std::min(engine::Time::unscaledDeltaTime, engine::Time::maximumDeltaTime);
+    m_fadeOpacity -= fadeTime > 0 ? dt / fadeTime : 1.0f;
     if (m_fadeOpacity > 0) {
         FullscreenRect::SetFadeAlpha(m_fadeOpacity);
         return;

@@ -87,7 +87,7 @@ Popup* MenuController::ShowPopup(PopupType type, PopupBehavior behavior) {
         case PopupBehavior::ReopenIfAlreadyPresent:
             engine::Log::Info("reopening the popup, even though it was already present");
             // The fresh one takes its place at once; two copies fading would show twice.
-            ClosePopupNow(false);
+            ClosePopupNow(nullptr, false);
             break;
         case PopupBehavior::CloseIfAlreadyPresent:
             engine::Log::Info("popup already there, closing it");
@@ -111,7 +111,7 @@ Popup* MenuController::OpenPopup(PopupType type) {
         engine::Log::Errorf("popup not found: {}", name);
         return nullptr;
     }
-    if (!popups.empty() && proto->closeLastPopup) ClosePopupNow(false);
+    if (!popups.empty() && proto->closeLastPopup) ClosePopupNow(nullptr, false);
     if (!isIngame) {
         if (type == PopupType::MainMenu) CrossPromoWrapper::Show(true);
         // The news system is switched off here once it exists.
@@ -149,16 +149,20 @@ void MenuController::ClosePopup() {
         engine::Log::Info("no popup to close");
 }
 
-void MenuController::ClosePopupNow(bool animated) {
+void MenuController::ClosePopupNow(Popup* which, bool animated) {
     // Entries whose object went away by other means are dropped first.
-    while (!popups.empty() && !popups.back())
-        popups.pop_back();
-    if (popups.empty()) {
+    std::erase_if(popups, [](const engine::Ref<Popup>& p) { return !p; });
+    auto it = popups.end();
+    if (which)
+        it = std::find_if(popups.begin(), popups.end(), [which](const engine::Ref<Popup>& p) { return p.get() == which; });
+    else if (!popups.empty())
+        it = std::prev(popups.end());
+    if (it == popups.end()) {
         engine::Log::Info("no popup to close");
         return;
     }
-    Popup* popup = popups.back().get();
-    popups.pop_back();
+    Popup* popup = it->get();
+    popups.erase(it);
     engine::GameObject* object = popup->gameObject();
     engine::Log::Infof("close popup: {}", object->name);
     // Before anything in it is switched off: a popup may write what it leaves behind.
@@ -370,17 +374,24 @@ void MenuController::OnUpdateMenu(const EventInfo& info) {
     }
 }
 
-void MenuController::OnClosePopup(const EventInfo&) {
-    StartCoroutine(CloseNextFrame());
+void MenuController::OnClosePopup(const EventInfo& info) {
+    // The popup of the pressed button, not whatever lies on top a frame later.
+    Popup* asking = info.caller ? info.caller->gameObject()->GetComponentInParent<Popup>() : nullptr;
+    StartCoroutine(CloseNextFrame(asking, asking != nullptr));
 }
 
-void MenuController::ClosePopupThen(const EventInfo&, std::function<void()> then) {
-    StartCoroutine(CloseNextFrame(std::move(then)));
+void MenuController::ClosePopupThen(const EventInfo& info, std::function<void()> then) {
+    Popup* asking = info.caller ? info.caller->gameObject()->GetComponentInParent<Popup>() : nullptr;
+    StartCoroutine(CloseNextFrame(asking, asking != nullptr, std::move(then)));
 }
 
-engine::Routine MenuController::CloseNextFrame(std::function<void()> then) {
+engine::Routine MenuController::CloseNextFrame(engine::Ref<Popup> asking, bool fromPopup, std::function<void()> then) {
     co_await engine::NextFrame{};
-    ClosePopupNow();
+    if (!fromPopup)
+        ClosePopupNow();
+    else if (asking && std::any_of(popups.begin(), popups.end(),
+                                   [&](const engine::Ref<Popup>& p) { return p.get() == asking.get(); }))
+        ClosePopupNow(asking.get());
     if (then) then();
 }
 

@@ -69,7 +69,8 @@ public:
 
     // Handler of the menu and HUD buttons, by the pressed button's object name.
     void OnUpdateMenu(const EventInfo& info);
-    // Handler of the popups' close buttons: closes the top popup in the next frame.
+    // Handler of the popups' close buttons: closes the button's own popup in the next frame (the
+    // top one when the button is on no popup).
     void OnClosePopup(const EventInfo& info);
 
     // Saves and returns to the main menu.
@@ -85,8 +86,8 @@ public:
 
 private:
     Popup* OpenPopup(PopupType type);
-    // Closes the top popup; `animated` lets it fade out (a replaced popup goes at once).
-    void ClosePopupNow(bool animated = true);
+    // Closes that popup, or the top one; `animated` lets it fade out (a replaced popup goes at once).
+    void ClosePopupNow(Popup* which = nullptr, bool animated = true);
     // Fades popups that hide while covered out or back in.
     void UpdateCovered();
     void ShowFailedLinks();
@@ -94,5 +95,5 @@ private:
     void SetIngameUiActive(bool active);
     void RefreshIngameUi();
     bool IngameButtonActive() const;
-    engine::Routine CloseNextFrame(std::function<void()> then = nullptr);
+    engine::Routine CloseNextFrame(engine::Ref<Popup> asking, bool fromPopup, std::function<void()> then = nullptr);
 };

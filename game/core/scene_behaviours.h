@@ -45,3 +45,4 @@ public:
 private:
     void SetAll(bool on);
 };
+

@@ -113,15 +113,14 @@ RidingChallengeInfo& SaveData::GetChallengeInfoForCurrentHorse(int challengeId) 
         if (info.id == challengeId) return info;
     RidingChallengeInfo info;
     info.id = challengeId;
-    riding.push_back(info);
-    return riding.back();
+    return riding.push_back(info);
 }
 
-std::vector<RidingChallengeInfo>* SaveData::GetChallengeInfoArrayForCurrentHorse() {
+RecordList<RidingChallengeInfo>* SaveData::GetChallengeInfoArrayForCurrentHorse() {
     return GetActiveHorse() ? &riding : nullptr;
 }
 
-std::vector<RidingChallengeInfo>& SaveData::GetChallengeInfoArray(bool) {
+RecordList<RidingChallengeInfo>& SaveData::GetChallengeInfoArray(bool) {
     return riding;
 }
 
@@ -155,8 +154,7 @@ Horse& SaveData::AddHorse(HorseType type) {
     h.minigames = MinigameInfo::InitDefaultArray();
     h.slot = static_cast<int>(horses->size());
     if (defaultEquipmentProvider) h.equippedItems = defaultEquipmentProvider(h);
-    horses->push_back(std::move(h));
-    return horses->back();
+    return horses->push_back(std::move(h));
 }
 
 void SaveData::SavegameMigration() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/data/enum_list.h"
+#include "game/save/record_list.h"
 
 // The persistent state of one save game and the records inside it. Member order is the order
 // of the save file; see SaveGameManager.
@@ -147,10 +148,10 @@ public:
     std::string name = "noname";
     int m_xp = 0;
     int m_money = 0;
-    std::optional<std::vector<Horse>> horses;
+    std::optional<RecordList<Horse>> horses;
     int activeHorseSlot = 0;
-    std::vector<RidingChallengeInfo> riding;
-    std::vector<RidingChallengeInfo> ponyRiding;
+    RecordList<RidingChallengeInfo> riding;
+    RecordList<RidingChallengeInfo> ponyRiding;
     std::optional<std::vector<bool>> unlockedChallenges;
     bool hasSeenStable = false;
     bool hasSeenEnergyFullMessage = false;
@@ -185,18 +186,20 @@ public:
     void AddMoney(int delta);
     void SetMoney(int n);
 
-    // The record of a challenge, appended when missing. All horses share one list.
+    // The record of a challenge, appended when missing. All horses share one list. Records stay
+    // where they are while the lists grow, so a record may be kept.
     RidingChallengeInfo& GetChallengeInfoForCurrentHorse(int challengeId);
     // `riding` when an active horse exists, else none.
-    std::vector<RidingChallengeInfo>* GetChallengeInfoArrayForCurrentHorse();
-    std::vector<RidingChallengeInfo>& GetChallengeInfoArray(bool pony);
+    RecordList<RidingChallengeInfo>* GetChallengeInfoArrayForCurrentHorse();
+    RecordList<RidingChallengeInfo>& GetChallengeInfoArray(bool pony);
 
     // Whether challenge `id` is unlocked when it needs unlocking at all.
     bool IsChallengeUnlocked(int id, bool needsUnlock = true) const;
     static constexpr int kMaxChallengeId = 9999;
     void UnlockChallenge(int id);
 
-    // The horse at activeHorseSlot, or none.
+    // The horse at activeHorseSlot, or none. Horses stay where they are when others are added or
+    // removed; a horse that is removed itself is gone.
     Horse* GetActiveHorse();
     // Appends a fresh record of the breed (slot = its index, 19 care records, default gear when
     // the gear catalogue provides it). Does not save.

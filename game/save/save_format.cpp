@@ -83,7 +83,7 @@ public:
     void Float(std::string_view name, float v) { Leaf(name, SaveFormat::FormatFloat(v)); }
     void String(std::string_view name, std::string_view v) { Leaf(name, v); }
 
-    template <class T, class Fn> void Array(std::string_view name, const std::vector<T>& items, Fn&& each) {
+    template <class List, class Fn> void Array(std::string_view name, const List& items, Fn&& each) {
         if (items.empty()) {
             Empty(name);
             return;
@@ -107,7 +107,7 @@ public:
         Int("gatesFailed", r.gatesFailed);
         Close(name);
     }
-    void Challenges(std::string_view name, const std::vector<RidingChallengeInfo>& v) {
+    void Challenges(std::string_view name, const RecordList<RidingChallengeInfo>& v) {
         Array(name, v, [this](const RidingChallengeInfo& c) {
             Open("RidingChallengeInfo");
             Int("id", c.id);

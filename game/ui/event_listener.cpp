@@ -19,6 +19,25 @@ STALLORA_REFLECT(EventListener) {
     t.Field("callback", &EventListener::callback);
     t.Field("userData", &EventListener::userData);
     t.Op("HandleEvent", static_cast<void (EventListener::*)()>(&EventListener::HandleEvent));
+    // A press must reach an operation that exists: checked when the content loads, not at the click.
+    t.Check([](const EventListener& l, engine::ContentCheck& c) {
+        if (l.callback.empty()) {
+            c.Error("callback", "the listener names no operation to call");
+            return;
+        }
+        engine::GameObject* target = l.target.get();
+        if (!target && !l.targetByUniqueName.empty()) target = c.FindByName(l.targetByUniqueName);
+        if (target) {
+            if (!engine::HasOperation(*target, l.callback))
+                c.Error("callback",
+                        "no component of \"" + target->name + "\" has an operation \"" + l.callback + "\"");
+        } else if (l.targetByUniqueName.empty()) {
+            c.Error("target", "the listener has no target and no targetByUniqueName");
+        } else if (!engine::AnyTypeHasOperation(l.callback)) {
+            // The named object lives elsewhere (a persistent one, say); its operation must exist somewhere.
+            c.Error("callback", "no component type has an operation \"" + l.callback + "\"");
+        }
+    });
 }
 
 void EventListener::Awake() {

@@ -33,6 +33,25 @@ TEST(App, FramesAndScriptsExitCodes) {
     EXPECT_NE(RunStallora("--scene no_such_scene --frames 1", dir.path()), 0);
 }
 
+// The run's seed is logged, and --seed or the script command "seed" fixes it.
+TEST(App, TheRandomSeedIsLoggedAndCanBeFixed) {
+    stallora_test::TempDir dir;
+    auto log = dir.path() / "log.txt";
+    auto run = [&](const std::string& args) {
+        std::string cmd = std::string(STALLORA_BINARY) + " --headless --data-dir '" + dir.path().string() +
+                          "' " + args + " 2>'" + log.string() + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << args;
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_NE(run("--scene sample --frames 2 --seed 1234").find("random seed: 1234"), std::string::npos);
+    EXPECT_NE(run("--scene sample --frames 2").find("random seed: "), std::string::npos);
+    auto script = dir.path() / "s.txt";
+    std::ofstream(script) << "seed 77\nwait frames 2\n";
+    EXPECT_NE(run("--scene sample --script '" + script.string() + "'").find("random seed: 77"),
+              std::string::npos);
+}
+
 // Numbers a script hands the engine are checked: huge waits (undefined float-to-int conversions
 // before), non-finite gestures (a NaN pinch broke the camera for the session) and patterns that
 // would overflow a recursive matcher are refused, naming the line.

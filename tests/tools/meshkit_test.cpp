@@ -22,19 +22,6 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The smallest valid document: one triangle on one node.
-meshkit::Document Triangle() {
-    meshkit::Document d;
-    meshkit::Mesh m;
-    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    m.indices = {0, 1, 2};
-    meshkit::Node n;
-    n.name = "tri";
-    n.mesh = d.AddMesh(m);
-    d.AddNode(n);
-    return d;
-}
-
 } // namespace
 
 TEST(Meshkit, SameDocumentSameBytesAndShippedSamplesAreCurrent) {
@@ -65,7 +52,11 @@ TEST(Meshkit, RefusesInconsistentDocuments) {
     } cases[] = {
         {"index past the vertices", [](meshkit::Document& d) { d.meshes[0].indices[2] = 3; }, "out of range"},
         {"half a triangle", [](meshkit::Document& d) { d.meshes[0].indices.pop_back(); }, "whole triangles"},
-        {"short normals", [](meshkit::Document& d) { d.meshes[0].normals = {{0, 0, 1}}; }, "normals"},
+        {"short normals",
+         [](meshkit::Document& d) {
+             d.meshes[0].normals = {{0, 0, 1}};
+         },
+         "normals"},
         {"material out of range", [](meshkit::Document& d) { d.meshes[0].material = 4; }, "material"},
         {"parent cycle",
          [](meshkit::Document& d) {
@@ -99,7 +90,7 @@ TEST(Meshkit, RefusesInconsistentDocuments) {
         {"nameless clip", [](meshkit::Document& d) { d.clips.emplace_back(); }, "name"},
     };
     for (const Case& c : cases) {
-        meshkit::Document d = Triangle();
+        meshkit::Document d = meshkit::SampleTriangle();
         c.spoil(d);
         std::vector<uint8_t> out;
         std::string error;
@@ -108,11 +99,12 @@ TEST(Meshkit, RefusesInconsistentDocuments) {
     }
     std::vector<uint8_t> out;
     std::string error;
-    EXPECT_TRUE(meshkit::WriteGlb(Triangle(), out, error)) << error;
+    EXPECT_TRUE(meshkit::WriteGlb(meshkit::SampleTriangle(), out, error)) << error;
 }
 
 TEST(Meshkit, SkinToBonesGivesNormalisedWeightsOfTheNearestJoints) {
-    meshkit::Mesh m = meshkit::Tube({{{0, 0, 0}, 0.1f, 0.1f}, {{0, 1, 0}, 0.1f, 0.1f}, {{0, 2, 0}, 0.1f, 0.1f}}, 8);
+    meshkit::Mesh m =
+        meshkit::Tube({{{0, 0, 0}, 0.1f, 0.1f}, {{0, 1, 0}, 0.1f, 0.1f}, {{0, 2, 0}, 0.1f, 0.1f}}, 8);
     meshkit::SkinToBones(m, {{0, {0, 0, 0}, {0, 1, 0}, 0.1f}, {1, {0, 1, 0}, {0, 2, 0}, 0.1f}});
     ASSERT_EQ(m.weights.size(), m.positions.size());
     for (size_t i = 0; i < m.positions.size(); ++i) {

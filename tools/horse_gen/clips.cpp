@@ -408,11 +408,25 @@ std::vector<ClipData> CareClips(const Skeleton& s) {
     // Grazing, for the main menu: head down in the grass, nibbling, ears and tail alive.
     out.push_back(FromFunction(s, "graze", 8.0f, true, [&](float t) {
         PoseParams p = IdlePose(s, t * 10.0f / 8.0f, idleLen, false);
-        p.neckPitch = 1.05f + 0.03f * std::sin(2 * kPi * t / 8);
-        p.headPitch = 0.35f + 0.05f * std::sin(2 * kPi * t * 2 / 8);
+        p.neckPitch = 1.72f + 0.04f * std::sin(2 * kPi * t / 8);
+        p.headPitch = -0.95f + 0.06f * std::sin(2 * kPi * t * 2 / 8);
+        p.legs[0].toe.z += 0.12f * S;  // one foreleg forward, as grazing horses stand
         p.headYaw = 0.15f * std::sin(2 * kPi * t / 8);
         p.neckYaw = 0.1f * std::sin(2 * kPi * t / 8);
         p.jaw = 0.06f * std::max(0.0f, std::sin(2 * kPi * t * 8 / 8));  // a bite a second
+        p.body.z -= 0.02f * S;
+        p.pitch = 0.03f;
+        return p;
+    }));
+    // A second grazing loop of another length and rhythm, so neighbours do not nibble in step.
+    out.push_back(FromFunction(s, "graze2", 9.0f, true, [&](float t) {
+        PoseParams p = IdlePose(s, std::fmod(t * 10.0f / 9.0f + 4.0f, idleLen), idleLen, false);
+        p.neckPitch = 1.7f + 0.05f * std::sin(2 * kPi * t / 9 + 1.0f);
+        p.headPitch = -0.92f + 0.06f * std::sin(2 * kPi * t * 3 / 9);
+        p.legs[1].toe.z += 0.1f * S;
+        p.headYaw = -0.18f * std::sin(2 * kPi * t / 9 + 0.5f);
+        p.neckYaw = -0.12f * std::sin(2 * kPi * t / 9 + 0.5f);
+        p.jaw = 0.06f * std::max(0.0f, std::sin(2 * kPi * t * 7 / 9));
         p.body.z -= 0.02f * S;
         p.pitch = 0.03f;
         return p;

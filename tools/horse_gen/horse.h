@@ -12,6 +12,7 @@
 #include "tools/horse_gen/motion.h"
 #include "tools/horse_gen/sdf.h"
 #include "tools/horse_gen/skeleton.h"
+#include "tools/horse_gen/surface.h"
 
 namespace hg {
 
@@ -40,7 +41,8 @@ struct GearMaterial {
 struct HorseParts {
     Breed breed;
     Skeleton skel;
-    Sdf sdf;
+    std::shared_ptr<const Sdf> sdf;
+    DistanceGrid bodyField;  // the body's field near its surface, for fitting gear
     Mesh body, eyes, hair, horn, rider;
     Image coat, eye, hairAtlas, riderTex;
     std::vector<ClipData> clips;
@@ -50,6 +52,9 @@ struct HorseParts {
 };
 
 HorseParts BuildHorse(const Breed& breed, const BuildOptions& opt);
+
+// Meshes a field at `cell` spacing down to `triangles`, cut at `floorY` when given.
+Mesh MeshField(const Sdf& sdf, float cell, size_t triangles, int threads, float floorY = -1e9f);
 
 // Named points on the horse for the game's cameras and hit zones: the bone they follow and
 // their rest position.

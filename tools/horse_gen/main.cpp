@@ -104,6 +104,31 @@ void Preview(const hg::HorseParts& h, const std::string& dir) {
         WriteFile(base + "_clip_" + name + ".png", EncodePng(strip, false));
     }
     WriteFile(base + "_coat.png", EncodePng(h.coat, false));
+    // Gear sets, worn for riding, seen from the front left.
+    const char* sets[] = {"Default", "Western", "Unicorn", "ShowJumping", "Dressage", "Pony", "Appaloosa", "Shire"};
+    const char* fun[] = {"Fun_FlowerWreath", "Fun_SantaHat", "Fun_UnicornHorn", "Fun_TailBow", "Fun_Crown", "Fun_EarBonnet",
+                         "Fun_WitchHat", "Fun_FlowerEar"};
+    Image gearSheet(480 * 4, 400 * 2);
+    for (int i = 0; i < 8; ++i) {
+        std::vector<PreviewItem> worn = items;
+        std::vector<std::string> names = {std::string("SaddleCloth_") + sets[i], std::string("Saddle_") + sets[i],
+                                          std::string("Bridle_") + sets[i], std::string("Bandages_") + sets[i], fun[i]};
+        std::vector<Image> texs;
+        for (const GearPiece& g : h.gear)
+            for (const std::string& n : names)
+                if (g.name == n) {
+                    PreviewItem it;
+                    it.mesh = &g.mesh;
+                    it.texture = &h.gearImages[size_t(h.gearMaterials[size_t(g.material)].texture)];
+                    it.skinning = &rest;
+                    worn.push_back(it);
+                }
+        PreviewCamera cam{vec3(2.6f, 1.7f, 2.4f) * k, vec3(0, 1.1f, 0.2f) * k, 35};
+        Image img = RenderPreview(worn, cam, 480, 400);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 480; ++x) gearSheet.Set((i % 4) * 480 + x, (i / 4) * 400 + y, img.Get(x, y));
+    }
+    WriteFile(base + "_gear.png", EncodePng(gearSheet, false));
 }
 
 int Usage() {

@@ -150,7 +150,10 @@ Pose Solve(const Skeleton& s, const PoseParams& p) {
     pose.rot[size_t(pelvis)] = body;
     pose.offset[size_t(pelvis)] = p.body + (pivot + body * (pp - pivot)) - pp;
     for (const char* n : {"Loin", "Back", "Chest"}) set(n, RotY(p.spineYaw / 3) * RotX(p.spinePitch / 3));
-    for (const char* n : {"Neck1", "Neck2", "Neck3"}) set(n, RotY(p.neckYaw / 3) * RotX(p.neckPitch / 3));
+    // The neck lowers mostly from its base (grazing sweeps it down straight), turns evenly.
+    const float pitchShare[3] = {0.6f, 0.28f, 0.12f};
+    const char* neck[3] = {"Neck1", "Neck2", "Neck3"};
+    for (int i = 0; i < 3; ++i) set(neck[i], RotY(p.neckYaw / 3) * RotX(p.neckPitch * pitchShare[i]));
     set("Head", RotY(p.headYaw) * RotX(p.headPitch) * RotZ(-p.headRoll));
     set("Jaw", RotX(p.jaw));
     set("EarL", RotZ(-p.earL.y) * RotX(-p.earL.x));

@@ -10,7 +10,4 @@ namespace hg {
 // Fills h.rider and h.riderTex.
 void BuildRider(HorseParts& h, const BuildOptions& opt);
 
-// Meshes a field and keeps only what stands above `floorY` (-1e9: no floor).
-Mesh MeshField(const Sdf& sdf, float cell, size_t triangles, int threads, float floorY = -1e9f);
-
 } // namespace hg

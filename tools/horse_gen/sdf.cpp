@@ -243,6 +243,14 @@ SdfNode UnionOf(float k, std::vector<SdfNode> children) {
     return n;
 }
 
+SdfNode IntersectOf(float k, std::vector<SdfNode> children) {
+    SdfNode n;
+    n.kind = SdfNode::Intersect;
+    n.k = k;
+    n.children = std::move(children);
+    return n;
+}
+
 SdfNode SubtractOf(float k, SdfNode base, std::vector<SdfNode> cut) {
     SdfNode n;
     n.kind = SdfNode::Subtract;
@@ -261,9 +269,14 @@ void Bound(SdfNode& n) {
         return;
     }
     for (auto& c : n.children) Bound(c);
-    if (n.kind == SdfNode::Subtract) {
-        n.center = n.children[0].center;
-        n.radius = n.children[0].radius + n.k;
+    if (n.kind == SdfNode::Subtract || n.kind == SdfNode::Intersect) {
+        // Within the first child's bounds (an intersection could be tighter, this is safe).
+        size_t best = 0;
+        if (n.kind == SdfNode::Intersect)
+            for (size_t i = 1; i < n.children.size(); ++i)
+                if (n.children[i].radius < n.children[best].radius) best = i;
+        n.center = n.children[best].center;
+        n.radius = n.children[best].radius + n.k;
         return;
     }
     vec3 lo(1e9f), hi(-1e9f);
@@ -294,6 +307,14 @@ float Eval(const SdfNode& n, vec3 p) {
         }
         return d;
     }
+    case SdfNode::Intersect: {
+        float d = -std::numeric_limits<float>::max();
+        for (auto& c : n.children) {
+            float e = Eval(c, p);
+            d = d == -std::numeric_limits<float>::max() ? e : -SMin(-d, -e, n.k);
+        }
+        return d;
+    }
     case SdfNode::Subtract: {
         float d = Eval(n.children[0], p);
         for (size_t i = 1; i < n.children.size(); ++i) {
@@ -314,7 +335,8 @@ void Collect(const SdfNode& n, bool carving, bool solidsOnly, std::vector<const 
         return;
     }
     for (size_t i = 0; i < n.children.size(); ++i)
-        Collect(n.children[i], carving || (n.kind == SdfNode::Subtract && i > 0), solidsOnly, out);
+        Collect(n.children[i], carving || (n.kind == SdfNode::Subtract && i > 0) || (n.kind == SdfNode::Intersect && i > 0),
+                solidsOnly, out);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // egg-shaped cross sections along a path, joined by smooth unions and carved by smooth
 // subtractions. Each shape also names the bones that move it, which gives the skin weights.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,19 @@ private:
     quat m_inv;
 };
 
+// A shape given by a distance function (regions that cut gear out of a shell round the body).
+class FuncShape : public Shape {
+public:
+    FuncShape(std::function<float(vec3)> f, vec3 c, float r) : m_f(std::move(f)) {
+        center = c;
+        radius = r;
+    }
+    float Distance(vec3 p) const override { return m_f(p); }
+
+private:
+    std::function<float(vec3)> m_f;
+};
+
 // A tube through a series of rings; the cross-section is an ellipse whose upper and lower halves
 // can differ (egg shapes). "Up" is the rings' plane direction closest to `upHint`.
 class Tube : public Shape {
@@ -91,7 +105,7 @@ std::vector<Ring> SmoothRings(const std::vector<Ring>& keys, float step);
 
 // A tree of shapes: smooth unions and subtractions.
 struct SdfNode {
-    enum Kind { Leaf, Union, Subtract } kind = Leaf;
+    enum Kind { Leaf, Union, Subtract, Intersect } kind = Leaf;
     float k = 0;  // blend width
     std::shared_ptr<Shape> shape;
     std::vector<SdfNode> children;  // Union: all; Subtract: first minus the rest
@@ -118,5 +132,6 @@ public:
 SdfNode Leaf(std::shared_ptr<Shape> s);
 SdfNode UnionOf(float k, std::vector<SdfNode> children);
 SdfNode SubtractOf(float k, SdfNode base, std::vector<SdfNode> cut);
+SdfNode IntersectOf(float k, std::vector<SdfNode> children);
 
 } // namespace hg

@@ -179,8 +179,9 @@ Skeleton BuildSkeleton(const Breed& breed) {
             float sx = side == 0 ? 1.0f : -1.0f;
             std::string sfx = side == 0 ? "L" : "R";
             vec3 shoulder = at({sx * 0.17f, 0.62f, -0.01f});
-            vec3 elbow = at({sx * 0.20f, 0.38f, 0.06f});
-            vec3 hand = at({sx * 0.09f, 0.30f, 0.30f});
+            vec3 elbow = at({sx * 0.19f, 0.36f, 0.08f});
+            // Hands low over the withers, where the reins come back to.
+            vec3 hand = at({sx * 0.08f, 0.21f, 0.33f});
             int ua = s.Add("RiderUpperArm" + sfx, iChestR, shoulder, elbow);
             int fa = s.Add("RiderForearm" + sfx, ua, elbow, hand);
             s.Add("RiderHand" + sfx, fa, hand, hand + vec3(0, 0, 0.06f) * r);

@@ -40,7 +40,48 @@ template <class F> void ParallelFor(size_t n, int threads, F&& fn) {
 
 } // namespace
 
-Mesh Polygonize(const Sdf& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt) {
+float DistanceGrid::Coarse(vec3 p) const {
+    int cx = (m_n[0] - 1) / m_step + 1, cy = (m_n[1] - 1) / m_step + 1, cz = (m_n[2] - 1) / m_step + 1;
+    vec3 f = glm::clamp((p - m_lo) / (m_cell * float(m_step)), vec3(0), vec3(float(cx - 1), float(cy - 1), float(cz - 1)) - 1e-3f);
+    int x = int(f.x), y = int(f.y), z = int(f.z);
+    vec3 t = f - vec3(float(x), float(y), float(z));
+    auto at = [&](int i, int j, int k) { return m_coarse[(size_t(k) * size_t(cy) + size_t(j)) * size_t(cx) + size_t(i)]; };
+    float x00 = Mix(at(x, y, z), at(x + 1, y, z), t.x), x10 = Mix(at(x, y + 1, z), at(x + 1, y + 1, z), t.x);
+    float x01 = Mix(at(x, y, z + 1), at(x + 1, y, z + 1), t.x), x11 = Mix(at(x, y + 1, z + 1), at(x + 1, y + 1, z + 1), t.x);
+    float inside = Mix(Mix(x00, x10, t.y), Mix(x01, x11, t.y), t.z);
+    // Outside the grid: at least as far as its box.
+    vec3 hi = m_lo + vec3(float(m_n[0] - 1), float(m_n[1] - 1), float(m_n[2] - 1)) * m_cell;
+    vec3 out = glm::max(glm::max(m_lo - p, p - hi), vec3(0));
+    return inside + glm::length(out);
+}
+
+float DistanceGrid::Distance(vec3 p) const {
+    vec3 f = (p - m_lo) / m_cell;
+    int x = int(std::floor(f.x)), y = int(std::floor(f.y)), z = int(std::floor(f.z));
+    if (x < 0 || y < 0 || z < 0 || x + 1 >= m_n[0] || y + 1 >= m_n[1] || z + 1 >= m_n[2]) return Coarse(p);
+    float c[8];
+    for (int q = 0; q < 8; ++q) {
+        size_t id = (size_t(z + ((q >> 2) & 1)) * size_t(m_n[1]) + size_t(y + ((q >> 1) & 1))) * size_t(m_n[0]) +
+                    size_t(x + (q & 1));
+        c[q] = m_v[id];
+        if (std::isnan(c[q])) return Coarse(p);
+    }
+    vec3 t = f - vec3(float(x), float(y), float(z));
+    float x00 = Mix(c[0], c[1], t.x), x10 = Mix(c[2], c[3], t.x), x01 = Mix(c[4], c[5], t.x), x11 = Mix(c[6], c[7], t.x);
+    return Mix(Mix(x00, x10, t.y), Mix(x01, x11, t.y), t.z);
+}
+
+vec3 DistanceGrid::Gradient(vec3 p) const {
+    float h = m_cell * 0.5f;
+    vec3 g(Distance(p + vec3(h, 0, 0)) - Distance(p - vec3(h, 0, 0)), Distance(p + vec3(0, h, 0)) - Distance(p - vec3(0, h, 0)),
+           Distance(p + vec3(0, 0, h)) - Distance(p - vec3(0, 0, h)));
+    float l = glm::length(g);
+    return l > 1e-12f ? g / l : vec3(0, 1, 0);
+}
+
+namespace {
+
+Mesh Mesher(const Sdf& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt, DistanceGrid* grid) {
     const float h = opt.cell;
     const int C = 4;  // fine cells per coarse cell
     // Round the grid up to whole coarse cells.
@@ -225,11 +266,22 @@ Mesh Polygonize(const Sdf& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt) {
         clean.insert(clean.end(), {a, b, c});
     }
     r.idx = std::move(clean);
+    if (grid) *grid = DistanceGrid(lo, h, nx, ny, nz, std::move(val), C, std::move(coarse));
     r.nrm.resize(r.pos.size());
     ParallelFor(r.pos.size(), opt.threads, [&](size_t a, size_t b) {
         for (size_t i = a; i < b; ++i) r.nrm[i] = sdf.Gradient(r.pos[i], h * 0.35f);
     });
     return r;
+}
+
+} // namespace
+
+Mesh Polygonize(const Sdf& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt) {
+    return Mesher(sdf, lo, hi, opt, nullptr);
+}
+
+Mesh Polygonize(const std::shared_ptr<const Sdf>& sdf, vec3 lo, vec3 hi, const SurfaceOptions& opt, DistanceGrid* grid) {
+    return Mesher(*sdf, lo, hi, opt, grid);
 }
 
 } // namespace hg

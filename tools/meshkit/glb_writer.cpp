@@ -1,11 +1,14 @@
-// Document -> tinygltf model -> .glb bytes. One binary buffer holds every array, one buffer
-// view per accessor, each 4-byte aligned; everything is written in document order so that the
-// output depends on nothing but the document.
+// Document -> tinygltf model -> .glb bytes. One binary buffer holds every array: a buffer view
+// per vertex attribute and index list, one shared view for all animation keys and bind matrices
+// (they are many, and each view costs the reader a JSON object); every piece 4-byte aligned.
+// Numbers are written in the shortest form that reads back as the same float. Everything goes in
+// document order, so the output depends on nothing but the document.
 #include <tiny_gltf.h>
 
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +24,14 @@ namespace {
 
 constexpr int kArrayBuffer = 34962, kElementArrayBuffer = 34963;
 
+// The double with the shortest decimal form that is still this float.
+double Short(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    *r.ptr = 0;
+    return std::strtod(buf, nullptr);
+}
+
 class Builder {
 public:
     tinygltf::Model model;
@@ -34,7 +45,8 @@ public:
 
     int AddView(const void* data, size_t size, int target) {
         auto& b = bytes();
-        while (b.size() % 4) b.push_back(0);
+        while (b.size() % 4)
+            b.push_back(0);
         tinygltf::BufferView v;
         v.buffer = 0;
         v.byteOffset = b.size();
@@ -46,11 +58,21 @@ public:
         return static_cast<int>(model.bufferViews.size() - 1);
     }
 
+    // Vertex data gets a view of its own; other data (target 0) goes into the shared view.
     int AddAccessor(const void* data, size_t size, int target, int componentType, size_t count, int type,
                     std::vector<double> min = {}, std::vector<double> max = {}) {
         tinygltf::Accessor a;
-        a.bufferView = AddView(data, size, target);
-        a.byteOffset = 0;
+        if (target != 0) {
+            a.bufferView = AddView(data, size, target);
+            a.byteOffset = 0;
+        } else {
+            while (m_shared.size() % 4)
+                m_shared.push_back(0);
+            a.byteOffset = m_shared.size();
+            const auto* p = static_cast<const unsigned char*>(data);
+            m_shared.insert(m_shared.end(), p, p + size);
+            m_sharedAccessors.push_back(model.accessors.size());
+        }
         a.componentType = componentType;
         a.count = count;
         a.type = type;
@@ -69,16 +91,33 @@ public:
             hi.assign(n, -INFINITY);
             for (const V& v : values)
                 for (int i = 0; i < n; ++i) {
-                    lo[i] = std::min<double>(lo[i], reinterpret_cast<const float*>(&v)[i]);
-                    hi[i] = std::max<double>(hi[i], reinterpret_cast<const float*>(&v)[i]);
+                    lo[i] = std::min<double>(lo[i], Short(reinterpret_cast<const float*>(&v)[i]));
+                    hi[i] = std::max<double>(hi[i], Short(reinterpret_cast<const float*>(&v)[i]));
                 }
         }
         return AddAccessor(values.data(), values.size() * sizeof(V), target, TINYGLTF_COMPONENT_TYPE_FLOAT,
                            values.size(), type, std::move(lo), std::move(hi));
     }
+
+    // Places the shared view once everything else is in.
+    void Finish() {
+        if (m_shared.empty()) return;
+        const int view = AddView(m_shared.data(), m_shared.size(), 0);
+        for (size_t a : m_sharedAccessors)
+            model.accessors[a].bufferView = view;
+    }
+
+private:
+    std::vector<unsigned char> m_shared;
+    std::vector<size_t> m_sharedAccessors;
 };
 
-std::vector<double> D(const float* p, int n) { return std::vector<double>(p, p + n); }
+std::vector<double> D(const float* p, int n) {
+    std::vector<double> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(Short(p[i]));
+    return out;
+}
 
 bool Fail(std::string& error, std::string what) {
     error = std::move(what);
@@ -90,15 +129,18 @@ bool CheckMesh(const Document& doc, const Mesh& m, size_t index, std::string& er
     const size_t n = m.positions.size();
     if (n == 0) return Fail(error, where + "no vertices");
     auto sized = [&](size_t s, const char* what) {
-        if (s != 0 && s != n) return Fail(error, where + what + " has " + std::to_string(s) + " entries for " +
-                                                     std::to_string(n) + " vertices");
+        if (s != 0 && s != n)
+            return Fail(error, where + what + " has " + std::to_string(s) + " entries for " +
+                                   std::to_string(n) + " vertices");
         return true;
     };
-    if (!sized(m.normals.size(), "normals") || !sized(m.uvs.size(), "uvs") || !sized(m.colors.size(), "colors") ||
-        !sized(m.joints.size(), "joints") || !sized(m.weights.size(), "weights"))
+    if (!sized(m.normals.size(), "normals") || !sized(m.uvs.size(), "uvs") ||
+        !sized(m.colors.size(), "colors") || !sized(m.joints.size(), "joints") ||
+        !sized(m.weights.size(), "weights"))
         return false;
     if (m.joints.empty() != m.weights.empty()) return Fail(error, where + "joints and weights go together");
-    if (m.indices.empty() || m.indices.size() % 3) return Fail(error, where + "indices are not whole triangles");
+    if (m.indices.empty() || m.indices.size() % 3)
+        return Fail(error, where + "indices are not whole triangles");
     for (uint32_t i : m.indices)
         if (i >= n) return Fail(error, where + "index " + std::to_string(i) + " out of range");
     if (m.material < -1 || m.material >= static_cast<int>(doc.materials.size()))
@@ -114,7 +156,8 @@ bool CheckTree(const Document& doc, std::string& error) {
     for (int i = 0; i < count; ++i) {
         const Node& n = doc.nodes[i];
         const std::string where = "node " + std::to_string(i) + " (" + n.name + "): ";
-        if (n.parent < -1 || n.parent >= count || n.parent == i) return Fail(error, where + "parent out of range");
+        if (n.parent < -1 || n.parent >= count || n.parent == i)
+            return Fail(error, where + "parent out of range");
         if (n.mesh < -1 || n.mesh >= static_cast<int>(doc.meshes.size()))
             return Fail(error, where + "mesh out of range");
         if (n.skin < -1 || n.skin >= static_cast<int>(doc.skins.size()))
@@ -135,7 +178,8 @@ bool CheckSkins(const Document& doc, std::string& error) {
         const std::string where = "skin " + std::to_string(s) + " (" + k.name + "): ";
         if (k.joints.empty()) return Fail(error, where + "no joints");
         for (int j : k.joints)
-            if (j < 0 || j >= static_cast<int>(doc.nodes.size())) return Fail(error, where + "joint out of range");
+            if (j < 0 || j >= static_cast<int>(doc.nodes.size()))
+                return Fail(error, where + "joint out of range");
         if (!k.inverseBind.empty() && k.inverseBind.size() != k.joints.size())
             return Fail(error, where + "one inverse bind matrix per joint");
         if (k.skeleton < -1 || k.skeleton >= static_cast<int>(doc.nodes.size()))
@@ -167,7 +211,8 @@ bool CheckClips(const Document& doc, std::string& error) {
             if (ch.times.empty() || ch.times.size() != ch.values.size())
                 return Fail(error, where + "a channel needs one value per key time");
             for (size_t k = 0; k < ch.times.size(); ++k)
-                if (!std::isfinite(ch.times[k]) || ch.times[k] < 0 || (k > 0 && ch.times[k] <= ch.times[k - 1]))
+                if (!std::isfinite(ch.times[k]) || ch.times[k] < 0 ||
+                    (k > 0 && ch.times[k] <= ch.times[k - 1]))
                     return Fail(error, where + "key times must grow");
         }
     }
@@ -185,7 +230,8 @@ bool EncodeImage(const Image& img, std::vector<uint8_t>& png, std::string& error
         png = img.png;
         return true;
     }
-    if (img.width <= 0 || img.height <= 0 || img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4)
+    if (img.width <= 0 || img.height <= 0 ||
+        img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4)
         return Fail(error, "image " + img.name + ": pixels do not match its size");
     png.clear();
     if (!stbi_write_png_to_func(AppendBytes, &png, img.width, img.height, 4, img.rgba.data(), img.width * 4))
@@ -198,12 +244,14 @@ void AddMaterials(const Document& doc, Builder& b) {
         tinygltf::Material g;
         g.name = m.name;
         g.pbrMetallicRoughness.baseColorFactor = D(&m.baseColor.x, 4);
-        g.pbrMetallicRoughness.metallicFactor = m.metallic;
-        g.pbrMetallicRoughness.roughnessFactor = m.roughness;
+        g.pbrMetallicRoughness.metallicFactor = Short(m.metallic);
+        g.pbrMetallicRoughness.roughnessFactor = Short(m.roughness);
         if (m.baseColorTexture >= 0) g.pbrMetallicRoughness.baseColorTexture.index = m.baseColorTexture;
         if (m.emissive != Vec3(0)) g.emissiveFactor = D(&m.emissive.x, 3);
-        g.alphaMode = m.alphaMode == AlphaMode::Mask ? "MASK" : m.alphaMode == AlphaMode::Blend ? "BLEND" : "OPAQUE";
-        g.alphaCutoff = m.alphaCutoff;
+        g.alphaMode = m.alphaMode == AlphaMode::Mask    ? "MASK"
+                      : m.alphaMode == AlphaMode::Blend ? "BLEND"
+                                                        : "OPAQUE";
+        g.alphaCutoff = Short(m.alphaCutoff);
         g.doubleSided = m.doubleSided;
         b.model.materials.push_back(g);
     }
@@ -220,7 +268,8 @@ bool AddImages(const Document& doc, Builder& b, std::string& error) {
         b.model.images.push_back(g);
         tinygltf::Sampler s;
         s.magFilter = img.smooth ? TINYGLTF_TEXTURE_FILTER_LINEAR : TINYGLTF_TEXTURE_FILTER_NEAREST;
-        s.minFilter = img.smooth ? TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR : TINYGLTF_TEXTURE_FILTER_NEAREST;
+        s.minFilter =
+            img.smooth ? TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR : TINYGLTF_TEXTURE_FILTER_NEAREST;
         s.wrapS = s.wrapT = img.repeat ? TINYGLTF_TEXTURE_WRAP_REPEAT : TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
         b.model.samplers.push_back(s);
         tinygltf::Texture t;
@@ -246,18 +295,21 @@ void AddMeshes(const Document& doc, Builder& b) {
             p.attributes["NORMAL"] = b.AddFloats(n, kArrayBuffer, TINYGLTF_TYPE_VEC3);
         }
         if (!m.uvs.empty()) p.attributes["TEXCOORD_0"] = b.AddFloats(m.uvs, kArrayBuffer, TINYGLTF_TYPE_VEC2);
-        if (!m.colors.empty()) p.attributes["COLOR_0"] = b.AddFloats(m.colors, kArrayBuffer, TINYGLTF_TYPE_VEC4);
+        if (!m.colors.empty())
+            p.attributes["COLOR_0"] = b.AddFloats(m.colors, kArrayBuffer, TINYGLTF_TYPE_VEC4);
         if (!m.joints.empty()) {
             uint16_t top = 0;
             for (const auto& j : m.joints)
-                for (uint16_t x : j) top = std::max(top, x);
+                for (uint16_t x : j)
+                    top = std::max(top, x);
             if (top < 256) {
                 std::vector<uint8_t> j8;
                 for (const auto& j : m.joints)
-                    for (uint16_t x : j) j8.push_back(static_cast<uint8_t>(x));
-                p.attributes["JOINTS_0"] = b.AddAccessor(j8.data(), j8.size(), kArrayBuffer,
-                                                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, m.joints.size(),
-                                                         TINYGLTF_TYPE_VEC4);
+                    for (uint16_t x : j)
+                        j8.push_back(static_cast<uint8_t>(x));
+                p.attributes["JOINTS_0"] =
+                    b.AddAccessor(j8.data(), j8.size(), kArrayBuffer, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                                  m.joints.size(), TINYGLTF_TYPE_VEC4);
             } else {
                 p.attributes["JOINTS_0"] = b.AddAccessor(m.joints.data(), m.joints.size() * 8, kArrayBuffer,
                                                          TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
@@ -273,12 +325,13 @@ void AddMeshes(const Document& doc, Builder& b) {
         }
         if (m.positions.size() <= 65535) {
             std::vector<uint16_t> i16(m.indices.begin(), m.indices.end());
-            p.indices = b.AddAccessor(i16.data(), i16.size() * 2, kElementArrayBuffer,
-                                      TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, i16.size(), TINYGLTF_TYPE_SCALAR);
+            p.indices =
+                b.AddAccessor(i16.data(), i16.size() * 2, kElementArrayBuffer,
+                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, i16.size(), TINYGLTF_TYPE_SCALAR);
         } else {
-            p.indices = b.AddAccessor(m.indices.data(), m.indices.size() * 4, kElementArrayBuffer,
-                                      TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, m.indices.size(),
-                                      TINYGLTF_TYPE_SCALAR);
+            p.indices =
+                b.AddAccessor(m.indices.data(), m.indices.size() * 4, kElementArrayBuffer,
+                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, m.indices.size(), TINYGLTF_TYPE_SCALAR);
         }
         tinygltf::Mesh g;
         g.name = m.name;
@@ -296,7 +349,7 @@ void AddNodes(const Document& doc, Builder& b) {
         if (n.translation != Vec3(0)) g.translation = D(&n.translation.x, 3);
         if (n.rotation != Quat(1, 0, 0, 0)) {
             Quat q = glm::normalize(n.rotation);
-            g.rotation = {q.x, q.y, q.z, q.w};
+            g.rotation = {Short(q.x), Short(q.y), Short(q.z), Short(q.w)};
         }
         if (n.scale != Vec3(1)) g.scale = D(&n.scale.x, 3);
         g.mesh = n.mesh;
@@ -314,7 +367,8 @@ void AddSkins(const Document& doc, Builder& b) {
     for (const Skin& s : doc.skins) {
         std::vector<Mat4> ibm = s.inverseBind;
         if (ibm.empty())
-            for (int j : s.joints) ibm.push_back(glm::inverse(doc.WorldMatrix(j)));
+            for (int j : s.joints)
+                ibm.push_back(glm::inverse(doc.WorldMatrix(j)));
         tinygltf::Skin g;
         g.name = s.name;
         g.joints = s.joints;
@@ -342,7 +396,8 @@ void AddClips(const Document& doc, Builder& b) {
                 s.output = b.AddFloats(q, 0, TINYGLTF_TYPE_VEC4);
             } else {
                 std::vector<Vec3> v;
-                for (const Vec4& x : ch.values) v.emplace_back(x);
+                for (const Vec4& x : ch.values)
+                    v.emplace_back(x);
                 s.output = b.AddFloats(v, 0, TINYGLTF_TYPE_VEC3);
             }
             a.samplers.push_back(s);
@@ -404,21 +459,24 @@ bool WriteIfChanged(const std::string& path, const void* data, size_t size, std:
 
 Channel& Clip::Rotation(int node, std::vector<float> times, const std::vector<Quat>& values) {
     Channel c{node, Property::Rotation, Interpolation::Linear, std::move(times), {}};
-    for (const Quat& q : values) c.values.emplace_back(q.x, q.y, q.z, q.w);
+    for (const Quat& q : values)
+        c.values.emplace_back(q.x, q.y, q.z, q.w);
     channels.push_back(std::move(c));
     return channels.back();
 }
 
 Channel& Clip::Translation(int node, std::vector<float> times, const std::vector<Vec3>& values) {
     Channel c{node, Property::Translation, Interpolation::Linear, std::move(times), {}};
-    for (const Vec3& v : values) c.values.emplace_back(v, 0);
+    for (const Vec3& v : values)
+        c.values.emplace_back(v, 0);
     channels.push_back(std::move(c));
     return channels.back();
 }
 
 Channel& Clip::Scale(int node, std::vector<float> times, const std::vector<Vec3>& values) {
     Channel c{node, Property::Scale, Interpolation::Linear, std::move(times), {}};
-    for (const Vec3& v : values) c.values.emplace_back(v, 0);
+    for (const Vec3& v : values)
+        c.values.emplace_back(v, 0);
     channels.push_back(std::move(c));
     return channels.back();
 }
@@ -446,7 +504,8 @@ int Document::AddSkin(Skin skin) {
 
 Mat4 Document::WorldMatrix(int node) const {
     Mat4 m(1);
-    for (int i = node, guard = 0; i >= 0 && i < static_cast<int>(nodes.size()) && guard <= static_cast<int>(nodes.size());
+    for (int i = node, guard = 0;
+         i >= 0 && i < static_cast<int>(nodes.size()) && guard <= static_cast<int>(nodes.size());
          i = nodes[i].parent, ++guard) {
         const Node& n = nodes[i];
         Mat4 local = glm::translate(Mat4(1), n.translation) * glm::mat4_cast(glm::normalize(n.rotation)) *
@@ -477,10 +536,12 @@ bool WriteGlb(const Document& doc, std::vector<uint8_t>& out, std::string& error
     AddNodes(doc, b);
     AddSkins(doc, b);
     AddClips(doc, b);
+    b.Finish();
     if (b.bytes().empty()) b.model.buffers.clear();
     tinygltf::TinyGLTF writer;
     std::ostringstream stream;
-    if (!writer.WriteGltfSceneToStream(&b.model, stream, false, true)) return Fail(error, "tinygltf cannot write");
+    if (!writer.WriteGltfSceneToStream(&b.model, stream, false, true))
+        return Fail(error, "tinygltf cannot write");
     const std::string s = stream.str();
     out.assign(s.begin(), s.end());
     return true;

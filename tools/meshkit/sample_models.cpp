@@ -19,7 +19,9 @@ float Hash(int x, int y) {
     return static_cast<float>(h & 0xffffff) / 16777216.0f;
 }
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // Linear colour to the 8-bit sRGB that pictures store.
 uint8_t Srgb(float linear) {
@@ -41,7 +43,8 @@ Image CoatTexture(const SampleOptions& o) {
             if (Hash(cx, cy) > 0.55f) {
                 const float px = (static_cast<float>(cx) + 0.3f + 0.4f * Hash(cx + 7, cy)) * cell;
                 const float py = (static_cast<float>(cy) + 0.3f + 0.4f * Hash(cx, cy + 7)) * cell;
-                const float d = std::hypot(static_cast<float>(x) - px, static_cast<float>(y) - py) / (cell * 0.35f);
+                const float d =
+                    std::hypot(static_cast<float>(x) - px, static_cast<float>(y) - py) / (cell * 0.35f);
                 spot = std::clamp(1.5f - d, 0.0f, 1.0f);
             }
             const float grain = 0.92f + 0.08f * Hash(x, y);
@@ -122,8 +125,10 @@ Document SampleQuadruped(const SampleOptions& o) {
         int parent;
         int upper = 0, lower = 0, hoof = 0;
     };
-    Leg legs[4] = {{"LegFL", 0.15f, 0.36f, chest}, {"LegFR", -0.15f, 0.36f, chest},
-                   {"LegHL", 0.15f, -0.38f, hips}, {"LegHR", -0.15f, -0.38f, hips}};
+    Leg legs[4] = {{"LegFL", 0.15f, 0.36f, chest},
+                   {"LegFR", -0.15f, 0.36f, chest},
+                   {"LegHL", 0.15f, -0.38f, hips},
+                   {"LegHR", -0.15f, -0.38f, hips}};
     for (Leg& l : legs) {
         const std::string n = l.name;
         l.upper = rig.Joint(n, l.parent, Vec3(l.x, 0.86f, l.z) * s);
@@ -134,7 +139,8 @@ Document SampleQuadruped(const SampleOptions& o) {
     Skin skin;
     skin.name = o.name + "_skin";
     skin.skeleton = armature;
-    for (int i = 1; i < static_cast<int>(doc.nodes.size()); ++i) skin.joints.push_back(i);
+    for (int i = 1; i < static_cast<int>(doc.nodes.size()); ++i)
+        skin.joints.push_back(i);
     auto J = [&](int node) { return static_cast<uint16_t>(node - 1); };
     auto W = [&](int node) { return rig.world[static_cast<size_t>(node)]; };
 
@@ -160,7 +166,8 @@ Document SampleQuadruped(const SampleOptions& o) {
         Append(body, Tube({Ring{W(l.upper) + Vec3(0, 0.08f, 0) * s, 0.075f * s, 0.08f * s},
                            Ring{W(l.lower), 0.05f * s, 0.05f * s}, Ring{W(l.hoof), 0.035f * s, 0.035f * s}},
                           o.sides, false, false, Vec3(0, 0, 1)));
-        Mesh hoof = Tube({Ring{W(l.hoof), 0.04f * s, 0.04f * s}, Ring{Vec3(W(l.hoof).x, 0, W(l.hoof).z), 0.05f * s, 0.055f * s}},
+        Mesh hoof = Tube({Ring{W(l.hoof), 0.04f * s, 0.04f * s},
+                          Ring{Vec3(W(l.hoof).x, 0, W(l.hoof).z), 0.05f * s, 0.055f * s}},
                          o.sides, false, true, Vec3(0, 0, 1));
         Paint(hoof, Vec4(0.12f, 0.1f, 0.09f, 1));
         Append(body, hoof);
@@ -237,8 +244,10 @@ Document SampleQuadruped(const SampleOptions& o) {
         Clip idle;
         idle.name = "idle";
         idle.loop = true;
-        Swing(idle, tail, Y, 2.4f, 8, [](float u, float) { return 0.3f * std::sin(2 * kPi * u); }, 0);
-        Swing(idle, head, X, 2.4f, 8, [](float u, float) { return 0.06f * std::sin(2 * kPi * u); }, 0);
+        Swing(
+            idle, tail, Y, 2.4f, 8, [](float u, float) { return 0.3f * std::sin(2 * kPi * u); }, 0);
+        Swing(
+            idle, head, X, 2.4f, 8, [](float u, float) { return 0.06f * std::sin(2 * kPi * u); }, 0);
         std::vector<float> t;
         std::vector<Vec3> breathe;
         for (int k = 0; k <= 8; ++k) {
@@ -255,10 +264,13 @@ Document SampleQuadruped(const SampleOptions& o) {
         c.loop = true;
         for (int i = 0; i < 4; ++i) {
             // Positive angles about X carry the foot backwards.
-            Swing(c, legs[i].upper, X, period, 12, [](float u, float p) { return -0.35f * std::cos(2 * kPi * (u - p)); },
-                  phases[i]);
-            Swing(c, legs[i].lower, X, period, 12,
-                  [](float u, float p) { return 0.6f * std::max(0.0f, -std::sin(2 * kPi * (u - p))); }, phases[i]);
+            Swing(
+                c, legs[i].upper, X, period, 12,
+                [](float u, float p) { return -0.35f * std::cos(2 * kPi * (u - p)); }, phases[i]);
+            Swing(
+                c, legs[i].lower, X, period, 12,
+                [](float u, float p) { return 0.6f * std::max(0.0f, -std::sin(2 * kPi * (u - p))); },
+                phases[i]);
             // The foot is planted when its swing forward ends.
             float plant = std::fmod(phases[i] + 1.0f, 1.0f) * period;
             c.events.push_back({plant, "OnFootfall", legs[i].name});
@@ -281,11 +293,25 @@ Document SampleQuadruped(const SampleOptions& o) {
     {
         Clip shake;
         shake.name = "shake";
-        Swing(shake, head, Z, 0.8f, 8, [](float u, float) { return 0.35f * std::sin(4 * kPi * u) * (1 - u); }, 0);
+        Swing(
+            shake, head, Z, 0.8f, 8, [](float u, float) { return 0.35f * std::sin(4 * kPi * u) * (1 - u); },
+            0);
         shake.events.push_back({0.4f, "OnShake", ""});
         doc.clips.push_back(std::move(shake));
     }
     return doc;
+}
+
+Document SampleTriangle() {
+    Document d;
+    Mesh m;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.indices = {0, 1, 2};
+    Node n;
+    n.name = "tri";
+    n.mesh = d.AddMesh(m);
+    d.AddNode(n);
+    return d;
 }
 
 Document SampleSignpost() {
@@ -324,6 +350,45 @@ Document SampleSignpost() {
     board1.translation = Vec3(0.3f, 0.5f, 0.08f);
     board1.rotation = glm::angleAxis(0.1f, Vec3(0, 0, 1));
     doc.AddNode(board1);
+    return doc;
+}
+
+Document SampleTinySkinned() {
+    Document doc;
+    Node root;
+    root.name = "Root";
+    const int r = doc.AddNode(root);
+    Node tip;
+    tip.name = "Tip";
+    tip.parent = r;
+    tip.translation = Vec3(0, 0.5f, 0);
+    const int t = doc.AddNode(tip);
+    Mesh bar = Tube({{{0, 0, 0}, 0.05f, 0.05f}, {{0, 0.5f, 0}, 0.05f, 0.05f}, {{0, 1, 0}, 0.05f, 0.05f}}, 4);
+    bar.name = "bar";
+    SkinToBones(bar, {{0, {0, 0, 0}, {0, 0.5f, 0}, 0.2f}, {1, {0, 0.5f, 0}, {0, 1, 0}, 0.2f}});
+    Image checks;
+    checks.name = "checks";
+    checks.width = checks.height = 4;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t v = ((i + i / 4) % 2) ? 255 : 40;
+        checks.rgba.insert(checks.rgba.end(), {v, v, v, 255});
+    }
+    Material m;
+    m.name = "checks";
+    m.baseColorTexture = doc.AddImage(checks);
+    bar.material = doc.AddMaterial(m);
+    doc.AddSkin({"bar_skin", {r, t}, {}, r});
+    Node body;
+    body.name = "Bar";
+    body.mesh = doc.AddMesh(bar);
+    body.skin = 0;
+    doc.AddNode(body);
+    Clip bend;
+    bend.name = "bend";
+    bend.loop = true;
+    bend.Rotation(t, {0, 0.5f, 1}, {Quat(1, 0, 0, 0), glm::angleAxis(0.8f, Vec3(0, 0, 1)), Quat(1, 0, 0, 0)});
+    bend.events.push_back({0.5f, "OnBent", "tip"});
+    doc.clips.push_back(bend);
     return doc;
 }
 

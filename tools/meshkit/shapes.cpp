@@ -9,9 +9,13 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-uint32_t Count(const Mesh& m) { return static_cast<uint32_t>(m.positions.size()); }
+uint32_t Count(const Mesh& m) {
+    return static_cast<uint32_t>(m.positions.size());
+}
 
-void Tri(Mesh& m, uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
+void Tri(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
+    m.indices.insert(m.indices.end(), {a, b, c});
+}
 
 // A flat disc closing a tube end; `facing` is the outward direction.
 void Cap(Mesh& m, const std::vector<uint32_t>& rim, Vec3 center, Vec3 facing) {
@@ -103,7 +107,8 @@ Mesh Tube(const std::vector<Ring>& rings, int sides, bool capStart, bool capEnd,
         if (i > 0) along += glm::length(rings[i].center - rings[i - 1].center);
         for (int s = 0; s <= sides; ++s) {
             const float a = 2 * kPi * static_cast<float>(s) / sides;
-            const Vec3 offset = side * (std::cos(a) * rings[i].radiusX) + upAxis * (std::sin(a) * rings[i].radiusY);
+            const Vec3 offset =
+                side * (std::cos(a) * rings[i].radiusX) + upAxis * (std::sin(a) * rings[i].radiusY);
             m.positions.push_back(rings[i].center + offset);
             // Normal of the ellipse at this angle.
             Vec3 nn = side * (std::cos(a) / std::max(rings[i].radiusX, 1e-6f)) +
@@ -113,7 +118,8 @@ Mesh Tube(const std::vector<Ring>& rings, int sides, bool capStart, bool capEnd,
         }
     }
     if (along > 0)
-        for (Vec2& uv : m.uvs) uv.y /= along;
+        for (Vec2& uv : m.uvs)
+            uv.y /= along;
     const uint32_t row = static_cast<uint32_t>(sides + 1);
     for (uint32_t i = 0; i + 1 < n; ++i)
         for (uint32_t s = 0; s < static_cast<uint32_t>(sides); ++s) {
@@ -123,18 +129,22 @@ Mesh Tube(const std::vector<Ring>& rings, int sides, bool capStart, bool capEnd,
         }
     // Winding check on the first quad: flip everything if it faces inwards.
     {
-        const Vec3 p0 = m.positions[m.indices[0]], p1 = m.positions[m.indices[1]], p2 = m.positions[m.indices[2]];
+        const Vec3 p0 = m.positions[m.indices[0]], p1 = m.positions[m.indices[1]],
+                   p2 = m.positions[m.indices[2]];
         if (glm::dot(glm::cross(p1 - p0, p2 - p0), m.normals[m.indices[0]]) < 0)
-            for (size_t t = 0; t < m.indices.size(); t += 3) std::swap(m.indices[t + 1], m.indices[t + 2]);
+            for (size_t t = 0; t < m.indices.size(); t += 3)
+                std::swap(m.indices[t + 1], m.indices[t + 2]);
     }
     std::vector<uint32_t> rim;
     if (capStart) {
-        for (uint32_t s = 0; s <= static_cast<uint32_t>(sides); ++s) rim.push_back(s);
+        for (uint32_t s = 0; s <= static_cast<uint32_t>(sides); ++s)
+            rim.push_back(s);
         Cap(m, rim, rings.front().center, -glm::normalize(rings[1].center - rings[0].center));
     }
     if (capEnd) {
         rim.clear();
-        for (uint32_t s = 0; s <= static_cast<uint32_t>(sides); ++s) rim.push_back((n - 1) * row + s);
+        for (uint32_t s = 0; s <= static_cast<uint32_t>(sides); ++s)
+            rim.push_back((n - 1) * row + s);
         Cap(m, rim, rings.back().center, glm::normalize(rings[n - 1].center - rings[n - 2].center));
     }
     return m;
@@ -165,20 +175,25 @@ void Append(Mesh& dst, const Mesh& src, const Mat4& transform) {
         else
             dstAttr.insert(dstAttr.end(), srcAttr.begin(), srcAttr.end());
     };
-    for (const Vec3& p : src.positions) dst.positions.push_back(Vec3(transform * Vec4(p, 1)));
+    for (const Vec3& p : src.positions)
+        dst.positions.push_back(Vec3(transform * Vec4(p, 1)));
     if (!dst.normals.empty() || !src.normals.empty()) {
         dst.normals.resize(before, Vec3(0, 1, 0));
         for (size_t i = 0; i < src.positions.size(); ++i)
-            dst.normals.push_back(i < src.normals.size() ? glm::normalize(normalMat * src.normals[i]) : Vec3(0, 1, 0));
+            dst.normals.push_back(i < src.normals.size() ? glm::normalize(normalMat * src.normals[i])
+                                                         : Vec3(0, 1, 0));
     }
     pad(dst.uvs, src.uvs, Vec2(0));
     pad(dst.colors, src.colors, Vec4(1));
     pad(dst.joints, src.joints, std::array<uint16_t, 4>{0, 0, 0, 0});
     pad(dst.weights, src.weights, Vec4(1, 0, 0, 0));
-    for (uint32_t i : src.indices) dst.indices.push_back(base + i);
+    for (uint32_t i : src.indices)
+        dst.indices.push_back(base + i);
 }
 
-void Paint(Mesh& m, Vec4 color) { m.colors.assign(m.positions.size(), color); }
+void Paint(Mesh& m, Vec4 color) {
+    m.colors.assign(m.positions.size(), color);
+}
 
 void SkinRigid(Mesh& m, uint16_t joint) {
     m.joints.assign(m.positions.size(), {joint, 0, 0, 0});
@@ -200,7 +215,8 @@ void SkinToBones(Mesh& m, const std::vector<Bone>& bones) {
             const float d = glm::length(p - (b.from + seg * t)) / std::max(b.reach, 1e-4f);
             const float w = 1.0f / (1.0f + d * d * d * d);
             // One joint may own several bones: keep its best.
-            auto it = std::find_if(scored.begin(), scored.end(), [&](auto& s) { return s.second == b.joint; });
+            auto it =
+                std::find_if(scored.begin(), scored.end(), [&](auto& s) { return s.second == b.joint; });
             if (it == scored.end())
                 scored.emplace_back(w, b.joint);
             else

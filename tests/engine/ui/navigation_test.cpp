@@ -21,35 +21,14 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_motion.h"
-#include "support/test_world.h"
+#include "support/widget_world.h"
 
 using namespace engine;
 
 namespace {
 
-class NavigationTest : public stallora_test::TestWorld {
+class NavigationTest : public stallora_test::WidgetWorld {
 protected:
-    GameObject* canvas = nullptr;
-    void SetUp() override {
-        TestWorld::SetUp();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-    }
-    void TearDown() override {
-        Device::SetScreenSize(1280, 720);
-        TestWorld::TearDown();
-    }
-    // A widget with a picture, its lower-left corner at (x, y) of its parent.
-    GameObject* Widget(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
-        GameObject* g = GameObject::Create(name);
-        g->transform().SetParent(&parent->transform(), false);
-        auto* rt = g->AddComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-        rt->anchoredPosition = {x, y};
-        rt->sizeDelta = {w, h};
-        g->AddComponent<Image>();
-        return g;
-    }
     Button* MakeButton(const std::string& name, GameObject* parent, float x, float y) {
         auto* b = Widget(name, parent, x, y, 200, 60)->AddComponent<Button>();
         b->AddListener([this, name] { pressed.push_back(name); });

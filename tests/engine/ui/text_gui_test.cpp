@@ -222,3 +222,40 @@ TEST_F(GuiTest, LabelsBoxesAndPicturesDraw) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GuiTest, KeysAndTheControllerMoveOverButtonsAndPressThem) {
+    std::vector<std::string> pressed;
+    probe->draw = [&] {
+        // A close button top right, two cards side by side below it.
+        if (Gui::Button({1000, 40, 80, 80}, "x")) pressed.push_back("close");
+        if (Gui::Button({100, 300, 300, 200}, "left")) pressed.push_back("left");
+        if (Gui::Button({500, 300, 300, 200}, "right")) pressed.push_back("right");
+    };
+    Frames(2);
+    EXPECT_EQ(Gui::focusedButton(), -1) << "no focus before a key";
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), 0) << "the first in reading order: the close button at the top";
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), 1);
+    driver().Pad("Right");
+    EXPECT_EQ(Gui::focusedButton(), 2);
+    driver().Pad("A");
+    Key("Return");
+    EXPECT_EQ(pressed, (std::vector<std::string>{"right", "right"}));
+    Key("Shift+Tab");
+    Key("Shift+Tab");
+    EXPECT_EQ(Gui::focusedButton(), 0);
+    Input::FeedMouseMove({5, 5});
+    Frames(1);
+    EXPECT_EQ(Gui::focusedButton(), -1) << "the pointer hides it";
+
+    // A screen that stops drawing buttons hands the keys back to the widgets.
+    probe->draw = nullptr;
+    Frames(2);
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), -1);
+}
+
+} // namespace

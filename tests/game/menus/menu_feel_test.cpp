@@ -225,6 +225,8 @@ TEST_F(MenuFeel, SettingsAreStoredAppliedAndSurviveARestart) {
     Frames(1);
     auto* screen = options->m_SettingsScreen->GetComponent<SettingsScreen>();
     ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->masterSlider && screen->musicSlider && screen->effectsSlider && screen->musicValue &&
+                screen->motionToggle && screen->fullscreenToggle && screen->textSizeButtons.size() == 3);
     EXPECT_EQ(screen->musicValue->text, "100 %");
     screen->musicSlider->SetValue(40);
     screen->effectsSlider->SetValue(70);

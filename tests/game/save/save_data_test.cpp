@@ -119,6 +119,33 @@ TEST(SavegameMigration, UnlocksByExperienceAndCreatesMissingRecords) {
     EXPECT_TRUE(s.purchasedDecoIds && s.purchasedDecoIds->empty());
 }
 
+// Records are kept by other code across frames: adding horses or challenge records, or removing
+// another horse, must not move the records already handed out. (Only addresses are compared.)
+TEST(SaveDataModel, RecordsStayWhereTheyAreWhileTheListsChange) {
+    using H = HorseType;
+    SaveData s;
+    for (H t : {H::Tinker, H::Mustang, H::Tinker, H::Appaloosa})
+        s.AddHorse(t);
+    s.activeHorseSlot = 3;
+    const Horse* active = s.GetActiveHorse();
+    const Horse* mustang = &(*s.horses)[1];
+    const RidingChallengeInfo* challenge = &s.GetChallengeInfoForCurrentHorse(4);
+
+    for (int i = 0; i < 40; ++i) {
+        s.AddHorse(H::Unicorn);
+        s.GetChallengeInfoForCurrentHorse(100 + i);
+    }
+    EXPECT_EQ(s.GetActiveHorse(), active) << "adding horses moved the active horse";
+    EXPECT_EQ(&s.GetChallengeInfoForCurrentHorse(4), challenge) << "new challenge records moved an old one";
+
+    // The migration removes the second Tinker; the horses after it keep their records.
+    s.SavegameMigration();
+    EXPECT_EQ(s.activeHorseSlot, 2);
+    EXPECT_EQ(s.GetActiveHorse(), active);
+    EXPECT_EQ(s.GetActiveHorse()->horseType, H::Appaloosa);
+    EXPECT_EQ(&(*s.horses)[1], mustang);
+}
+
 TEST(SavegameMigration, LevelMoneyIsGrantedOnce) {
     SaveData s;
     s.m_xp = 250;
