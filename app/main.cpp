@@ -37,7 +37,8 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
-    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, quality;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, quality,
+        appSettings;
     int frames = -1;
     std::optional<uint64_t> seed;
     bool version = false;
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
     cli.add_option("--content", contentDir, "Content folder (default: found beside the program)");
+    cli.add_option("--app-settings", appSettings, "Deployment settings file instead of the content's (servers)")
+        ->check(CLI::ExistingFile);
     // Save files in and out of the slots; the program's own options may come on either side.
     cli.fallthrough();
     std::string saveFile;
@@ -87,6 +90,7 @@ int main(int argc, char** argv) {
     engine::Log::SetLevel(level);
     if (!locale.empty()) engine::Device::SetLocaleOverride(locale);
     QualitySetter::forcedQuality = quality;
+    if (!appSettings.empty()) AppSettings::SetFile(appSettings);
 
     engine::RuntimeOptions options;
     options.contentDir = contentDir.empty() ? FindContent(std::filesystem::absolute(argv[0]))
@@ -140,6 +144,11 @@ int main(int argc, char** argv) {
     engine::ScriptDriver driver(runtime);
     int status = 0;
     if (!script.empty()) {
+        // A scripted session is a test run: links are logged, never handed to the desktop.
+        engine::Device::SetUrlOpener([](const std::string&) {
+            engine::Log::Info("scripted run: the address is not handed to the desktop");
+            return true;
+        });
         if (!driver.RunFile(script)) {
             engine::Log::Errorf("expectation failed: {}", driver.failure());
             status = 1;

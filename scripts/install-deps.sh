@@ -14,7 +14,7 @@ packages=(
     # models
     libtinygltf-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     # headless screenshots (Mesa software GL) and fuzzing
     xvfb xauth libgl1-mesa-dri libegl-mesa0 clang libclang-rt-14-dev
 )

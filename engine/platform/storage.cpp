@@ -347,4 +347,36 @@ void Storage::UnlockDataDir() {
     g_lockDir.clear();
 }
 
+fs::path Storage::CacheDir(std::string_view kind) { return DataDir() / "cache" / std::string(kind); }
+
+bool Storage::EnsureCacheDir(std::string_view kind) {
+    std::error_code ec;
+    fs::create_directories(CacheDir(kind), ec);
+    if (ec) {
+        Log::Errorf("cannot create the cache folder {}: {}", CacheDir(kind).string(), ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool Storage::IsSafeCacheName(std::string_view name) {
+    if (name.size() < 5 || name.size() > kMaxCacheName || name.front() == '.') return false;
+    if (name.find("..") != std::string_view::npos) return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return name.ends_with(".png") || name.ends_with(".jpg");
+}
+
+std::optional<fs::path> Storage::CachePath(std::string_view kind, std::string_view name) {
+    if (!IsSafeCacheName(name)) {
+        // The name is not printed as it came: it may hold control characters.
+        Log::Warningf("refusing the cache file name of {} characters from the {} data", name.size(), kind);
+        return std::nullopt;
+    }
+    return CacheDir(kind) / std::string(name);
+}
+
 } // namespace engine

@@ -47,6 +47,19 @@ public:
     // Removes a file and flushes its folder. A file that is not there is no failure.
     static bool RemoveFile(const std::filesystem::path& file, StorageError* error = nullptr);
     static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+
+    // The folder of downloaded and cached files of one kind ("news"): DataDir()/cache/<kind>, apart
+    // from the saves, the settings and the analytics.
+    static std::filesystem::path CacheDir(std::string_view kind);
+    // Creates that folder when missing; false (logged) when it cannot be made.
+    static bool EnsureCacheDir(std::string_view kind);
+    // Whether a name that came from outside may name a cached picture: a plain file name of
+    // letters, digits, '_', '-' and '.', ending in ".png" or ".jpg", at most kMaxCacheName
+    // characters, not starting with '.' and without "..".
+    static bool IsSafeCacheName(std::string_view name);
+    static constexpr size_t kMaxCacheName = 96;
+    // CacheDir(kind) / name for a name IsSafeCacheName accepts; none (with a warning) otherwise.
+    static std::optional<std::filesystem::path> CachePath(std::string_view kind, std::string_view name);
     // Reads a regular file of at most `maxBytes`, never blocking on a pipe or reading a device.
     static std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, size_t maxBytes,
                                                       StorageError* error = nullptr);

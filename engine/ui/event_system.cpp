@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/navigation.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/vertical_layout_group.h"
@@ -156,6 +157,8 @@ GameObject* EventSystem::Hits::At(Vector2 p, bool ignoreClip) const {
 }
 
 GameObject* EventSystem::RaycastWidget(Vector2 p) {
+    // Immediate-mode screens draw over every widget and take their pointers first.
+    if (Gui::CatchesPointer(p)) return nullptr;
     return Hits().At(p);
 }
 
@@ -164,7 +167,7 @@ GameObject* EventSystem::HandlerOf(GameObject* widget) {
 }
 
 bool EventSystem::IsPointerOverWidget(Vector2 screen) {
-    return RaycastWidget(screen) != nullptr;
+    return Gui::CatchesPointer(screen) || RaycastWidget(screen) != nullptr;
 }
 
 bool EventSystem::IsPointerCaptured(int pointerId) {

@@ -65,6 +65,8 @@ struct State {
     int focusId = -1;
     bool focusShown = false;
     int submitId = -1;
+    // Screen rectangles of this pass and of the last finished one.
+    std::vector<Rect> catching, caught;
 };
 
 State& S() {
@@ -151,6 +153,13 @@ void Quad(const Rect& gui, const Rect& uv, const Texture* tex, Color c, float ra
     d.QuadCorners(corners, uv, tex, c);
 }
 
+// Records where this pass's controls lie on screen, cut by the open groups.
+void Catch(const Rect& gui) {
+    Rect r = ScreenRect(gui);
+    if (!S().groups.empty()) r = Intersection(r, ScreenRect(S().groups.back().clip));
+    if (r.width > 0 && r.height > 0 && Gui::color.a > 0.01f) S().catching.push_back(r);
+}
+
 bool InsideClip(Vector2 p) {
     for (auto& g : S().groups)
         if (!(p.x >= g.clip.x && p.y >= g.clip.y && p.x <= g.clip.x + g.clip.width &&
@@ -209,8 +218,21 @@ void Gui::BeginFrame() {
     }
 }
 
+void Gui::CatchPointer(const Rect& r) {
+    Vector2 o = Offset();
+    Catch({r.x + o.x, r.y + o.y, r.width, r.height});
+}
+
+bool Gui::CatchesPointer(Vector2 p) {
+    for (const Rect& r : S().caught)
+        if (p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height) return true;
+    return false;
+}
+
 void Gui::EndFrame() {
     State& s = S();
+    s.caught.swap(s.catching);
+    s.catching.clear();
     if (s.released || !s.down) s.hotId = -1;
     while (!s.groups.empty())
         EndGroup();
@@ -318,6 +340,7 @@ bool Gui::DoButton(const Rect& r0, const std::string& text, const Texture* image
     }
     bool focused = st.focusShown && st.focusId == id;
     const GuiStyleState& look = active ? s.active : over || focused ? s.hover : s.normal;
+    if (Gui::enabled) Catch(r);
     DrawStyled(r, text, image, s, look);
     if (focused) Navigation::DrawFocusRing(Draw2D::Get(), ScreenRect(r), std::abs(matrix[1][1]), s.cornerRadius);
     return clicked;
@@ -338,7 +361,9 @@ void Gui::Label(const Rect& r, const std::string& text, const GuiStyle* style) {
 
 void Gui::Box(const Rect& r, const std::string& text, const GuiStyle* style) {
     const GuiStyle& s = style ? *style : BoxStyle();
-    DrawStyled(Apply(r, s), text, nullptr, s, s.normal);
+    Rect box = Apply(r, s);
+    Catch(box);
+    DrawStyled(box, text, nullptr, s, s.normal);
 }
 
 void Gui::DrawTexture(const Rect& r0, const Texture* texture, ScaleMode mode, bool alphaBlend) {

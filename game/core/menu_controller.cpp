@@ -29,6 +29,8 @@
 #include "game/framework/highlight.h"
 #include "game/core/confirm_popup.h"
 #include "game/loca/loca_manager.h"
+#include "game/news/news_gui.h"
+#include "game/news/news_system.h"
 #include "game/save/save_data.h"
 #include "game/ui/sub_screen.h"
 #include "game/ui/widget_text.h"
@@ -113,8 +115,13 @@ Popup* MenuController::OpenPopup(PopupType type) {
     }
     if (!popups.empty() && proto->closeLastPopup) ClosePopupNow(nullptr, false);
     if (!isIngame) {
-        if (type == PopupType::MainMenu) CrossPromoWrapper::Show(true);
-        // The news system is switched off here once it exists.
+        if (type == PopupType::MainMenu) {
+            CrossPromoWrapper::Show(true);
+            // The main menu is where the news start button is offered.
+            NewsSystem::Activate(false);
+        } else {
+            NewsSystem::Deactivate();
+        }
     }
     engine::GameObject* parent = proto->newUI ? new_uiPopups.get() : uiPopups.get();
     engine::GameObject* copy = engine::Instantiate(templ, parent ? &parent->transform() : nullptr);
@@ -163,6 +170,7 @@ void MenuController::ClosePopupNow(Popup* which, bool animated) {
     }
     Popup* popup = it->get();
     popups.erase(it);
+    if (popup->type == PopupType::Decoration || popup->type == PopupType::Achievements) NewsSystem::ReleaseImages();
     engine::GameObject* object = popup->gameObject();
     engine::Log::Infof("close popup: {}", object->name);
     // Before anything in it is switched off: a popup may write what it leaves behind.
@@ -184,6 +192,7 @@ void MenuController::ClosePopupNow(Popup* which, bool animated) {
         // Hidden at once so that a popup closed and reopened in one frame never shows twice.
         object->SetActive(false);
         w->Destroy(object);
+        ReofferNews();
         return;
     }
     // It fades out as a picture only: nothing in it acts or answers any more.
@@ -196,6 +205,13 @@ void MenuController::ClosePopupNow(Popup* which, bool animated) {
         if (keep && !keep->IsDestroyPending())
             if (auto* world = engine::World::current()) world->Destroy(keep.get());
     });
+    ReofferNews();
+}
+
+void MenuController::ReofferNews() {
+    // Back on the main menu: the news start button comes again.
+    if (!isIngame)
+        if (Popup* top = GetPopup(); top && top->type == PopupType::MainMenu) NewsSystem::Activate(false);
 }
 
 void MenuController::UpdateCovered() {
@@ -320,6 +336,7 @@ void MenuController::HideIngameUi() {
 
 void MenuController::HideMainMenu() {
     isIngame = true;
+    if (NewsGUI::state != GuiState::off) NewsSystem::Deactivate();
     SetIngameUiActive(false);
     gameObject()->SetActive(true);
 }
@@ -362,6 +379,8 @@ void MenuController::OnUpdateMenu(const EventInfo& info) {
             save->achievementData->numClickedAchievementButton += 1;
         }
         ShowPopup(PopupType::Achievements, PopupBehavior::SkipIfAlreadyPresent);
+    } else if (name == "NewsButton") {
+        ShowPopup(PopupType::News, PopupBehavior::SkipIfAlreadyPresent);
     } else if (name == "EventButton") {
         ShowPopup(PopupType::Event, PopupBehavior::SkipIfAlreadyPresent);
     } else if (name == "HomeButton") {
@@ -430,7 +449,23 @@ bool MenuController::IngameButtonActive() const {
 void MenuController::OnBackKey() {
     engine::Log::Info("Android back key (escape)");
     FlurryHandler::LogEvent("AndroidBackButton");
-    // The news screen's own back handling comes first once that screen exists.
+    if (NewsGUI::state == GuiState::news) {
+        engine::Log::Info("hide news by back button");
+        NewsGUI::SetState(GuiState::start);
+        return;
+    }
+    if (NewsGUI::state == GuiState::popup) {
+        engine::Log::Info("hide parental popup by back button");
+        NewsGUI* gui = NewsGUI::instance.get();
+        NewsGUI::OnCloseParentalPopup(gui ? gui->gateReturnState() : GuiState::start);
+        return;
+    }
+    // The cross-promotion panel and its gate close with one press; nothing else happens to it.
+    if (CrossPromoWrapper::isCrossPromoOpen()) {
+        engine::Log::Info("Crosspromo should close");
+        CrossPromoWrapper::OnBackKey();
+        return;
+    }
     // A page open inside the top popup (credits, settings, a question) closes before the popup.
     if (Popup* top = GetPopup())
         if (SubScreen* page = SubScreen::OpenIn(top->gameObject()); page && page->GoBack()) {
@@ -452,9 +487,7 @@ void MenuController::OnBackKey() {
                 ClosePopupNow();
             }
         } else if (top->type == PopupType::MainMenu) {
-            if (CrossPromoWrapper::isListOpen()) {
-                engine::Log::Info("Crosspromo should close");
-            } else if (CrossPromoWrapper::isButtonVisible()) {
+            if (CrossPromoWrapper::isButtonVisible()) {
                 // Leaving is asked first; the answer's Yes writes the log line and quits.
                 engine::Log::Info("ask before leaving the game");
                 Confirm(LocaManager::GetString("QUIT_QUESTION"), gameObject(), "OnQuitConfirmed", "");

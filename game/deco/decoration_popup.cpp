@@ -72,8 +72,10 @@ void DecorationPopup::SelectTab(DecoTab t) {
     tab = t;
     for (size_t i = 0; i < tabButtons.size(); ++i)
         if (engine::GameObject* b = tabButtons[i].get())
-            if (engine::Transform* mark = b->transform().Find("Selected"))
-                mark->gameObject()->SetActive(static_cast<int>(i) == static_cast<int>(t));
+            b->VisitTree(true, [&](engine::GameObject& g) {
+                if (g.name == "Selected") g.SetActive(static_cast<int>(i) == static_cast<int>(t));
+                return true;
+            });
     Refill(same);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/platform/storage.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
+#include "game/news/news_data.h"
 #include "game/loca/loca_table.h"
 #include "support/test_world.h"
 
@@ -70,7 +71,22 @@ TEST_F(ShippedContent, EveryFileUnderContentLoads) {
             EXPECT_TRUE(MarbisTools::ILocaManager::Instance().LoadFromText(*text));
         } else if (folder == "materials" && ext == ".json") {
             EXPECT_NE(Material::Load(file.stem().string()), nullptr);
-        } else if (folder == "textures" && (ext == ".png" || ext == ".jpg")) {
+        } else if (rel.starts_with("resources/news_cache/") && ext == ".txt") {
+            // The built-in news: a whole list with a banner for every entry, in each language.
+            auto text = Storage::ReadFile(file);
+            ASSERT_TRUE(text);
+            for (const char* lang : {"en", "de"}) {
+                NewsData d;
+                d.systemLangid = lang;
+                ASSERT_TRUE(d.Update(*text, BannerSource::resource)) << lang;
+                const size_t listed = d.entries.size();
+                d.FinishUpdate();
+                EXPECT_EQ(d.entries.size(), listed) << lang;
+                for (const auto& e : d.entries) EXPECT_EQ(e.langid, lang);
+                for (const auto& b : d.banners)
+                    EXPECT_TRUE(fs::exists(root / "resources" / "news_cache" / b.picName)) << b.picName;
+            }
+        } else if ((folder == "textures" || folder == "resources") && (ext == ".png" || ext == ".jpg")) {
             EXPECT_NE(Texture::Load(rel), nullptr);
         } else if (folder == "sounds" && (ext == ".wav" || ext == ".ogg")) {
             EXPECT_NE(AudioClip::Load(rel), nullptr);

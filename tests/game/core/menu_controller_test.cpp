@@ -236,11 +236,7 @@ TEST_F(Menus, BackKeyInTheMenu) {
     EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
     EXPECT_EQ(menu->popupCount(), 1);
 
-    CrossPromoWrapper::SetListOpen(true);
-    Key("Escape");
-    EXPECT_TRUE(Logged("Crosspromo should close"));
-    EXPECT_FALSE(engine::Device::quitRequested());
-    CrossPromoWrapper::SetListOpen(false);
+    // (An open cross-promotion panel takes the press first: see the cross-promotion tests.)
     // Leaving is asked first; the back key on the question answers No.
     Key("Escape");
     EXPECT_TRUE(Logged("ask before leaving the game"));
