@@ -28,6 +28,7 @@ STALLORA_REFLECT(IngameUI) {
     t.Field("energyBar", &IngameUI::energyBar);
     t.Field("xpBar", &IngameUI::xpBar);
     t.Field("moneyDisplay", &IngameUI::moneyDisplay);
+    t.Field("barPanel", &IngameUI::barPanel);
     t.Field("txtLevel", &IngameUI::txtLevel);
     t.Field("txtMoney", &IngameUI::txtMoney);
     t.Field("txtPaddock", &IngameUI::txtPaddock);
@@ -169,6 +170,7 @@ bool IngameUI::ApplySceneKind() {
         }
         if (kind == LevelKind::Stable) SetActive(paddockBar, true);
     }
+    SetActive(barPanel, bars);
     SetActive(energyBar, bars);
     SetActive(xpBar, bars);
     SetActive(moneyDisplay, bars);

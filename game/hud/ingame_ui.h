@@ -29,6 +29,8 @@ public:
     engine::Ref<engine::GameObject> hackCloseButton;
     engine::Ref<NUI_ProgressBar> energyBar, xpBar;
     engine::Ref<engine::GameObject> moneyDisplay;
+    // The panel behind the breed icon and the bars; it shows and hides with them.
+    engine::Ref<engine::GameObject> barPanel;
     engine::Ref<engine::Text> txtLevel, txtMoney, txtPaddock;
     engine::Ref<engine::RawImage> horseTypeIcon;
     engine::Ref<engine::GameObject> xpIcon, moneyIcon;

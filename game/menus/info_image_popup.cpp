@@ -1,5 +1,6 @@
 #include "game/menus/info_image_popup.h"
 
+#include "engine/core/game_object.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "engine/render/texture.h"
@@ -21,7 +22,13 @@ void InfoImagePopup::Start() {
     }
     strokeGame = game;
     if (image)
-        if (auto picture = game->CurrentInfoImage()) image->texture = picture;
+        if (auto picture = game->CurrentInfoImage()) {
+            image->texture = picture;
+            image->color = {1, 1, 1, 1};
+            // The picture says it; the general words under it go.
+            for (engine::Transform* child : image->gameObject()->transform().children())
+                child->gameObject()->SetActive(false);
+        }
     game->SetEnabled(false);
 }
 
