@@ -26,6 +26,8 @@ struct NavState {
     std::vector<Ref<GameObject>> history;
     int heldDirection = -1;
     float repeatIn = 0;
+    // A text field had the keyboard when this frame began: Escape gives up the typing only.
+    bool typing = false;
 };
 
 NavState& S() {
@@ -155,7 +157,7 @@ bool Navigation::arrowNavigation() {
 }
 
 bool Navigation::BackPressed() {
-    return Input::GetKeyDown(KeyCode::Escape) || Input::GetButtonDown(GamepadButton::B) ||
+    return (Input::GetKeyDown(KeyCode::Escape) && !S().typing) || Input::GetButtonDown(GamepadButton::B) ||
            Input::GetButtonDown(GamepadButton::Back);
 }
 
@@ -253,6 +255,7 @@ void Navigation::BeginFrame() {
     if (Input::pointerActivity()) st.visible = false;
     std::erase_if(st.history, [](const Ref<GameObject>& r) { return !r; });
     const bool editing = EventSystem::focused() != nullptr;
+    st.typing = editing;
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     const bool tab = Input::GetKeyDown(KeyCode::Tab);
     const bool submit = Input::GetButtonDown(GamepadButton::A) ||

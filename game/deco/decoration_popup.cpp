@@ -72,10 +72,9 @@ void DecorationPopup::SelectTab(DecoTab t) {
     tab = t;
     for (size_t i = 0; i < tabButtons.size(); ++i)
         if (engine::GameObject* b = tabButtons[i].get())
-            b->VisitTree(true, [&](engine::GameObject& g) {
-                if (g.name == "Selected") g.SetActive(static_cast<int>(i) == static_cast<int>(t));
-                return true;
-            });
+            for (engine::RectTransform* rt : b->GetComponentsInChildren<engine::RectTransform>(true))
+                if (rt->gameObject()->name == "Selected")
+                    rt->gameObject()->SetActive(static_cast<int>(i) == static_cast<int>(t));
     Refill(same);
 }
 
