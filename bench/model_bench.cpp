@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/anim/animation.h"
+#include "bench/bench_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/instantiate.h"
@@ -55,14 +56,7 @@ std::vector<std::string> ModelPaths(bool animals = false) {
 
 // A stable box: floor, walls, straw bales, a hay rack and posts (about 150 rigid meshes).
 void BuildStable() {
-    GameObject* cam = GameObject::Create("Camera");
-    cam->tag = "MainCamera";
-    cam->transform().SetPosition({0, 4, -14});
-    cam->transform().SetEulerAngles({14, 0, 0});
-    cam->AddComponent<Camera>()->farClipPlane = 120;
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform().SetEulerAngles({50, 30, 0});
-    sun->AddComponent<Light>();
+    bench::AddCameraAndSun({0, 4, -14}, {14, 0, 0}, 120);
     RenderSettings::skybox = Material::Load("Sky");
     auto add = [](PrimitiveType shape, const char* material, Vector3 pos, Vector3 scale) {
         GameObject* g = GameObject::Create("prop");

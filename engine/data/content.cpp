@@ -91,12 +91,30 @@ void MergeComponents(json& base, const json& over) {
     for (size_t i : removed) base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-// Overrides of a template's children, matched by name. A name that matches no child is a mistake
-// (a typo would otherwise make a new, empty child); new children are listed under "addChildren".
-// A name "A/B/C" reaches into A's children to override "B/C" there; `above` is the path written
-// so far, for messages.
-void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& templ,
-                   const std::string& above = {}) {
+// The child of `children` that an override names: by its own name, or by a path of names
+// ("Armature/Hips/Spine") that reaches a descendant. None when a part of the name matches nothing.
+json* FindChild(json& children, const std::string& name) {
+    json* level = &children;
+    for (size_t start = 0;;) {
+        const size_t slash = name.find('/', start);
+        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        json* found = nullptr;
+        if (level->is_array())
+            for (json& c : *level)
+                if (c.is_object() && c.contains("name") && c["name"] == part) {
+                    found = &c;
+                    break;
+                }
+        if (!found || slash == std::string::npos) return found;
+        level = &(*found)["children"];
+        start = slash + 1;
+    }
+}
+
+// Overrides of a template's children, matched by name or by a path of names to a descendant. A
+// name that matches no child is a mistake (a typo would otherwise make a new, empty child); new
+// children are listed under "addChildren".
+void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& templ) {
     LoadContext::Scope s(ctx, "children");
     if (!over.is_array()) {
         ctx.Error("expected an array of child overrides");
@@ -111,30 +129,20 @@ void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::st
             continue;
         }
         const std::string name = oc["name"].get<std::string>();
-        const size_t slash = name.find('/');
-        const std::string first = name.substr(0, slash);
-        json* match = nullptr;
-        if (base.is_array())
-            for (json& bc : base)
-                if (bc.is_object() && bc.contains("name") && bc["name"] == first) {
-                    match = &bc;
-                    break;
-                }
-        if (slash != std::string::npos) {
-            if (!match) {
-                ctx.Error("no child \"" + first + "\" for \"" + above + name + "\"");
-                continue;
-            }
-            json inner = oc;
-            inner["name"] = name.substr(slash + 1);
-            MergeChildren((*match)["children"], json::array({inner}), ctx, templ, above + first + "/");
+        json* match = FindChild(base, name);
+        if (!match) {
+            ctx.Error("\"" + name + "\" matches no child of template \"" + templ +
+                      "\" (new children go in \"addChildren\")");
             continue;
         }
-        if (match)
+        if (name.find('/') == std::string::npos) {
             MergeObject(*match, oc, ctx, templ);
-        else
-            ctx.Error("\"" + above + name + "\" matches no child of template \"" + templ +
-                      "\" (new children go in \"addChildren\")");
+        } else {
+            // The path only finds the child; it keeps its own name.
+            json inner = oc;
+            inner.erase("name");
+            MergeObject(*match, inner, ctx, templ);
+        }
     }
 }
 
@@ -495,6 +503,10 @@ std::vector<GameObject*> BuildRoots(World& world, const json& doc, LoadContext& 
 void Content::SetRoot(fs::path dir) { Root() = std::move(dir); }
 const fs::path& Content::root() { return Root(); }
 fs::path Content::ScenePath(const std::string& name) { return Root() / "scenes" / (name + ".json"); }
+bool Content::SceneExists(const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && IsContentPath(name) && fs::is_regular_file(ScenePath(name), ec);
+}
 fs::path Content::ResourcePath(const std::string& path) { return Root() / "resources" / (path + ".json"); }
 
 std::vector<std::string> Content::BuildScenes() {

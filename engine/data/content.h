@@ -28,12 +28,14 @@ class LoadContext;
 // "." for the scope object itself, "@templates/path" or "@templates/path:Child" for templates.
 // A template path ending in ".glb" names a model below the content folder ("models/horse.glb",
 // see engine/model/model.h). A child override may name a descendant by its path
-// ({"name": "Armature/Hips/Spine", "children": [...]}) to change or extend it in place.
+// ({"name": "Armature/Hips/Spine", "addChildren": [...]}) to change or extend it in place.
 class Content {
 public:
     static void SetRoot(std::filesystem::path dir);
     static const std::filesystem::path& root();
     static std::filesystem::path ScenePath(const std::string& name);
+    // Whether a scene of that name is there to load (a name inside the content folder).
+    static bool SceneExists(const std::string& name);
     static std::filesystem::path ResourcePath(const std::string& path);
     // Whether a path named by content stays below the content folder: relative, no "..", no "\\".
     static bool IsContentPath(std::string_view path);

@@ -44,6 +44,8 @@ class EventSystem final : public WorldSystem {
 public:
     void BeginFrame() override;
     void Render() override;
+    // After the frame is shown: a little of the glyph preparation asked for (Font::PreparePending).
+    void EndFrame() override;
 
     // The topmost widget that catches pointers at a screen point, or none.
     static GameObject* RaycastWidget(Vector2 screen);

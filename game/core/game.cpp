@@ -5,6 +5,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/data/content.h"
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
 #include "engine/platform/clock.h"
@@ -19,6 +20,7 @@
 #include "game/core/menu_controller.h"
 #include "game/core/save_game_helper.h"
 #include "game/device/flurry_handler.h"
+#include "game/loca/loca_manager.h"
 #include "game/framework/camera_control.h"
 #include "game/horses/horse_manager.h"
 #include "game/save/gains.h"
@@ -36,6 +38,7 @@ namespace {
 void ResetGameState() {
     Game::level = nullptr;
     Game::loadInAppItemId.clear();
+    Game::onLoadLevel = nullptr;
     Game::christmasRange = {24, 28};
     s_ingame = false;
 }
@@ -85,6 +88,12 @@ bool Game::IsIngame() {
 }
 
 void Game::LoadLevel(const std::string& levelName) {
+    if (!engine::Content::SceneExists(levelName)) {
+        // Leaving for nothing would end on a black screen: the player stays and is told.
+        engine::Log::Errorf("cannot load level {}: there is no such scene yet", levelName);
+        if (MenuController* menu = MenuController::instance.get()) menu->Notify(LocaManager::GetString("COMING_SOON"));
+        return;
+    }
     CameraControl* cc = CameraControl::GetInstance();
     if (level) {
         FlurryHandler::LogEvent("load_level_" + levelName);
@@ -104,6 +113,7 @@ void Game::LoadLevel(const std::string& levelName) {
         if (auto* w = engine::World::current()) w->LoadScene(levelName);
     };
     if (!FullscreenRect::FadeOutThen(leave)) leave();
+    if (onLoadLevel) onLoadLevel(levelName);
 }
 
 void Game::ShowFarmOverview() {

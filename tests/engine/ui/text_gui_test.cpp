@@ -127,6 +127,19 @@ TEST_F(TextTest, RequestCharactersFillsTheAtlas) {
     EXPECT_EQ(inkOf(U'A', 96), inkA);
 }
 
+// Glyphs asked for "soon" are made after frames are shown, a few at a time, not at the request.
+TEST_F(TextTest, GlyphsAskedForSoonAreMadeOverTheNextFrames) {
+    auto f = Font::Get("Noto Sans", "Regular");
+    f->RequestCharactersSoon("äöüßÄÖÜ", 29);
+    EXPECT_EQ(f->atlas(29), nullptr) << "nothing made at the request";
+    EXPECT_TRUE(Font::PreparePending(0)) << "no time: all still waiting";
+    for (int i = 0; i < 300 && Font::PreparePending(0); ++i)
+        Frames(1); // each frame prepares some after it is shown
+    EXPECT_FALSE(Font::PreparePending(0));
+    ASSERT_NE(f->atlas(29), nullptr);
+    EXPECT_TRUE(f->GetGlyph(U'ß', 29).present);
+}
+
 // Runs immediate-mode code from OnGUI like the game does.
 class GuiProbe : public Component {
 public:
