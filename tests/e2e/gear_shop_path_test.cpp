@@ -2,32 +2,18 @@
 // shop button's badge, a purchase, and what the save holds afterwards.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
 #include <pugixml.hpp>
 
 #include "engine/render/texture.h"
 #include "game/save/save_data.h"
 #include "game/save/save_format.h"
+#include "support/e2e_run.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-template <class Pred> int Count(const engine::Texture& t, int x0, int y0, int x1, int y1, Pred pred) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (pred(t.GetPixel(x, y))) ++n;
-    return n;
-}
 bool BarnRed(engine::Color c) {
     return c.r > 0.6f && c.g < 0.45f && c.b < 0.4f;
 }
@@ -50,14 +36,9 @@ TEST(GearShopPath, ABridleIsBoughtFromTheHudAndTheBadgeGoes) {
         farm.AddHorse(t).horseName = "Horse";
     { std::ofstream(dir.path() / "data" / "savegame1.xml") << SaveFormat::Write(farm); }
 
-    const fs::path script = fs::path(STALLORA_TEST_DATA_DIR).parent_path() / "e2e" / "gear_shop_path.txt";
-    std::string cmd = "cd '" + dir.path().string() +
-                      "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
-                      std::string(STALLORA_BINARY) + " --data-dir data --script '" + script.string() +
-                      "' 2>log.txt";
-    int status = std::system(cmd.c_str());
-    const std::string log = ReadAll(dir.path() / "log.txt");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    auto run = stallora_test::RunE2EScript(dir.path(), "gear_shop_path.txt");
+    const std::string& log = run.log;
+    ASSERT_TRUE(run.ok()) << log;
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
 
     pugi::xml_document save;
@@ -82,8 +63,8 @@ TEST(GearShopPath, ABridleIsBoughtFromTheHudAndTheBadgeGoes) {
     auto before = engine::Texture::LoadFile(dir.path() / "gear_hud.png");
     auto after = engine::Texture::LoadFile(dir.path() / "gear_after.png");
     ASSERT_TRUE(before && after);
-    EXPECT_GT(Count(*before, 1040, 8, 1090, 44, BarnRed), 300);
-    EXPECT_LT(Count(*after, 1040, 8, 1090, 44, BarnRed), 60);
+    EXPECT_GT(stallora_test::CountPixels(*before, 1040, 8, 1090, 44, BarnRed), 300);
+    EXPECT_LT(stallora_test::CountPixels(*after, 1040, 8, 1090, 44, BarnRed), 60);
 }
 
 } // namespace

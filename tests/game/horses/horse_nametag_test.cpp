@@ -47,15 +47,7 @@ class NameBoard : public stallora_test::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        engine::Device::SetLocaleOverride("en_US");
-        LoadScene("_main");
-        Frames(2);
-        SaveGameSlot slot;
-        slot.fileName = "savegame1.xml";
-        slot.locaId = "SAVESLOT_1";
-        SaveGameHelper::CreateNewSaveGame(slot);
-        Game::StartPlaying();
-        Game::OnNewGameStarted();
+        StartNewGame("en_US");
         Seconds(2); // the farm is up and faded in
         // The farm's arrival hints are read and gone.
         for (int i = 0; i < 8 && MenuController::instance->GetPopup(); ++i) {
