@@ -1,6 +1,7 @@
 #include "engine/ui/gui.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -62,6 +63,7 @@ struct State {
     Vector2 pointer{0};
     // Ids and screen rectangles of the enabled buttons: this frame's and the last frame's.
     std::vector<std::pair<int, Rect>> buttons, lastButtons;
+    bool covering = false, lastCovering = false;
     int focusId = -1;
     bool focusShown = false;
     int submitId = -1;
@@ -238,6 +240,7 @@ void Gui::EndFrame() {
         EndGroup();
     s.lastButtons = std::move(s.buttons);
     s.buttons.clear();
+    s.lastCovering = std::exchange(s.covering, false);
     if (std::none_of(s.lastButtons.begin(), s.lastButtons.end(), [&](auto& b) { return b.first == s.focusId; }))
         s.focusId = -1;
     // A press asked for a button that was not drawn again is dropped.
@@ -273,6 +276,14 @@ bool Gui::Navigate(bool tab, bool backwards, int direction, bool submit, bool po
         s.submitId = s.focusId;
     }
     return true;
+}
+
+void Gui::CoverCanvases() {
+    S().covering = true;
+}
+
+bool Gui::coversCanvases() {
+    return S().lastCovering;
 }
 
 int Gui::focusedButton() {

@@ -81,6 +81,12 @@ public:
     // Keyboard and controller over the buttons drawn in the last frame (called by the widgets'
     // navigation); false when no immediate-mode button was drawn.
     static bool Navigate(bool tab, bool backwards, int direction, bool submit, bool pointerUsed);
+    // Called by an immediate-mode screen that covers the canvases this frame (a full-screen list,
+    // a gate): its buttons take the keys. Small buttons over a canvas screen (a news badge) leave
+    // the keys to the canvas's widgets while any can be reached.
+    static void CoverCanvases();
+    // Whether the last finished frame's screen covered the canvases.
+    static bool coversCanvases();
     // The button with the focus (its order of drawing), -1 when none is shown.
     static int focusedButton();
 

@@ -262,8 +262,11 @@ void Navigation::BeginFrame() {
                         (!editing && (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)));
     int dir = DirectionThisFrame(!editing);
     if (!st.arrows) dir = -1;
-    // An immediate-mode screen is drawn over every canvas: its buttons take the keys.
-    if (Gui::Navigate(tab, shift, dir, submit, Input::pointerActivity())) return;
+    // An immediate-mode screen that covers the canvases takes the keys; its small buttons over a
+    // canvas screen only while that screen has nothing to reach.
+    if ((Gui::coversCanvases() || Reachable().empty()) &&
+        Gui::Navigate(tab, shift, dir, submit, Input::pointerActivity()))
+        return;
     // The back key is the keyboard too: the next screen shows where the focus is.
     if (BackPressed() && !editing) st.visible = true;
     const bool asked = tab || submit || dir >= 0;
