@@ -9,6 +9,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
@@ -299,6 +300,10 @@ void EventSystem::Render() {
         // Over the focused widget and what it holds, under any canvas above.
         if (ring) Navigation::DrawFocusRing(d, ring->first, ring->second);
     }
+}
+
+void EventSystem::EndFrame() {
+    Font::PreparePending(0.002);
 }
 
 namespace {
