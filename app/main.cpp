@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, appSettings,
         quality;
     int frames = -1;
-    bool version = false;
     std::optional<uint64_t> seed;
+    bool version = false;
     cli.add_flag("--version", version, "Print the version and build number, then quit");
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");

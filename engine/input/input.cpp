@@ -186,15 +186,6 @@ bool Input::GetKeyUp(KeyCode key) { return key != KeyCode::None && S().keyUp[Key
 const std::string& Input::inputString() { return S().text; }
 Vector3 Input::acceleration() { return S().accel; }
 
-bool Input::GetButtonDown(GamepadButton b) { return PadIndex(b) && S().padDown[PadIndex(b)]; }
-bool Input::GetButton(GamepadButton b) { return PadIndex(b) && S().padHeld[PadIndex(b)]; }
-bool Input::GetButtonUp(GamepadButton b) { return PadIndex(b) && S().padUp[PadIndex(b)]; }
-float Input::GetAxis(GamepadAxis a) {
-    auto i = static_cast<size_t>(a);
-    return i < kPadAxes ? S().axes[i] : 0.0f;
-}
-bool Input::pointerActivity() { return S().pointerActivity; }
-
 namespace {
 // A position or amount that is not a finite number (from a script, a broken device) would poison
 // every gesture and the camera for the rest of the session: it is dropped where it comes in.
@@ -209,6 +200,15 @@ bool Finite(float v, const char* what) {
     return std::isfinite(v);
 }
 } // namespace
+
+bool Input::GetButtonDown(GamepadButton b) { return PadIndex(b) && S().padDown[PadIndex(b)]; }
+bool Input::GetButton(GamepadButton b) { return PadIndex(b) && S().padHeld[PadIndex(b)]; }
+bool Input::GetButtonUp(GamepadButton b) { return PadIndex(b) && S().padUp[PadIndex(b)]; }
+float Input::GetAxis(GamepadAxis a) {
+    auto i = static_cast<size_t>(a);
+    return i < kPadAxes ? S().axes[i] : 0.0f;
+}
+bool Input::pointerActivity() { return S().pointerActivity; }
 
 void Input::FeedMouseMove(Vector2 position) {
     if (Finite(position, "mouse position")) S().queue.emplace_back(MouseMove{position});

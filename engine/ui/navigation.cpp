@@ -29,6 +29,8 @@ struct NavState {
     float repeatIn = 0;
     // The immediate-mode button with the focus (by its order of drawing), -1 when a widget has it.
     int guiFocus = -1;
+    // A text field had the keyboard when this frame began: Escape gives up the typing only.
+    bool typing = false;
     // The focus went to the first thing at hand because neither an earlier place nor a
     // screen's default could be reached (a scene still fading in): they win once they can.
     bool makeshift = false;
@@ -166,7 +168,7 @@ bool Navigation::arrowNavigation() {
 }
 
 bool Navigation::BackPressed() {
-    return Input::GetKeyDown(KeyCode::Escape) || Input::GetButtonDown(GamepadButton::B) ||
+    return (Input::GetKeyDown(KeyCode::Escape) && !S().typing) || Input::GetButtonDown(GamepadButton::B) ||
            Input::GetButtonDown(GamepadButton::Back);
 }
 
@@ -302,6 +304,7 @@ void Navigation::BeginFrame() {
     if (Input::pointerActivity()) st.visible = false;
     std::erase_if(st.history, [](const Ref<GameObject>& r) { return !r; });
     const bool editing = EventSystem::focused() != nullptr;
+    st.typing = editing;
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     const bool tab = Input::GetKeyDown(KeyCode::Tab);
     const bool submit = Input::GetButtonDown(GamepadButton::A) ||

@@ -48,7 +48,8 @@ public:
     // (a camera, a ridden horse) turns this off while no dialog is open; Tab still works.
     static void SetArrowNavigation(bool on);
     static bool arrowNavigation();
-    // The back action this frame: Escape, or B or Back on a controller.
+    // The back action this frame: Escape (unless it ends typing in a text field), or B or Back on
+    // a controller.
     static bool BackPressed();
 
     // The usable widgets a pointer could reach now, in reading order (top to bottom, then left

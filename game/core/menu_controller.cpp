@@ -173,6 +173,8 @@ void MenuController::ClosePopupNow(Popup* which, bool animated) {
     if (popup->type == PopupType::Decoration || popup->type == PopupType::Achievements) NewsSystem::ReleaseImages();
     engine::GameObject* object = popup->gameObject();
     engine::Log::Infof("close popup: {}", object->name);
+    // Before anything in it is switched off: a popup may write what it leaves behind.
+    object->SendMessage("OnPopupClosed");
     SetFloatingLabelsVisible(true);
     if (popup->hideIngameMenuWhenOpen && isIngame) {
         SetIngameUiActive(true);
@@ -193,6 +195,7 @@ void MenuController::ClosePopupNow(Popup* which, bool animated) {
         // Hidden at once so that a popup closed and reopened in one frame never shows twice.
         object->SetActive(false);
         w->Destroy(object);
+        ReofferNews();
         return;
     }
     // It fades out as a picture only: nothing in it acts or answers any more.
@@ -205,6 +208,13 @@ void MenuController::ClosePopupNow(Popup* which, bool animated) {
         if (keep && !keep->IsDestroyPending())
             if (auto* world = engine::World::current()) world->Destroy(keep.get());
     });
+    ReofferNews();
+}
+
+void MenuController::ReofferNews() {
+    // Back on the main menu: the news start button comes again.
+    if (!isIngame)
+        if (Popup* top = GetPopup(); top && top->type == PopupType::MainMenu) NewsSystem::Activate(false);
 }
 
 void MenuController::UpdateCovered() {

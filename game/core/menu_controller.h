@@ -91,6 +91,8 @@ private:
     void ClosePopupNow(Popup* which = nullptr, bool animated = true);
     // Fades popups that hide while covered out or back in.
     void UpdateCovered();
+    // Offers the news start button again when the main menu is on top (menu state only).
+    void ReofferNews();
     void ShowFailedLinks();
     void SetFloatingLabelsVisible(bool visible);
     void SetIngameUiActive(bool active);
