@@ -10,6 +10,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/navigation.h"
@@ -43,6 +44,7 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
                   Fn&& fn, After&& after) {
     if (!g->activeInHierarchy()) return;
     Inherited here = up;
+    auto* canvas = g->GetComponent<Canvas>();
     auto* rt = g->GetComponent<RectTransform>();
     if (rt) here.place = rt->PlaceIn(up.place);
     for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
@@ -71,8 +73,20 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
         clips.push_back(clips.empty() ? r : Intersection(r, clips.back()));
         if (draw) Draw2D::Get().PushClip(r);
     }
+    // A canvas inside a canvas places its widgets in its own root and draws them at its own scale.
+    Inherited down = here;
+    float downScale = canvasScale;
+    if (canvas && g->transform().parent()) {
+        down.place = {};
+        down.place.layout = canvas->rootRect();
+        downScale = canvas->scaleFactor();
+    } else if (!rt && !canvas) {
+        // An object without a rectangle places its widgets in its canvas, as screenRect does.
+        down.place = {};
+        if (Canvas* around = g->GetComponentInParent<Canvas>()) down.place.layout = around->rootRect();
+    }
     for (Transform* c : g->transform().children())
-        VisitWidgets(c->gameObject(), here, canvasScale, draw, clips, fn, after);
+        VisitWidgets(c->gameObject(), down, downScale, draw, clips, fn, after);
     if (clip) {
         clips.pop_back();
         if (draw) Draw2D::Get().PopClip();
@@ -299,6 +313,10 @@ void EventSystem::Render() {
         // Over the focused widget and what it holds, under any canvas above.
         if (ring) Navigation::DrawFocusRing(d, ring->first, ring->second);
     }
+}
+
+void EventSystem::EndFrame() {
+    Font::PreparePending(0.002);
 }
 
 namespace {
