@@ -9,6 +9,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"

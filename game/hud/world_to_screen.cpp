@@ -66,8 +66,14 @@ void WorldToScreen::Place() {
     }
     engine::Vector2 at = engine::Vector2(p.x / scale, p.y / scale) + offset;
     if (topMargin > 0 && canvas) {
-        const float top = canvas->rootRect().height - topMargin - rt->sizeDelta.y * (1 - rt->pivot.y);
-        at.y = std::min(at.y, top);
+        // A building above the screen has no sign; one in the HUD's row has it just below.
+        const float height = canvas->rootRect().height;
+        if (at.y > height) {
+            m_OnScreen = false;
+            rt->anchoredPosition = {-10000, -10000};
+            return;
+        }
+        at.y = std::min(at.y, height - topMargin - rt->sizeDelta.y * (1 - rt->pivot.y));
     }
     rt->anchoredPosition = at;
 }
