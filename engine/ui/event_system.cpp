@@ -47,10 +47,10 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
                   Fn&& fn, After&& after) {
     if (!g->activeInHierarchy()) return;
     Inherited here = up;
+    auto* canvas = g->GetComponent<Canvas>();
     auto* rt = g->GetComponent<RectTransform>();
     if (rt) here.place = rt->PlaceIn(up.place);
     // A canvas inside a tree starts its own units and scale for itself and what it holds.
-    auto* canvas = g->GetComponent<Canvas>();
     if (canvas) canvasScale = canvas->scaleFactor();
     for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
         if (!cg->enabled()) continue;

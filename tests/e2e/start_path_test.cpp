@@ -36,13 +36,14 @@ TEST(StartPath, FromTheMainMenuToTheFarmAndBack) {
     const std::string& log = run.log;
     ASSERT_TRUE(run.ok()) << log;
 
-    // The save of the new farm: eleven horses, written by the farm's back key.
+    // The save of the new farm, written by the farm's back key: the eleven horses of the new game
+    // and the two seasonal ones the farm adds on arrival.
     pugi::xml_document save;
     ASSERT_TRUE(save.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << log;
     int horses = 0;
     for (auto h : save.child("SaveData").child("horses").children("Horse"))
         horses += h ? 1 : 0;
-    EXPECT_EQ(horses, 11);
+    EXPECT_EQ(horses, 13);
     EXPECT_STREQ(save.child("SaveData").child("name").text().get(), "Farm 1");
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "savegame2.xml"));
 
