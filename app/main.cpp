@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/data/content.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
         quality;
     int frames = -1;
     std::optional<uint64_t> seed;
+    bool version = false;
+    cli.add_flag("--version", version, "Print the version and build number, then quit");
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
     cli.add_option("--scene", scene, "Scene to start in (default: the first scene of the build list)");
@@ -99,6 +103,17 @@ int main(int argc, char** argv) {
     engine::RuntimeOptions options;
     options.contentDir = contentDir.empty() ? FindContent(std::filesystem::absolute(argv[0]))
                                             : std::filesystem::path(contentDir);
+    if (version) {
+        // The version the options screen shows, from the same settings file.
+        engine::Content::SetRoot(options.contentDir);
+        std::printf("Stallora 3D %s (build %d)\n", AppSettings::appVersion().c_str(), AppSettings::buildNumber());
+        return 0;
+    }
+    if (!screenshot.empty() && frames < 0) {
+        engine::Log::Error("--screenshot saves the last of --frames N frames: give --frames too (in a script, "
+                           "use its screenshot command)");
+        return 1;
+    }
     options.dataDir = dataDir;
     // Moving saves around needs neither a window nor sound.
     options.headless = headless || *importSave || *exportSave;
@@ -127,6 +142,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         scene = build.front();
+    }
+    if (!screenshot.empty() && !runtime.canScreenshot()) {
+        engine::Log::Errorf("--screenshot cannot work: {}", runtime.WhyNoScreenshot());
+        return 1;
     }
     if (!runtime.Start(scene)) return 2;
 

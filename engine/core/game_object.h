@@ -109,6 +109,14 @@ public:
             if (!c->gameObject()->VisitTree(includeInactive, fn)) return false;
         return true;
     }
+    template <class Fn>
+    bool VisitTree(bool includeInactive, Fn&& fn) {
+        if (!includeInactive && !(m_template ? m_activeSelf : m_activeInHierarchy)) return true;
+        if (!fn(*this)) return false;
+        for (Transform* c : m_transform.children())
+            if (!c->gameObject()->VisitTree(includeInactive, fn)) return false;
+        return true;
+    }
 
 private:
     friend class World;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -42,6 +43,7 @@ public:
     // Waits up to `seconds` for an event, then reads all pending ones (used while minimised).
     void WaitEvents(float seconds);
     void ToggleFullscreen();
+    void SetFullscreen(bool on);
     bool vsync() const { return m_vsync; }
     int drawableWidth() const;
     int drawableHeight() const;
@@ -54,6 +56,8 @@ private:
     bool m_vsync = false;
     bool m_fullscreen = false;
     WindowVisibility m_visibility;
+    // Open game controllers (SDL_GameController*).
+    std::vector<void*> m_controllers;
 };
 
 // Runs frames in real time (aiming at 60 per second) until something asks to quit. While the

@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/input/gestures.h"
@@ -8,9 +9,12 @@
 #include "engine/render/draw2d.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/navigation.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/vertical_layout_group.h"
@@ -23,56 +27,76 @@ Ref<GameObject> g_focus;
 // Pointers held down on widgets, by id, for IsPointerCaptured.
 std::vector<int> g_captured;
 
-struct Hit {
-    GameObject* object;
-    Rect rect;
-    bool clipped;
-    Rect clip;
-};
-
-// What a widget's children are placed in: their parent's rectangle, or (below a canvas or an
-// object without a rectangle) the nearest canvas's own rectangle; and that canvas's scale.
-struct WidgetFrame {
-    Rect parent;
-    bool parentIsRect = false;
+// What a widget inherits from the widgets around it while the tree is visited.
+struct Inherited {
+    RectTransform::Placement place;
+    float alpha = 1;
+    bool blocks = true;
+    // The nearest canvas's own rectangle: what a widget below an object without a rectangle is
+    // placed in (as RectTransform::screenRect does).
     Rect canvasRoot;
-    float scale = 1;
 };
 
-// Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle
-// and the clip rectangle of the scroll views around it (none when unclipped). With `draw` the
-// clips are also pushed onto the frame's flat drawing. Rectangles are handed down the tree, so
-// each widget is placed once (the same places as RectTransform::screenRect gives).
-template <class Fn>
-void VisitWidgets(GameObject* g, const WidgetFrame& in, bool draw, std::vector<Rect>& clips, Fn&& fn) {
+// Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle,
+// the scale it is drawn at, whether pointers may hit it, and the clip rectangle of the scroll
+// views around it (none when unclipped). With `draw` the clips are also pushed onto the frame's
+// flat drawing and buttons' press feedback is drawn (pointers ignore it); `after` runs once a
+// node's subtree is done.
+template <class Fn, class After>
+void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool draw, std::vector<Rect>& clips,
+                  Fn&& fn, After&& after) {
     if (!g->activeInHierarchy()) return;
-    WidgetFrame f = in;
+    Inherited here = up;
     auto* canvas = g->GetComponent<Canvas>();
-    if (canvas) {
-        f.canvasRoot = canvas->rootRect();
-        f.scale = canvas->scaleFactor();
-    }
     auto* rt = g->GetComponent<RectTransform>();
-    Rect own = rt ? rt->RectIn(in.parentIsRect ? in.parent : f.canvasRoot) : Rect{};
-    Rect r{own.x * f.scale, own.y * f.scale, own.width * f.scale, own.height * f.scale};
-    if (rt)
+    if (rt) here.place = rt->PlaceIn(up.place);
+    // A canvas inside a tree starts its own units and scale for itself and what it holds.
+    if (canvas) canvasScale = canvas->scaleFactor();
+    for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
+        if (!cg->enabled()) continue;
+        here.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
+        here.blocks = here.blocks && cg->blocksRaycasts;
+    }
+    if (draw && rt && rt->motionScale != 1) here.place = here.place.ScaledAboutCentre(rt->motionScale);
+    if (auto* sel = g->GetComponent<Selectable>()) {
+        if (!sel->interactable) here.alpha *= sel->disabledAlpha;
+        if (draw && sel->feedbackScale() != 1) here.place = here.place.ScaledAboutCentre(sel->feedbackScale());
+    }
+    Rect v = here.place.visual();
+    Rect r{v.x * canvasScale, v.y * canvasScale, v.width * canvasScale, v.height * canvasScale};
+    float drawScale = canvasScale * here.place.scale.y;
+    // Invisible is not absent: a dialog fading in already keeps pointers from what lies below.
+    if (rt && (here.alpha > 0.001f || !draw))
         for (Graphic* gr : g->GetComponents<Graphic>())
-            if (gr->enabled()) fn(gr, r, clips.empty() ? nullptr : &clips.back());
+            if (gr->enabled()) {
+                gr->groupAlpha = here.alpha;
+                fn(gr, r, drawScale, here.blocks, clips.empty() ? nullptr : &clips.back());
+            }
     auto* scroll = g->GetComponent<ScrollRect>();
     bool clip = rt && scroll && scroll->enabled() && scroll->clip;
     if (clip) {
         clips.push_back(clips.empty() ? r : Intersection(r, clips.back()));
         if (draw) Draw2D::Get().PushClip(r);
     }
-    WidgetFrame children = f;
-    children.parentIsRect = rt && !canvas;
-    children.parent = children.parentIsRect ? own : f.canvasRoot;
+    Inherited below = here;
+    if (canvas) below.canvasRoot = canvas->rootRect();
+    if (canvas || !rt) {
+        below.place = {};
+        below.place.layout = below.canvasRoot;
+    }
     for (Transform* c : g->transform().children())
-        VisitWidgets(c->gameObject(), children, draw, clips, fn);
+        VisitWidgets(c->gameObject(), below, canvasScale, draw, clips, fn, after);
     if (clip) {
         clips.pop_back();
         if (draw) Draw2D::Get().PopClip();
     }
+    after(g, r, drawScale);
+}
+
+Inherited CanvasRoot(Canvas* c) {
+    Inherited root;
+    root.place.layout = root.canvasRoot = c->rootRect();
+    return root;
 }
 
 void LayoutTree(GameObject* g) {
@@ -82,18 +106,6 @@ void LayoutTree(GameObject* g) {
         LayoutTree(c->gameObject());
     for (VerticalLayoutGroup* l : g->GetComponents<VerticalLayoutGroup>())
         if (l->enabled()) l->Apply();
-}
-
-std::vector<Hit> CollectHits() {
-    std::vector<Hit> hits;
-    std::vector<Rect> clips;
-    for (Canvas* c : Canvas::Sorted()) {
-        VisitWidgets(c->gameObject(), {}, false, clips, [&](Graphic* gr, const Rect& r, const Rect* clip) {
-            if (gr->raycastTarget)
-                hits.push_back({gr->gameObject(), r, clip != nullptr, clip ? *clip : Rect{}});
-        });
-    }
-    return hits;
 }
 
 std::vector<PointerHandler*> HandlersOn(GameObject* g) {
@@ -125,17 +137,37 @@ STALLORA_STATIC_RESET({
     g_captured.clear();
 });
 
-GameObject* EventSystem::RaycastWidget(Vector2 p) {
+EventSystem::Hits::Hits() {
+    std::vector<Rect> clips;
+    for (Canvas* c : Canvas::Sorted()) {
+        VisitWidgets(
+            c->gameObject(), CanvasRoot(c), c->scaleFactor(), false, clips,
+            [&](Graphic* gr, const Rect& r, float, bool blocks, const Rect* clip) {
+                if (gr->raycastTarget && blocks)
+                    m_hits.push_back({gr->gameObject(), r, clip != nullptr, clip ? *clip : Rect{}});
+            },
+            [](GameObject*, const Rect&, float) {});
+    }
+}
+
+GameObject* EventSystem::Hits::At(Vector2 p, bool ignoreClip) const {
     // Immediate-mode screens draw over every widget and take their pointers first.
     if (Gui::CatchesPointer(p)) return nullptr;
-    auto hits = CollectHits();
-    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+    for (auto it = m_hits.rbegin(); it != m_hits.rend(); ++it) {
         const Rect& r = it->rect;
         bool inside = p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
-        if (inside && it->clipped) inside = it->clip.Contains(p);
+        if (inside && it->clipped && !ignoreClip) inside = it->clip.Contains(p);
         if (inside) return it->object;
     }
     return nullptr;
+}
+
+GameObject* EventSystem::RaycastWidget(Vector2 p) {
+    return Hits().At(p);
+}
+
+GameObject* EventSystem::HandlerOf(GameObject* widget) {
+    return FindHandler(widget, false);
 }
 
 bool EventSystem::IsPointerOverWidget(Vector2 screen) {
@@ -266,11 +298,19 @@ void EventSystem::Render() {
     for (Canvas* c : canvases)
         LayoutTree(c->gameObject());
     Draw2D& d = Draw2D::Get();
+    GameObject* focus = Navigation::focusVisible() ? Navigation::selected() : nullptr;
     for (Canvas* c : canvases) {
         float s = c->scaleFactor();
         std::vector<Rect> clips;
-        VisitWidgets(c->gameObject(), {}, true, clips,
-                     [&](Graphic* g, const Rect& r, const Rect*) { g->Draw(d, r, s); });
+        std::optional<std::pair<Rect, float>> ring;
+        VisitWidgets(
+            c->gameObject(), CanvasRoot(c), s, true, clips,
+            [&](Graphic* g, const Rect& r, float scale, bool, const Rect*) { g->Draw(d, r, scale); },
+            [&](GameObject* g, const Rect& r, float scale) {
+                if (g == focus) ring.emplace(r, scale);
+            });
+        // Over the focused widget and what it holds, under any canvas above.
+        if (ring) Navigation::DrawFocusRing(d, ring->first, ring->second);
     }
 }
 

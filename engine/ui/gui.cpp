@@ -10,6 +10,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/draw2d.h"
 #include "engine/runtime/runtime.h"
+#include "engine/ui/navigation.h"
 
 namespace engine {
 
@@ -61,6 +62,9 @@ struct State {
     Vector2 pointer{0};
     // Screen rectangles of this pass and of the last finished one.
     std::vector<Rect> catching, caught;
+    // Ids and screen rectangles of the enabled buttons: this frame's and the last frame's.
+    std::vector<std::pair<int, Rect>> buttons, lastButtons;
+    int submitId = -1;
 };
 
 State& S() {
@@ -230,6 +234,22 @@ void Gui::EndFrame() {
     if (s.released || !s.down) s.hotId = -1;
     while (!s.groups.empty())
         EndGroup();
+    s.lastButtons = std::move(s.buttons);
+    s.buttons.clear();
+    // A press asked for a button that was not drawn again is dropped.
+    s.submitId = -1;
+}
+
+const std::vector<std::pair<int, Rect>>& Gui::drawnButtons() {
+    return S().lastButtons;
+}
+
+void Gui::Press(int id) {
+    S().submitId = id;
+}
+
+int Gui::focusedButton() {
+    return Navigation::focusedGuiButton();
 }
 
 Rect Gui::Apply(const Rect& r, const GuiStyle& s) {
@@ -283,9 +303,19 @@ bool Gui::DoButton(const Rect& r0, const std::string& text, const Texture* image
     if (over && st.pressed) st.hotId = id;
     bool clicked = over && st.released && st.hotId == id;
     bool active = st.hotId == id && st.down && over;
-    const GuiStyleState& look = active ? s.active : over ? s.hover : s.normal;
+    if (Gui::enabled && r.width > 0 && r.height > 0) {
+        // The order of drawing names the same button next frame.
+        st.buttons.emplace_back(id, ScreenRect(r));
+        if (st.submitId == id) {
+            clicked = true;
+            st.submitId = -1;
+        }
+    }
+    bool focused = Gui::enabled && Navigation::focusedGuiButton() == id;
+    const GuiStyleState& look = active ? s.active : over || focused ? s.hover : s.normal;
     if (Gui::enabled) Catch(r);
     DrawStyled(r, text, image, s, look);
+    if (focused) Navigation::DrawFocusRing(Draw2D::Get(), ScreenRect(r), std::abs(matrix[1][1]), s.cornerRadius);
     return clicked;
 }
 

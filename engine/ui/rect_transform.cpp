@@ -1,6 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
-#include <array>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/data/reflect.h"
@@ -15,6 +15,15 @@ STALLORA_REFLECT(RectTransform) {
     t.Field("anchoredPosition", &RectTransform::anchoredPosition);
     t.Field("sizeDelta", &RectTransform::sizeDelta);
     t.Op("StretchToParent", &RectTransform::StretchToParent);
+}
+
+RectTransform::Placement RectTransform::Placement::ScaledAboutCentre(float f) const {
+    Rect v = visual();
+    Vector2 c = v.center();
+    Placement out = *this;
+    out.scale = scale * f;
+    out.offset = c + (offset - c) * f;
+    return out;
 }
 
 void RectTransform::StretchToParent() {
@@ -43,32 +52,37 @@ Canvas* RectTransform::canvas() const {
     return gameObject()->GetComponentInParent<Canvas>();
 }
 
-Rect RectTransform::canvasRect() const {
-    // The chain up to the canvas once, then placed from the top down.
-    std::array<const RectTransform*, 32> chain;
-    size_t n = 0;
-    const RectTransform* r = this;
-    for (; r && n < chain.size(); r = r->parentRect()) chain[n++] = r;
-    Rect rect;
-    if (r)
-        rect = r->canvasRect(); // deeper than 32 levels: the rest the same way
-    else if (Canvas* c = chain[n - 1]->canvas())
-        rect = c->rootRect();
-    while (n > 0) rect = chain[--n]->RectIn(rect);
-    return rect;
-}
-
-Rect RectTransform::RectIn(const Rect& parent) const {
+RectTransform::Placement RectTransform::PlaceIn(const Placement& parentPlace) const {
+    const Rect& parent = parentPlace.layout;
     Vector2 pmin(parent.x, parent.y), psize(parent.width, parent.height);
     Vector2 amin = pmin + psize * anchorMin, amax = pmin + psize * anchorMax;
     Vector2 sz = (amax - amin) + sizeDelta;
     Vector2 pivotPos = amin + (amax - amin) * pivot + anchoredPosition;
     Vector2 lo = pivotPos - sz * pivot;
-    return {lo.x, lo.y, sz.x, sz.y};
+    Placement out;
+    out.layout = {lo.x, lo.y, sz.x, sz.y};
+    Vector3 s3 = transform().localScale();
+    Vector2 k(std::fabs(s3.x), std::fabs(s3.y));
+    out.scale = parentPlace.scale * k;
+    out.offset = parentPlace.scale * (pivotPos - pivotPos * k) + parentPlace.offset;
+    return out;
+}
+
+RectTransform::Placement RectTransform::placement() const {
+    Placement parent;
+    if (RectTransform* p = parentRect())
+        parent = p->placement();
+    else if (Canvas* c = canvas())
+        parent.layout = c->rootRect();
+    return PlaceIn(parent);
+}
+
+Rect RectTransform::canvasRect() const {
+    return placement().layout;
 }
 
 Rect RectTransform::screenRect() const {
-    Rect r = canvasRect();
+    Rect r = placement().visual();
     Canvas* c = canvas();
     float s = c ? c->scaleFactor() : 1.0f;
     return {r.x * s, r.y * s, r.width * s, r.height * s};

@@ -15,7 +15,6 @@
 #include "game/audio/music_theme.h"
 #include "game/core/game.h"
 #include "game/core/menu_controller.h"
-#include "game/crosspromo/cross_promo_wrapper.h"
 #include "game/device/flurry_handler.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/camera_move.h"
@@ -38,10 +37,6 @@ STALLORA_REFLECT(HouseInside) {
     t.Field("showMainMenuButton", &HouseInside::showMainMenuButton);
     t.Field("showMainMenu", &HouseInside::showMainMenu);
     t.Field("useCameraController", &HouseInside::useCameraController);
-}
-
-STALLORA_REFLECT(HouseSelection) {
-    t.Base<Level>();
 }
 
 namespace {
@@ -138,13 +133,4 @@ void HouseInside::OnDestroy() {
 void HouseInside::OnBack() {
     MenuController::ClosePopup();
     Game::ShowFarmOverview();
-}
-
-void HouseSelection::Start() {
-    Level::Start();
-    FlurryHandler::LogEvent("enter_house_selection");
-    CrossPromoWrapper::Show(false);
-    if (auto* atmo = gameObject()->GetComponentInChildren<AtmoSoundPlayer>()) atmo->SetActive(true);
-    if (MenuController* menu = MenuController::instance.get()) menu->ShowIngameUi();
-    if (MusicTheme* music = Music()) music->FadeIn();
 }

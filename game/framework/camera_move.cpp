@@ -10,6 +10,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/platform/device.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/navigation.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/main_camera.h"
 
@@ -185,7 +186,9 @@ void CameraMove::Update() {
 }
 
 void CameraMove::FixedUpdate() {
-    const float s = moveSpeedKeyboard;
+    // While the arrows move the focus over a dialog's widgets they do not move the camera.
+    const bool widgetsHaveArrows = engine::Navigation::arrowNavigation() && engine::Navigation::focusVisible();
+    const float s = widgetsHaveArrows ? 0.0f : moveSpeedKeyboard;
     const float h = Input::GetKey(KeyCode::Left) ? -s : Input::GetKey(KeyCode::Right) ? s : 0;
     const float v = Input::GetKey(KeyCode::Up) ? s : Input::GetKey(KeyCode::Down) ? -s : 0;
     const float a = h != 0 && v != 0 ? 0.7f : 1.0f;

@@ -7,8 +7,12 @@
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/render/draw2d.h"
-#include "engine/ui/font.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/image.h"
+#include "engine/ui/navigation.h"
+#include "engine/ui/rect_transform.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -232,6 +236,62 @@ TEST_F(GuiTest, LabelsBoxesAndPicturesDraw) {
     const Vertex2D& last = v[v.size() - 2]; // top-right corner of the picture quad
     EXPECT_NEAR(last.position.x, 110, 0.01);
     EXPECT_NEAR(last.position.y, 720 - 135, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GuiTest, KeysAndTheControllerMoveOverButtonsAndPressThem) {
+    std::vector<std::string> pressed;
+    probe->draw = [&] {
+        // A close button top right, two cards side by side below it.
+        if (Gui::Button({1000, 40, 80, 80}, "x")) pressed.push_back("close");
+        if (Gui::Button({100, 300, 300, 200}, "left")) pressed.push_back("left");
+        if (Gui::Button({500, 300, 300, 200}, "right")) pressed.push_back("right");
+    };
+    Frames(2);
+    EXPECT_EQ(Gui::focusedButton(), -1) << "no focus before a key";
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), 0) << "the first in reading order: the close button at the top";
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), 1);
+    driver().Pad("Right");
+    EXPECT_EQ(Gui::focusedButton(), 2);
+    driver().Pad("A");
+    Key("Return");
+    EXPECT_EQ(pressed, (std::vector<std::string>{"right", "right"}));
+    Key("Shift+Tab");
+    Key("Shift+Tab");
+    EXPECT_EQ(Gui::focusedButton(), 0);
+    Input::FeedMouseMove({5, 5});
+    Frames(1);
+    EXPECT_EQ(Gui::focusedButton(), -1) << "the pointer hides it";
+
+    // Widgets and immediate-mode buttons share one focus: a widget button below the cards comes
+    // after them in reading order, and a screen that stops drawing buttons leaves the widgets.
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* w = GameObject::Create("Widget");
+    w->transform().SetParent(&canvas->transform(), false);
+    auto* rt = w->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->anchoredPosition = {100, 40};
+    rt->sizeDelta = {200, 60};
+    w->AddComponent<Image>();
+    w->AddComponent<Button>();
+    Frames(1);
+    for (int i = 0; i < 4; ++i) // the first shows the focus again, on the close button
+        Key("Tab");
+    EXPECT_EQ(Navigation::selected(), w);
+    EXPECT_EQ(Gui::focusedButton(), -1);
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), 0) << "Tab wraps round to the first button";
+    probe->draw = nullptr;
+    Frames(2);
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), -1);
+    EXPECT_EQ(Navigation::selected(), w);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/vertical_layout_group.h"
-#include "support/test_world.h"
+#include "support/widget_world.h"
 
 using namespace engine;
 
@@ -38,31 +38,8 @@ public:
     void OnEndDrag(const PointerEvent&) override { seen.push_back("endDrag"); }
 };
 
-class WidgetsTest : public stallora_test::TestWorld {
+class WidgetsTest : public stallora_test::WidgetWorld {
 protected:
-    GameObject* canvas = nullptr;
-    void SetUp() override {
-        TestWorld::SetUp();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-    }
-    // The screen size is the machine's and outlives a world: put it back for the next test.
-    void TearDown() override {
-        Device::SetScreenSize(1280, 720);
-        TestWorld::TearDown();
-    }
-    // A widget anchored at its parent's lower-left corner, at (x, y) with size (w, h).
-    GameObject* Widget(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                       bool image = true) {
-        GameObject* g = GameObject::Create(name);
-        g->transform().SetParent(&parent->transform(), false);
-        auto* rt = g->AddComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-        rt->anchoredPosition = {x, y};
-        rt->sizeDelta = {w, h};
-        if (image) g->AddComponent<Image>();
-        return g;
-    }
     Button* MakeButton(const std::string& name, GameObject* parent, float x, float y, int* clicks) {
         GameObject* g = Widget(name, parent, x, y, 200, 60);
         auto* b = g->AddComponent<Button>();

@@ -146,6 +146,9 @@ TEST_F(Menus, CloseButtonsCloseTheirOwnPopup) {
     menu->OnClosePopup(EventInfo{closeButton, {}});
     engine::Ref<Popup> options = menu->ShowPopup(PopupType::Options);
     Frames(1);
+    // It left the stack; its picture fades out before the object goes.
+    EXPECT_NE(menu->GetPopup(), notify.get());
+    Seconds(0.3f);
     EXPECT_FALSE(notify);
     ASSERT_TRUE(options);
     EXPECT_EQ(menu->GetPopup(), options.get());
@@ -156,6 +159,7 @@ TEST_F(Menus, CloseButtonsCloseTheirOwnPopup) {
     menu->OnClosePopup(EventInfo{optionsButton, {}});
     menu->OnClosePopup(EventInfo{optionsButton, {}});
     Frames(1);
+    Seconds(0.3f);
     EXPECT_FALSE(options);
     ASSERT_NE(menu->GetPopup(), nullptr);
     EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
@@ -202,7 +206,11 @@ TEST_F(Menus, RefusingAnUnreadableSlotLeavesTheMenuAsItWas) {
         ASSERT_EQ(menu->GetPopup()->type, PopupType::LoadAndSave) << "Play is ignored";
         MenuController::ClosePopup();
         Key("Escape");
-        EXPECT_TRUE(engine::Device::quitRequested()) << "Escape no longer quits";
+        ASSERT_EQ(menu->GetPopup()->type, PopupType::Confirm) << "Escape no longer asks before leaving";
+        menu->GetPopup()->gameObject()->transform().Find("Panel/YesButton")->gameObject()
+            ->GetComponent<engine::Button>()->Press();
+        Frames(2);
+        EXPECT_TRUE(engine::Device::quitRequested()) << "Yes no longer leaves";
         Restart(); // the program ended; the next way out starts it again
         LoadScene("_main");
         Frames(3);
@@ -237,7 +245,20 @@ TEST_F(Menus, BackKeyInTheMenu) {
     EXPECT_EQ(menu->popupCount(), 1);
 
     // (An open cross-promotion panel takes the press first: see the cross-promotion tests.)
+    // Leaving is asked first; the back key on the question answers No.
     Key("Escape");
+    EXPECT_TRUE(Logged("ask before leaving the game"));
+    ASSERT_EQ(menu->GetPopup()->type, PopupType::Confirm);
+    EXPECT_FALSE(engine::Device::quitRequested());
+    Key("Escape");
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+    EXPECT_FALSE(Logged("quit app by back button"));
+
+    Key("Escape");
+    ASSERT_EQ(menu->GetPopup()->type, PopupType::Confirm);
+    // The scene's fade from black holds while the question pauses the game; Yes still answers.
+    ASSERT_TRUE(TapObject("PopupConfirm/Panel/YesButton"));
+    Frames(2);
     EXPECT_TRUE(Logged("quit app by back button"));
     EXPECT_TRUE(engine::Device::quitRequested());
 }
