@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 #include "engine/core/time.h"
@@ -104,8 +105,9 @@ struct FrameBlock {
     Vector4 lightVec[8] = {}, lightColor[8] = {};
 };
 
+// A painter's colour in linear light, as the shaders' toLinear does it.
 Vector4 Linear(const Color& c, float w = 1) {
-    auto l = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
+    auto l = [](float v) { return std::max(v, 0.0f) * std::max(v, 0.0f); };
     return {l(c.r), l(c.g), l(c.b), w};
 }
 
@@ -153,17 +155,21 @@ struct MeshProgram {
 };
 
 // Programs by shader kind (the sky has its own pass) and the shadow-map program.
-enum ProgramIndex { kProgLit, kProgUnlit, kProgWater, kProgTerrain, kProgDepth, kProgCount };
+enum ProgramIndex { kProgLit, kProgCutout, kProgUnlit, kProgWater, kProgTerrain, kProgDepth, kProgDepthCutout, kProgCount };
 
-ProgramIndex ProgramFor(ShaderKind k) {
-    switch (k) {
+bool CutsOut(const Material& m) {
+    return m.GetFloat("_Cutoff", 0) > 0;
+}
+
+ProgramIndex ProgramFor(const Material& m) {
+    switch (m.shader) {
     case ShaderKind::Unlit: return kProgUnlit;
     case ShaderKind::Water: return kProgWater;
     case ShaderKind::Terrain: return kProgTerrain;
     case ShaderKind::Lit:
     case ShaderKind::Sky: break;
     }
-    return kProgLit;
+    return CutsOut(m) ? kProgCutout : kProgLit;
 }
 
 class GlBackend;
@@ -177,23 +183,11 @@ public:
                           epoxy_gl_version() % 10);
             return false;
         }
-        const char* defines[kProgCount] = {"#define LIT\n", "#define UNLIT\n", "#define WATER\n",
-                                           "#define TERRAIN\n", "#define DEPTH\n"};
-        for (int i = 0; i < kProgCount; ++i) {
-            bool depth = i == kProgDepth;
-            GLuint id = Program3D(defines[i], glsl::kMeshVs, depth ? glsl::kDepthFs : glsl::kMeshFs, !depth,
-                                  i == kProgWater, true);
-            if (!id) return false;
-            m_programs[i] = {id, MeshUniforms(id)};
-        }
-        m_sky = Program3D("", glsl::kSkyVs, glsl::kSkyFs, true, true);
-        m_cover = Program3D("", glsl::kCoverVs, glsl::kCoverFs);
-        m_particle = Program3D("", glsl::kParticleVs, glsl::kParticleFs);
+        // The programs of the current quality level are built on first use; a broken one here
+        // means the driver cannot run them at all.
+        if (!Programs(QualitySettings::current())) return false;
         m_flat = Program(glsl::kFlatVs, glsl::kFlatFs);
-        if (!m_sky || !m_cover || !m_particle || !m_flat) return false;
-        m_skyInvViewProj = glGetUniformLocation(m_sky, "uInvViewProj");
-        m_skyDetail = glGetUniformLocation(m_sky, "uDetail");
-        m_particleAdditive = glGetUniformLocation(m_particle, "uAdditive");
+        if (!m_flat) return false;
         m_flatScreen = glGetUniformLocation(m_flat, "uScreen");
         glUseProgram(m_flat);
         glUniform1i(glGetUniformLocation(m_flat, "uTex"), 0);
@@ -272,10 +266,13 @@ public:
         GLuint bufs[] = {m_particleVbo, m_flatVbo, m_frameUbo};
         glDeleteBuffers(3, bufs);
         glDeleteSamplers(1, &m_surfaceSampler);
-        for (auto& p : m_programs)
-            glDeleteProgram(p.id);
-        for (GLuint p : {m_sky, m_cover, m_particle, m_flat})
-            glDeleteProgram(p);
+        for (auto& [key, set] : m_sets) {
+            for (auto& p : set.mesh)
+                glDeleteProgram(p.id);
+            for (GLuint p : {set.sky[0], set.sky[1], set.cover, set.particle})
+                glDeleteProgram(p);
+        }
+        glDeleteProgram(m_flat);
     }
 
     bool drawsPictures() const override { return true; }
@@ -295,10 +292,15 @@ public:
         Ensure(m_final, width, height, 0, true);
         m_width = width;
         m_height = height;
-        if (m_anisotropic && m_appliedAnisotropy != q.anisotropy) {
-            m_appliedAnisotropy = q.anisotropy;
-            glSamplerParameterf(m_surfaceSampler, 0x84FE /* TEXTURE_MAX_ANISOTROPY */,
-                                static_cast<float>(std::max(1, q.anisotropy)));
+        if (m_appliedQuality != QualitySettings::GetQualityLevel()) {
+            m_appliedQuality = QualitySettings::GetQualityLevel();
+            Programs(q);
+            if (m_anisotropic)
+                glSamplerParameterf(m_surfaceSampler, 0x84FE /* TEXTURE_MAX_ANISOTROPY */,
+                                    static_cast<float>(std::max(1, q.anisotropy)));
+            // Blending two mipmap levels doubles the texels read; the cheapest level reads one.
+            glSamplerParameteri(m_surfaceSampler, GL_TEXTURE_MIN_FILTER,
+                                q.detail ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
         glViewport(0, 0, sw, sh);
@@ -310,12 +312,11 @@ public:
 
     void DrawView(const CameraView& v, const std::vector<LightData>& lights) override {
         auto t0 = Clock::now();
-        const QualityLevel& q = QualitySettings::current();
         Matrix4 vp = v.projection * v.view;
         bool shadows = v.sunShadow && !v.shadowCasters.empty();
         m_palette.Bind();
         if (shadows) DrawShadowMap(v);
-        FillFrameBlock(v, vp, lights, shadows, q);
+        FillFrameBlock(v, vp, lights, shadows);
 
         float s = static_cast<float>(m_scene.width) / static_cast<float>(std::max(1, m_width));
         GLint vx = static_cast<GLint>(v.viewport.x * s), vy = static_cast<GLint>(v.viewport.y * s);
@@ -333,7 +334,6 @@ public:
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         BindSharedTextures(shadows);
-        if (v.clear == CameraClearFlags::Skybox && sky) DrawSky(vp, v.eye, q);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
@@ -344,6 +344,8 @@ public:
         for (const DrawItem& d : v.opaque)
             DrawMesh(d);
         if (!v.cover.empty()) DrawCover(v);
+        // After the opaque surfaces, so only the sky that shows is shaded.
+        if (v.clear == CameraClearFlags::Skybox && sky) DrawSky(*sky, vp);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const DrawItem& d : v.transparent) {
@@ -632,8 +634,43 @@ private:
         return c;
     }
 
-    void FillFrameBlock(const CameraView& v, const Matrix4& vp, const std::vector<LightData>& lights, bool shadows,
-                        const QualityLevel& q) {
+    // Makes the program set of a quality level current, building it on first use.
+    bool Programs(const QualityLevel& q) {
+        int taps = q.shadowMapSize > 0 ? (q.shadowFilterTaps > 4 ? 8 : 4) : 0;
+        int key = taps * 2 + (q.detail ? 1 : 0);
+        if (auto it = m_sets.find(key); it != m_sets.end()) {
+            m_set = &it->second;
+            return true;
+        }
+        std::string features = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+        if (q.detail) features += "#define DETAIL\n";
+        if (taps > 4) features += "#define COVER_SHADOWS\n";
+        const char* kinds[kProgCount] = {"#define LIT\n",   "#define LIT\n#define CUTOUT\n", "#define UNLIT\n",
+                                         "#define WATER\n", "#define TERRAIN\n",
+                                         "#define DEPTH\n", "#define DEPTH\n#define CUTOUT\n"};
+        ProgramSet set;
+        bool ok = true;
+        for (int i = 0; i < kProgCount; ++i) {
+            bool depth = i == kProgDepth || i == kProgDepthCutout;
+            GLuint id = Program3D(features + kinds[i], glsl::kMeshVs, depth ? glsl::kDepthFs : glsl::kMeshFs, !depth,
+                                  i == kProgWater, true);
+            ok = ok && id;
+            set.mesh[i] = {id, MeshUniforms(id)};
+        }
+        for (int night = 0; night < 2; ++night) {
+            set.sky[night] = Program3D(features + (night ? "#define NIGHT\n" : ""), glsl::kSkyVs, glsl::kSkyFs, true, true);
+            set.skyInvViewProj[night] = glGetUniformLocation(set.sky[night], "uInvViewProj");
+        }
+        set.cover = Program3D(features, glsl::kCoverVs, glsl::kCoverFs);
+        set.particle = Program3D(features, glsl::kParticleVs, glsl::kParticleFs);
+        set.particleAdditive = glGetUniformLocation(set.particle, "uAdditive");
+        ok = ok && set.sky[0] && set.sky[1] && set.cover && set.particle;
+        glUseProgram(0);
+        m_set = &m_sets.emplace(key, set).first->second;
+        return ok;
+    }
+
+    void FillFrameBlock(const CameraView& v, const Matrix4& vp, const std::vector<LightData>& lights, bool shadows) {
         FrameBlock f;
         f.viewProj = vp;
         f.shadowViewProj = v.shadow.viewProj;
@@ -651,7 +688,7 @@ private:
         f.wind = {wd.x, wd.y, std::max(0.0f, RenderSettings::windStrength), 0};
         if (shadows) {
             f.shadowParams = {1, v.shadow.texelSize, v.shadowStrength, v.shadowDistance};
-            f.shadowMap = {1.0f / static_cast<float>(v.shadow.mapSize), static_cast<float>(q.shadowFilterTaps), 0, 0};
+            f.shadowMap.x = 1.0f / static_cast<float>(v.shadow.mapSize);
         }
         const Material* sky = RenderSettings::skybox.get();
         static const Material noSky;
@@ -684,7 +721,7 @@ private:
             f.sunDir = {-Vector3(f.lightVec[0]), 1};
             f.sunColor = {Vector3(f.lightColor[0]), 1};
         }
-        f.cover = {v.coverDistance * 0.7f, v.coverDistance, shadows && q.shadowFilterTaps > 4 ? 1.0f : 0.0f, 0};
+        f.cover = {v.coverDistance * 0.7f, v.coverDistance, 0, 0};
         glBindBuffer(GL_UNIFORM_BUFFER, m_frameUbo);
         glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
     }
@@ -719,12 +756,17 @@ private:
         f.wind = {wd.x, wd.y, std::max(0.0f, RenderSettings::windStrength), 0};
         glBindBuffer(GL_UNIFORM_BUFFER, m_frameUbo);
         glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
-        const MeshProgram& p = m_programs[kProgDepth];
-        glUseProgram(p.id);
-        m_lastProgram = kProgDepth;
+        m_lastProgram = -1;
         m_lastMaterial = nullptr;
         for (const DrawItem& d : v.shadowCasters) {
             GpuMesh& g = Upload(*d.mesh);
+            int prog = CutsOut(*d.material) ? kProgDepthCutout : kProgDepth;
+            const MeshProgram& p = m_set->mesh[prog];
+            if (prog != m_lastProgram) {
+                glUseProgram(p.id);
+                m_lastProgram = prog;
+                m_lastMaterial = nullptr;
+            }
             if (d.material != m_lastMaterial) {
                 SetMaterial(p.u, *d.material);
                 m_lastMaterial = d.material;
@@ -776,8 +818,8 @@ private:
 
     void DrawMesh(const DrawItem& d) {
         GpuMesh& g = Upload(*d.mesh);
-        int prog = ProgramFor(d.material->shader);
-        const MeshProgram& p = m_programs[prog];
+        int prog = ProgramFor(*d.material);
+        const MeshProgram& p = m_set->mesh[prog];
         if (prog != m_lastProgram) {
             glUseProgram(p.id);
             m_lastProgram = prog;
@@ -794,7 +836,7 @@ private:
     }
 
     void DrawCover(const CameraView& v) {
-        glUseProgram(m_cover);
+        glUseProgram(m_set->cover);
         m_lastProgram = -1;
         m_lastMaterial = nullptr;
         for (const CoverDraw& c : v.cover) {
@@ -811,24 +853,22 @@ private:
         }
     }
 
-    void DrawSky(const Matrix4& vp, Vector3 eye, const QualityLevel& q) {
-        glDisable(GL_DEPTH_TEST);
+    void DrawSky(const Material& sky, const Matrix4& vp) {
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glUseProgram(m_sky);
-        // Rotation only: the sky is infinitely far, and a huge translation would cost precision.
+        int night = sky.GetFloat("_Night", 0) > 0 ? 1 : 0;
+        glUseProgram(m_set->sky[night]);
         Matrix4 inv = glm::inverse(vp);
-        glUniformMatrix4fv(m_skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
-        glUniform1i(m_skyDetail, q.shadowFilterTaps > 4 ? 1 : 0);
-        (void)eye;
+        glUniformMatrix4fv(m_set->skyInvViewProj[night], 1, GL_FALSE, &inv[0][0]);
         glBindVertexArray(m_emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
         m_lastProgram = -1;
+        m_lastMaterial = nullptr;
     }
 
     void DrawParticles(const CameraView& v) {
-        glUseProgram(m_particle);
+        glUseProgram(m_set->particle);
         m_lastProgram = -1;
         m_lastMaterial = nullptr;
         // Camera axes from the view matrix rows.
@@ -839,7 +879,7 @@ private:
         for (const ParticleSystem* ps : v.particles) {
             const Material* mat = ps->material.get();
             bool additive = mat && mat->additive;
-            glUniform1i(m_particleAdditive, additive ? 1 : 0);
+            glUniform1i(m_set->particleAdditive, additive ? 1 : 0);
             if (additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
@@ -896,15 +936,24 @@ private:
         glEnable(GL_DEPTH_TEST);
     }
 
-    MeshProgram m_programs[kProgCount];
-    GLuint m_sky = 0, m_cover = 0, m_particle = 0, m_flat = 0;
-    GLint m_skyInvViewProj = -1, m_skyDetail = -1, m_particleAdditive = -1, m_flatScreen = -1;
+    // The 3D programs of one set of compiled-in features.
+    struct ProgramSet {
+        MeshProgram mesh[kProgCount];
+        GLuint sky[2] = {0, 0}; // day, night
+        GLuint cover = 0, particle = 0;
+        GLint skyInvViewProj[2] = {-1, -1};
+        GLint particleAdditive = -1;
+    };
+    std::map<int, ProgramSet> m_sets;
+    ProgramSet* m_set = nullptr;
+    GLuint m_flat = 0;
+    GLint m_flatScreen = -1;
     GLuint m_frameUbo = 0, m_surfaceSampler = 0;
     GLuint m_emptyVao = 0, m_particleVao = 0, m_particleVbo = 0, m_flatVao = 0, m_flatVbo = 0;
     GLuint m_shadowFbo = 0, m_shadowTex = 0;
     int m_shadowSize = 0;
     bool m_anisotropic = false;
-    int m_appliedAnisotropy = 0;
+    int m_appliedQuality = -1;
     const Material* m_lastMaterial = nullptr;
     int m_lastProgram = -1;
     std::unordered_map<uint32_t, GpuMesh> m_meshes;
