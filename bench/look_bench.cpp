@@ -65,6 +65,7 @@ void BM_FarmFrame_SoftwareGl(benchmark::State& state) {
         state.counters["engine_cpu_ms"] = (total - gl) / n * 1000;
         state.counters["gl_ms"] = gl / n * 1000;
         state.counters["draws"] = static_cast<double>(rs->lastDrawCount());
+        state.counters["cover"] = static_cast<double>(rs->lastCoverCount());
     }
     std::filesystem::remove_all(dir);
 }

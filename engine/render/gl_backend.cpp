@@ -662,6 +662,7 @@ private:
             set.skyInvViewProj[night] = glGetUniformLocation(set.sky[night], "uInvViewProj");
         }
         set.cover = Program3D(features, glsl::kCoverVs, glsl::kCoverFs);
+        set.coverScale = glGetUniformLocation(set.cover, "uPatchScale");
         set.particle = Program3D(features, glsl::kParticleVs, glsl::kParticleFs);
         set.particleAdditive = glGetUniformLocation(set.particle, "uAdditive");
         ok = ok && set.sky[0] && set.sky[1] && set.cover && set.particle;
@@ -843,6 +844,7 @@ private:
             if (!c.count) continue;
             GpuMesh& gm = UploadCoverMesh(*c.mesh);
             GpuCover& g = UploadCover(*c.batch);
+            glUniform1f(m_set->coverScale, c.scale);
             glBindVertexArray(gm.coverVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.instances);
             const GLsizei stride = sizeof(CoverInstance);
@@ -941,6 +943,7 @@ private:
         MeshProgram mesh[kProgCount];
         GLuint sky[2] = {0, 0}; // day, night
         GLuint cover = 0, particle = 0;
+        GLint coverScale = -1;
         GLint skyInvViewProj[2] = {-1, -1};
         GLint particleAdditive = -1;
     };

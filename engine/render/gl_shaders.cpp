@@ -354,9 +354,10 @@ void main() {
     vec4 tint = uColor;
 #ifdef DETAIL
     if (uSurface2.y > 0.0) {
-        // Soft patches between the two colours and a finer mottle break up the tiling.
+        // Soft patches between the two colours and a finer mottle break up the tiling (not at
+        // the cheapest level: two more lookups a pixel cost it a sixth of its frame).
         float patchy = clamp(groundPatches(vWorld.xz) * 1.3 - 0.3, 0.0, 1.0);
-        float mottle = detailed() ? 0.92 + 0.16 * texture(uNoise, vWorld.xz / 6.0).b : 1.0;
+        float mottle = 0.92 + 0.16 * texture(uNoise, vWorld.xz / 6.0).b;
         tint.rgb = mix(uColor.rgb, uVariationColor.rgb, patchy * uSurface2.y) * mottle;
     }
 #endif
@@ -438,10 +439,11 @@ layout(location = 10) in vec4 iTint;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vAlbedo; // linear, a = occlusion
+uniform float uPatchScale;
 void main() {
     float d = length(iPlacement.xyz - uEye.xyz);
     float fade = smoothstep(uCover.y, uCover.x, d);
-    float s = iPlacement.w * fade;
+    float s = iPlacement.w * fade * uPatchScale;
     vec3 p = aPos * s;
     p = vec3(iTurn.x * p.x - iTurn.y * p.z, p.y, iTurn.y * p.x + iTurn.x * p.z);
     vec3 n = vec3(iTurn.x * aNormal.x - iTurn.y * aNormal.z, aNormal.y, iTurn.y * aNormal.x + iTurn.x * aNormal.z);
