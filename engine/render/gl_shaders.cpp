@@ -75,7 +75,7 @@ vec3 applyFog(vec3 c, vec3 world) { return mix(uFogColor.rgb, c, fogFactor(lengt
 vec3 toScreen(vec3 c, bool shoulder) {
     vec3 x = c * uGrade.x;
     if (shoulder) {
-        const float k = 0.62;
+        const float k = 0.7;
         vec3 t = max(x - k, 0.0) / (1.0 - k);
         x = min(x, vec3(k)) + (1.0 - k) * t / (1.0 + t);
     }
