@@ -2,17 +2,23 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <optional>
+#include <iostream>
 #include <thread>
 
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "engine/platform/storage.h"
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
-#include "game/core/save_transfer.h"
+#include "game/device/app_settings.h"
+#include "game/menus/save_transfer.h"
 
 namespace {
 
@@ -28,14 +34,16 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
-    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, appSettings;
     int frames = -1;
+    std::optional<uint64_t> seed;
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
     cli.add_option("--scene", scene, "Scene to start in (default: the first scene of the build list)");
     cli.add_option("--frames", frames, "Run this many frames of 1/60 s, then quit")->check(CLI::NonNegativeNumber);
     cli.add_option("--script", script, "Play a scripted session; exits 1 when an expectation fails")
         ->check(CLI::ExistingFile);
+    cli.add_option("--seed", seed, "Start the random source at this number (default: from the clock)");
     cli.add_option("--screenshot", screenshot, "Save the last frame as a PNG (after --frames N)");
     cli.add_option("--window-size", windowSize, "Window size in pixels, for example 1920x1080")
         ->check([](const std::string& v) { return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT"; });
@@ -43,6 +51,8 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
     cli.add_option("--content", contentDir, "Content folder (default: found beside the program)");
+    cli.add_option("--app-settings", appSettings, "Deployment settings file instead of the content's (servers)")
+        ->check(CLI::ExistingFile);
     // Save files in and out of the slots; the program's own options may come on either side.
     cli.fallthrough();
     std::string saveFile;
@@ -55,12 +65,23 @@ int main(int argc, char** argv) {
     auto* exportSave = cli.add_subcommand("export-save", "Write the save of a slot to a file");
     exportSave->add_option("--slot", saveSlot, "Slot number")->required()->check(CLI::PositiveNumber);
     exportSave->add_option("FILE", saveFile, "Where to write it")->required();
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return cli.exit(e); // --help
+        // Every bad command line ends the same documented way, naming what was wrong.
+        std::cerr << "stallora: " << e.what() << "\nRun stallora --help for the options.\n";
+        return 2;
+    }
+    // Past a file-size limit a write fails with "File too large" (reported like a full disk)
+    // instead of the process dying without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     engine::LogLevel level{};
     engine::Log::ParseLevel(logLevel, level);
     engine::Log::SetLevel(level);
     if (!locale.empty()) engine::Device::SetLocaleOverride(locale);
+    if (!appSettings.empty()) AppSettings::SetFile(appSettings);
 
     engine::RuntimeOptions options;
     options.contentDir = contentDir.empty() ? FindContent(std::filesystem::absolute(argv[0]))
@@ -70,9 +91,22 @@ int main(int argc, char** argv) {
     options.headless = headless || *importSave || *exportSave;
 
     engine::Runtime runtime(options);
+    if (seed)
+        engine::Random::Seed(*seed);
+    else
+        seed = engine::Random::SeedFromClock();
+    // Logged either way, so any run can be played again with --seed.
+    engine::Log::Infof("random seed: {}", *seed);
     if (*importSave)
         return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt, force);
     if (*exportSave) return SaveTransfer::ExportSave(saveSlot, saveFile);
+    // One game per data folder: a second one (or an import) would overwrite this one's saves.
+    std::string lockError;
+    if (!engine::Storage::LockDataDir(&lockError)) {
+        engine::Log::Errorf("cannot start: {}", lockError);
+        return 2;
+    }
+    engine::Storage::RemoveOrphanTemporaries(engine::Storage::DataDir());
     if (scene.empty()) {
         const auto& build = runtime.world().buildScenes();
         if (build.empty()) {
@@ -86,6 +120,11 @@ int main(int argc, char** argv) {
     engine::ScriptDriver driver(runtime);
     int status = 0;
     if (!script.empty()) {
+        // A scripted session is a test run: links are logged, never handed to the desktop.
+        engine::Device::SetUrlOpener([](const std::string&) {
+            engine::Log::Info("scripted run: the address is not handed to the desktop");
+            return true;
+        });
         if (!driver.RunFile(script)) {
             engine::Log::Errorf("expectation failed: {}", driver.failure());
             status = 1;

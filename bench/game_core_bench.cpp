@@ -7,10 +7,10 @@
 #include <pugixml.hpp>
 
 #include "engine/platform/log.h"
-#include "game/core/save_data.h"
-#include "game/core/save_format.h"
 #include "game/loca/loca_manager.h"
 #include "game/loca/loca_table.h"
+#include "game/save/save_data.h"
+#include "game/save/save_format.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Skinned models: frame time of N animated models in a stable-sized scene (engine CPU, and GL on
 // software drawing), the skin pose pass alone, and the load time of every model file.
-// The horse models of content/models/horses are used when there are any, else the sample animal.
+// The horse models of content/models/horses are used when there are any, else the sample animal;
+// STALLORA_CONTENT names another content folder to measure.
 // Run: SDL_VIDEODRIVER=offscreen build/bench/model_bench
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/anim/animation.h"
+#include "bench/bench_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/instantiate.h"
@@ -30,14 +32,22 @@ using namespace engine;
 
 namespace {
 
-// Model paths below content/, horses first.
-std::vector<std::string> ModelPaths() {
+fs::path ContentRoot() {
+    const char* c = std::getenv("STALLORA_CONTENT");
+    return c && *c ? fs::path(c) : fs::path(STALLORA_CONTENT_DIR);
+}
+
+// Model paths below content/, horses first; with `animals`, only those with a skeleton of their
+// own (not the gear files).
+std::vector<std::string> ModelPaths(bool animals = false) {
     std::vector<std::string> out;
-    const fs::path root = STALLORA_CONTENT_DIR;
+    const fs::path root = ContentRoot();
     std::error_code ec;
     for (const char* dir : {"models/horses", "models/samples"}) {
         for (auto& e : fs::directory_iterator(root / dir, ec))
-            if (e.path().extension() == ".glb") out.push_back(fs::relative(e.path(), root).generic_string());
+            if (e.path().extension() == ".glb" &&
+                !(animals && e.path().stem().string().find("_gear") != std::string::npos))
+                out.push_back(fs::relative(e.path(), root).generic_string());
         std::sort(out.begin(), out.end());
         if (!out.empty()) break;
     }
@@ -46,14 +56,7 @@ std::vector<std::string> ModelPaths() {
 
 // A stable box: floor, walls, straw bales, a hay rack and posts (about 150 rigid meshes).
 void BuildStable() {
-    GameObject* cam = GameObject::Create("Camera");
-    cam->tag = "MainCamera";
-    cam->transform().SetPosition({0, 4, -14});
-    cam->transform().SetEulerAngles({14, 0, 0});
-    cam->AddComponent<Camera>()->farClipPlane = 120;
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform().SetEulerAngles({50, 30, 0});
-    sun->AddComponent<Light>();
+    bench::AddCameraAndSun({0, 4, -14}, {14, 0, 0}, 120);
     RenderSettings::skybox = Material::Load("Sky");
     auto add = [](PrimitiveType shape, const char* material, Vector3 pos, Vector3 scale) {
         GameObject* g = GameObject::Create("prop");
@@ -104,14 +107,14 @@ void BM_SkinnedModelsFrame(benchmark::State& state) {
     const bool drawn = state.range(1) != 0;
     if (drawn && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Log::SetLevel(LogLevel::Warning);
-    const auto paths = ModelPaths();
+    const auto paths = ModelPaths(true);
     if (paths.empty()) {
         state.SkipWithError("no models");
         return;
     }
     auto dir = fs::temp_directory_path() / "stallora-model-bench";
     RuntimeOptions o;
-    o.contentDir = STALLORA_CONTENT_DIR;
+    o.contentDir = ContentRoot();
     o.dataDir = dir;
     o.headless = !drawn;
     {
@@ -156,12 +159,12 @@ void BM_PoseSkins(benchmark::State& state) {
     Log::SetLevel(LogLevel::Warning);
     auto dir = fs::temp_directory_path() / "stallora-model-bench";
     RuntimeOptions o;
-    o.contentDir = STALLORA_CONTENT_DIR;
+    o.contentDir = ContentRoot();
     o.dataDir = dir;
     o.headless = true;
     {
         Runtime runtime(o);
-        AddModels(13, ModelPaths());
+        AddModels(13, ModelPaths(true));
         runtime.Step(1.0f / 60);
         auto* rs = runtime.world().GetSystem<RenderSystem>();
         for (auto _ : state)
@@ -178,7 +181,7 @@ void BM_LoadAllModels(benchmark::State& state) {
     std::vector<std::pair<std::string, std::string>> files;
     size_t bytes = 0;
     for (const auto& p : ModelPaths()) {
-        auto text = Storage::ReadFile(fs::path(STALLORA_CONTENT_DIR) / p);
+        auto text = Storage::ReadFile(ContentRoot() / p);
         if (text) bytes += text->size(), files.emplace_back(p, std::move(*text));
     }
     for (auto _ : state)

@@ -7,14 +7,14 @@ packages=(
     # toolchain
     g++ cmake ninja-build pkg-config ccache
     # engine libraries
-    libglm-dev nlohmann-json3-dev libcli11-dev libfmt-dev libpugixml-dev libstb-dev
+    libglm-dev nlohmann-json3-dev libcli11-dev libfmt-dev libpugixml-dev libstb-dev libpcre2-dev
     # window, drawing, text, sound, physics, web
     libsdl2-dev libepoxy-dev libegl-dev libgl-dev libsdl2-ttf-dev libfontconfig-dev fonts-noto-core fonts-comfortaa
     libopenal-dev libsndfile1-dev libbullet-dev libcurl4-openssl-dev
     # models
     libtinygltf-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     # headless screenshots (Mesa software GL) and fuzzing
     xvfb xauth libgl1-mesa-dri libegl-mesa0 clang libclang-rt-14-dev
 )

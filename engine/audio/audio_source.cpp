@@ -118,9 +118,15 @@ void AudioSystem::AfterUpdate() {
     World* w = World::current();
     if (!w) return;
     Vector3 pos(0), fwd(0, 0, 1);
-    if (auto* l = w->FindObjectOfType<AudioListener>()) {
-        pos = l->transform().position();
-        fwd = l->transform().forward();
+    AudioListener* listener = nullptr;
+    for (AudioListener* l : w->FindObjectsOfType<AudioListener>())
+        if (l->enabled()) {
+            listener = l;
+            break;
+        }
+    if (listener) {
+        pos = listener->transform().position();
+        fwd = listener->transform().forward();
     } else if (Camera* c = Camera::main()) {
         pos = c->transform().position();
         fwd = c->transform().forward();

@@ -18,6 +18,7 @@ namespace engine {
 
 class LoadContext;
 class RemapContext;
+class ContentCheck;
 
 // One field of a reflected type, as content files name it. The functions work on a pointer to
 // the type that owns the field.
@@ -49,6 +50,9 @@ public:
     void* (*fromComponent)(Component*) = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Checks a component read from content once its file is built and its references resolved
+    // (an operation it will call exists, say); none for most types.
+    std::function<void(const void* self, ContentCheck& check)> check;
 
     bool IsA(const TypeInfo& other) const;
     // Finds a field here or in a base; `self` is converted to the owner's pointer.

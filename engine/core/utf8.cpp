@@ -19,7 +19,9 @@ std::u32string DecodeUtf8(std::string_view s) {
             if ((cc & 0xC0) != 0x80) bad = true;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (bad) {
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (bad || cp < kMin[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
             out.push_back(0xFFFD);
             ++i;
             continue;
@@ -50,6 +52,24 @@ std::string EncodeUtf8(std::u32string_view text) {
         }
     }
     return out;
+}
+
+std::string XmlSafeText(std::string_view text) {
+    bool plain = true;
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return std::string(text);
+    std::u32string cps = DecodeUtf8(text);
+    std::u32string kept;
+    kept.reserve(cps.size());
+    for (char32_t c : cps)
+        if (c >= 0x20 ? (c != 0xFFFE && c != 0xFFFF) : (c == '\t' || c == '\n' || c == '\r')) kept.push_back(c);
+    return EncodeUtf8(kept);
 }
 
 } // namespace engine

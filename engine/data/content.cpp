@@ -51,7 +51,7 @@ bool ReadJsonFile(const fs::path& file, json& out, std::string& error) {
     return true;
 }
 
-void MergeObject(json& base, const json& over, LoadContext& ctx);
+void MergeObject(json& base, const json& over, LoadContext& ctx, const std::string& templ);
 
 void MergeComponents(json& base, const json& over) {
     if (!base.is_array() || !over.is_array()) {
@@ -91,52 +91,80 @@ void MergeComponents(json& base, const json& over) {
     for (size_t i : removed) base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-// `above` is the path of the children's parent as the override wrote it, for messages.
-void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& above = {}) {
-    if (base.is_null() && over.is_array()) base = json::array();
-    if (!base.is_array() || !over.is_array()) {
-        base = over;
-        return;
-    }
-    for (const json& oc : over) {
-        // "A/B/C" reaches into the child A's children to merge "B/C" there.
-        if (oc.is_object() && oc.contains("name") && oc["name"].is_string()) {
-            const std::string name = oc["name"].get<std::string>();
-            if (size_t slash = name.find('/'); slash != std::string::npos) {
-                json* parent = nullptr;
-                for (json& bc : base)
-                    if (bc.is_object() && bc.contains("name") && bc["name"] == name.substr(0, slash)) {
-                        parent = &bc;
-                        break;
-                    }
-                if (!parent) {
-                    ctx.Error("no child \"" + name.substr(0, slash) + "\" for \"" + above + name + "\"");
-                    continue;
-                }
-                json inner = oc;
-                inner["name"] = name.substr(slash + 1);
-                if (!(*parent)["children"].is_array()) (*parent)["children"] = json::array();
-                MergeChildren((*parent)["children"], json::array({inner}), ctx, above + name.substr(0, slash + 1));
-                continue;
-            }
-        }
-        json* match = nullptr;
-        if (oc.is_object() && oc.contains("name"))
-            for (json& bc : base)
-                if (bc.is_object() && bc.contains("name") && bc["name"] == oc["name"]) {
-                    match = &bc;
+// The child of `children` that an override names: by its own name, or by a path of names
+// ("Armature/Hips/Spine") that reaches a descendant. None when a part of the name matches nothing.
+json* FindChild(json& children, const std::string& name) {
+    json* level = &children;
+    for (size_t start = 0;;) {
+        const size_t slash = name.find('/', start);
+        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        json* found = nullptr;
+        if (level->is_array())
+            for (json& c : *level)
+                if (c.is_object() && c.contains("name") && c["name"] == part) {
+                    found = &c;
                     break;
                 }
-        if (match) MergeObject(*match, oc, ctx);
-        else base.push_back(oc);
+        if (!found || slash == std::string::npos) return found;
+        level = &(*found)["children"];
+        start = slash + 1;
     }
 }
 
-void MergeObject(json& base, const json& over, LoadContext& ctx) {
+// Overrides of a template's children, matched by name or by a path of names to a descendant. A
+// name that matches no child is a mistake (a typo would otherwise make a new, empty child); new
+// children are listed under "addChildren".
+void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& templ) {
+    LoadContext::Scope s(ctx, "children");
+    if (!over.is_array()) {
+        ctx.Error("expected an array of child overrides");
+        return;
+    }
+    for (size_t i = 0; i < over.size(); ++i) {
+        LoadContext::Scope si(ctx, std::to_string(i));
+        const json& oc = over[i];
+        if (!oc.is_object() || !oc.contains("name") || !oc["name"].is_string()) {
+            ctx.Error("a child override needs the name of the template's child (new children go in "
+                      "\"addChildren\")");
+            continue;
+        }
+        const std::string name = oc["name"].get<std::string>();
+        json* match = FindChild(base, name);
+        if (!match) {
+            ctx.Error("\"" + name + "\" matches no child of template \"" + templ +
+                      "\" (new children go in \"addChildren\")");
+            continue;
+        }
+        if (name.find('/') == std::string::npos) {
+            MergeObject(*match, oc, ctx, templ);
+        } else {
+            // The path only finds the child; it keeps its own name.
+            json inner = oc;
+            inner.erase("name");
+            MergeObject(*match, inner, ctx, templ);
+        }
+    }
+}
+
+void MergeObject(json& base, const json& over, LoadContext& ctx, const std::string& templ) {
     for (auto it = over.begin(); it != over.end(); ++it) {
-        if (it.key() == "components") MergeComponents(base["components"], it.value());
-        else if (it.key() == "children") MergeChildren(base["children"], it.value(), ctx);
-        else base[it.key()] = it.value();
+        if (it.key() == "components") {
+            MergeComponents(base["components"], it.value());
+        } else if (it.key() == "children") {
+            MergeChildren(base["children"], it.value(), ctx, templ);
+        } else if (it.key() == "addChildren") {
+            LoadContext::Scope s(ctx, "addChildren");
+            if (!it.value().is_array()) {
+                ctx.Error("expected an array of objects");
+                continue;
+            }
+            json& children = base["children"];
+            if (!children.is_array()) children = json::array();
+            for (const json& c : it.value())
+                children.push_back(c);
+        } else {
+            base[it.key()] = it.value();
+        }
     }
 }
 
@@ -145,23 +173,25 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx);
 // A description with its "template" applied; template instances become reference scopes.
 json Expand(const json& d, LoadContext& ctx) {
     if (!d.is_object() || !d.contains("template")) return d;
-    LoadContext::Scope s(ctx, "template");
-    if (!d["template"].is_string()) {
-        ctx.Error("expected a template path, got " + d["template"].dump());
-        json copy = d;
-        copy.erase("template");
-        return copy;
-    }
-    std::string path = d["template"].get<std::string>();
-    const json* base = TemplateDescription(path, ctx);
     json over = d;
     over.erase("template");
-    if (!base) {
-        ctx.Error("unknown template \"" + path + "\"");
-        return over;
+    const json* base = nullptr;
+    std::string path;
+    {
+        LoadContext::Scope s(ctx, "template");
+        if (!d["template"].is_string()) {
+            ctx.Error("expected a template path, got " + d["template"].dump());
+            return over;
+        }
+        path = d["template"].get<std::string>();
+        base = TemplateDescription(path, ctx);
+        if (!base) {
+            ctx.Error("unknown template \"" + path + "\"");
+            return over;
+        }
     }
     json merged = *base;
-    MergeObject(merged, over, ctx);
+    MergeObject(merged, over, ctx, path);
     merged["$scope"] = true;
     return merged;
 }
@@ -173,6 +203,10 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
     auto& loading = Loading();
     if (std::find(loading.begin(), loading.end(), path) != loading.end()) {
         ctx.Error("template \"" + path + "\" derives from itself");
+        return nullptr;
+    }
+    if (!Content::IsContentPath(path)) {
+        ctx.Error("template \"" + path + "\" is not a name inside the content folder");
         return nullptr;
     }
     if (Model::IsModelPath(path)) {
@@ -201,16 +235,33 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
     LoadContext inner(file.string());
     json expanded = Expand(raw, inner);
     loading.pop_back();
-    for (auto& e : inner.errors()) ctx.Error(e);
+    ctx.Adopt(inner.errors());
     expanded["$scope"] = true;
     return &(cache[path] = std::move(expanded));
 }
 
 class Builder {
 public:
+    // Deeper trees are refused: every walk over an object tree (waking, destroying, posing) recurses.
+    static constexpr int kMaxDepth = 100;
+
     Builder(World& w, LoadContext& c) : world(w), ctx(c) {}
 
     GameObject* BuildObject(const json& raw, Transform* parent) {
+        if (depth >= kMaxDepth) {
+            ctx.Error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels; the rest is left out");
+            return nullptr;
+        }
+        ++depth;
+        GameObject* g = BuildObjectAt(raw, parent);
+        --depth;
+        return g;
+    }
+
+private:
+    int depth = 0;
+
+    GameObject* BuildObjectAt(const json& raw, Transform* parent) {
         // Only a template instance needs a merged copy; plain descriptions are read in place, so a
         // deep tree is not copied once per level.
         json expanded;
@@ -272,6 +323,7 @@ public:
         return g;
     }
 
+public:
     // Calls fn for each element of an array, with the element's index in the error path.
     template <class Fn>
     void EachElement(const json& v, const char* what, Fn&& fn) {
@@ -315,6 +367,7 @@ public:
         }
         Component* c = g.AddComponent(*t);
         if (!c) return;
+        if (t->check || HasCheckInBases(*t)) built.push_back({Ref<Component>(c), ctx.Path()});
         if (d.contains("enabled")) {
             LoadContext::Scope s(ctx, "enabled");
             bool e = true;
@@ -376,11 +429,48 @@ public:
         }
     }
 
+    static bool HasCheckInBases(const TypeInfo& t) {
+        for (const TypeInfo* b = &t; b; b = b->base)
+            if (b->check) return true;
+        return false;
+    }
+
+    // References resolved, then each component's own content check.
+    void Finish(const std::vector<GameObject*>& roots) {
+        ResolveRefs(roots);
+        auto byName = [&roots](std::string_view name) -> GameObject* {
+            GameObject* found = nullptr;
+            for (GameObject* r : roots) {
+                if (!r || found) continue;
+                r->VisitTree(true, [&](const GameObject& g) {
+                    if (g.name == name) found = const_cast<GameObject*>(&g);
+                    return !found;
+                });
+            }
+            return found;
+        };
+        for (auto& [c, path] : built) {
+            if (!c) continue;
+            ContentCheck check(ctx, path, byName);
+            void* self = SelfPointer(c.get());
+            for (const TypeInfo* t = &c->type(); t; t = t->base) {
+                if (t->check) t->check(self, check);
+                if (t->base && t->toBase) self = t->toBase(self);
+            }
+        }
+        built.clear();
+    }
+
     World& world;
     LoadContext& ctx;
+    std::vector<std::pair<Ref<Component>, std::string>> built;
 };
 
 bool ParseScene(const std::string& name, json& doc) {
+    if (!Content::IsContentPath(name)) {
+        Log::Errorf("scene \"{}\" is not a name inside the content folder", name);
+        return false;
+    }
     fs::path file = Content::ScenePath(name);
     std::string error;
     if (!ReadJsonFile(file, doc, error)) {
@@ -404,7 +494,7 @@ std::vector<GameObject*> BuildRoots(World& world, const json& doc, LoadContext& 
         LoadContext::Scope si(ctx, std::to_string(i));
         if (GameObject* g = b.BuildObject(doc["objects"][i], nullptr)) roots.push_back(g);
     }
-    b.ResolveRefs(roots);
+    b.Finish(roots);
     return roots;
 }
 
@@ -490,7 +580,7 @@ GameObject* Content::BuildTemplate(World& world, const std::string& path) {
     if (!d) return nullptr;
     Builder b(world, ctx);
     GameObject* root = b.BuildObject(*d, nullptr);
-    if (root) b.ResolveRefs({root});
+    if (root) b.Finish({root});
     return root;
 }
 

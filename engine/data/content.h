@@ -20,12 +20,15 @@ class LoadContext;
 //    "children": [object, ...]}
 // "template": "path" starts from that template and applies the rest as overrides: keys replace,
 // components are matched by type (n-th with n-th, {"type": T, "remove": true} drops one),
-// children by name (others are added). References are path strings: "Child/Sub" from the
+// "children" override the template's children by name (a name that matches none is an error),
+// "addChildren" adds new ones. After a file is built and its references are resolved, each
+// component type's content check runs (a button's call must name an operation of its target).
+// References are path strings: "Child/Sub" from the
 // nearest template instance (or from the file's roots), "/Root/Child" from the file's roots,
 // "." for the scope object itself, "@templates/path" or "@templates/path:Child" for templates.
 // A template path ending in ".glb" names a model below the content folder ("models/horse.glb",
 // see engine/model/model.h). A child override may name a descendant by its path
-// ({"name": "Armature/Hips/Spine", "children": [...]}) to change or extend it in place.
+// ({"name": "Armature/Hips/Spine", "addChildren": [...]}) to change or extend it in place.
 class Content {
 public:
     static void SetRoot(std::filesystem::path dir);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/game_object.h"
 #include "engine/platform/log.h"
 
 using nlohmann::json;
@@ -22,6 +23,25 @@ void LoadContext::ErrorAt(const std::string& jsonPath, const std::string& reason
     std::string line = m_file + ": " + jsonPath + ": " + reason;
     Log::Error(line);
     m_errors.push_back(std::move(line));
+}
+
+void ContentCheck::Error(std::string_view field, const std::string& reason) {
+    m_ctx.ErrorAt(m_path + "/" + std::string(field), reason);
+}
+
+bool HasOperation(const GameObject& object, std::string_view operation) {
+    for (auto& c : object.components()) {
+        void* self = SelfPointer(c.get());
+        if (c->type().FindOperation(operation, self)) return true;
+    }
+    return false;
+}
+
+bool AnyTypeHasOperation(std::string_view operation) {
+    for (const TypeInfo* t : TypeRegistry::Get().All())
+        for (auto& o : t->operations)
+            if (o.name == operation) return true;
+    return false;
 }
 
 void LoadContext::DeferRef(std::string path, const TypeInfo* component, std::function<void(Object*)> set) {

@@ -32,6 +32,10 @@ public:
     // An error at a given JSON path (for checks made after reading, such as references).
     void ErrorAt(const std::string& jsonPath, const std::string& reason);
     const std::vector<std::string>& errors() const { return m_errors; }
+    // Takes over the errors of a nested file's context (already logged there, named by that file).
+    void Adopt(const std::vector<std::string>& lines) {
+        m_errors.insert(m_errors.end(), lines.begin(), lines.end());
+    }
     bool ok() const { return m_errors.empty(); }
 
     struct Scope {
@@ -60,6 +64,27 @@ private:
     std::vector<std::string> m_errors;
     std::vector<PendingRef> m_refs;
 };
+
+// What a type's content check reports to: errors land at the component's JSON path plus a field.
+class ContentCheck {
+public:
+    ContentCheck(LoadContext& ctx, std::string componentPath,
+                 std::function<GameObject*(std::string_view)> byName)
+        : m_ctx(ctx), m_path(std::move(componentPath)), m_byName(std::move(byName)) {}
+    void Error(std::string_view field, const std::string& reason);
+    // An object of the same file with this name, or none.
+    GameObject* FindByName(std::string_view name) const { return m_byName ? m_byName(name) : nullptr; }
+
+private:
+    LoadContext& m_ctx;
+    std::string m_path;
+    std::function<GameObject*(std::string_view)> m_byName;
+};
+
+// Whether a component of the object answers the named operation (as SendMessage would find it).
+bool HasOperation(const GameObject& object, std::string_view operation);
+// Whether any registered type has an operation of that name.
+bool AnyTypeHasOperation(std::string_view operation);
 
 // Maps originals to their copies while a tree is instantiated.
 class RemapContext {
@@ -225,6 +250,12 @@ public:
             }
         };
         t.operations.push_back(std::move(o));
+        return *this;
+    }
+
+    // A check of the component's content, run once its file is built: fn(const T&, ContentCheck&).
+    template <class F> TypeBuilder& Check(F fn) {
+        t.check = [fn](const void* self, ContentCheck& c) { fn(*static_cast<const T*>(self), c); };
         return *this;
     }
 

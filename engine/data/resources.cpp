@@ -25,6 +25,10 @@ STALLORA_STATIC_RESET({ Resources::Clear(); });
 
 GameObject* Resources::Load(std::string_view path) {
     std::string key(path);
+    if (!Content::IsContentPath(key)) {
+        Log::Errorf("resource \"{}\" is not a name inside the content folder", key);
+        return nullptr;
+    }
     auto& cache = Templates();
     auto it = cache.find(key);
     if (it != cache.end() && it->second) return it->second.get();
@@ -44,6 +48,10 @@ GameObject* Resources::Load(std::string_view path) {
 
 std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
     std::vector<GameObject*> out;
+    if (!folder.empty() && !Content::IsContentPath(folder)) {
+        Log::Errorf("resource folder \"{}\" is not a name inside the content folder", std::string(folder));
+        return out;
+    }
     fs::path dir = Content::root() / "resources" / std::string(folder);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
@@ -62,6 +70,10 @@ std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
+    if (!Content::IsContentPath(path)) {
+        Log::Errorf("text resource \"{}\" is not a name inside the content folder", std::string(path));
+        return std::nullopt;
+    }
     fs::path base = Content::root() / "resources" / std::string(path);
     for (const char* ext : {"", ".xml", ".txt", ".json"}) {
         fs::path p = base;
@@ -75,11 +87,12 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 }
 
 bool Resources::Exists(std::string_view path) {
+    if (!Content::IsContentPath(path)) return false;
     // A template already kept needs no look at the disk.
     if (auto it = Templates().find(std::string(path)); it != Templates().end() && it->second) return true;
     std::error_code ec;
     if (Model::IsModelPath(path))
-        return Content::IsContentPath(path) && fs::is_regular_file(Content::root() / std::string(path), ec);
+        return fs::is_regular_file(Content::root() / std::string(path), ec);
     return fs::is_regular_file(Content::ResourcePath(std::string(path)), ec);
 }
 

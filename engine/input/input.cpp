@@ -1,10 +1,12 @@
 #include "engine/input/input.h"
 
 #include <array>
+#include <cmath>
 #include <deque>
 #include <variant>
 
 #include "engine/core/world.h"
+#include "engine/platform/log.h"
 
 namespace engine {
 
@@ -141,15 +143,36 @@ bool Input::GetKeyUp(KeyCode key) { return key != KeyCode::None && S().keyUp[Key
 const std::string& Input::inputString() { return S().text; }
 Vector3 Input::acceleration() { return S().accel; }
 
-void Input::FeedMouseMove(Vector2 position) { S().queue.emplace_back(MouseMove{position}); }
+namespace {
+// A position or amount that is not a finite number (from a script, a broken device) would poison
+// every gesture and the camera for the rest of the session: it is dropped where it comes in.
+template <class V> bool Finite(const V& v, const char* what) {
+    bool ok = true;
+    for (int i = 0; i < V::length(); ++i) ok = ok && std::isfinite(v[i]);
+    if (!ok) Log::Warningf("input: ignored a {} that is not a finite number", what);
+    return ok;
+}
+bool Finite(float v, const char* what) {
+    if (!std::isfinite(v)) Log::Warningf("input: ignored a {} that is not a finite number", what);
+    return std::isfinite(v);
+}
+} // namespace
+
+void Input::FeedMouseMove(Vector2 position) {
+    if (Finite(position, "mouse position")) S().queue.emplace_back(MouseMove{position});
+}
 void Input::FeedMouseButton(int button, bool down) { S().queue.emplace_back(MouseButton{button, down}); }
-void Input::FeedScroll(float delta) { S().queue.emplace_back(Scroll{delta}); }
+void Input::FeedScroll(float delta) {
+    if (Finite(delta, "scroll amount")) S().queue.emplace_back(Scroll{delta});
+}
 void Input::FeedKey(KeyCode key, bool down) { S().queue.emplace_back(Key{key, down}); }
 void Input::FeedText(std::string_view utf8) { S().queue.emplace_back(Text{std::string(utf8)}); }
 void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
-    S().queue.emplace_back(TouchEv{fingerId, phase, position});
+    if (Finite(position, "touch position")) S().queue.emplace_back(TouchEv{fingerId, phase, position});
 }
-void Input::FeedAcceleration(Vector3 a) { S().queue.emplace_back(Accel{a}); }
+void Input::FeedAcceleration(Vector3 a) {
+    if (Finite(a, "tilt")) S().queue.emplace_back(Accel{a});
+}
 
 void Input::BeginFrame() {
     State& s = S();

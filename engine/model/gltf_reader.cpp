@@ -44,9 +44,13 @@ struct Refused : std::runtime_error {
 [[noreturn]] void Refuse(const std::string& why) {
     throw Refused(why);
 }
-void Check(bool ok, const std::string& why) {
-    if (!ok) Refuse(why);
-}
+
+// Refuses the file unless the condition holds; the reason is only put together when it fails
+// (these checks run for every vertex and key).
+#define REFUSE_UNLESS(condition, why)                                                                        \
+    do {                                                                                                     \
+        if (!(condition)) Refuse(why);                                                                       \
+    } while (0)
 
 uint32_t Le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -55,21 +59,22 @@ uint32_t Le32(const uint8_t* p) {
 // The binary container: header, a JSON chunk, an optional BIN chunk, all inside the file.
 void CheckContainer(std::string_view bytes) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    Check(bytes.size() >= 20, "too short for a .glb file");
-    Check(std::memcmp(p, "glTF", 4) == 0, "not a .glb file (no glTF header)");
-    Check(Le32(p + 4) == 2, "glTF version " + std::to_string(Le32(p + 4)) + " (2 is needed)");
-    Check(Le32(p + 8) == bytes.size(), "the header gives " + std::to_string(Le32(p + 8)) +
-                                           " bytes, the file has " + std::to_string(bytes.size()) +
-                                           " (truncated?)");
+    REFUSE_UNLESS(bytes.size() >= 20, "too short for a .glb file");
+    REFUSE_UNLESS(std::memcmp(p, "glTF", 4) == 0, "not a .glb file (no glTF header)");
+    REFUSE_UNLESS(Le32(p + 4) == 2, "glTF version " + std::to_string(Le32(p + 4)) + " (2 is needed)");
+    REFUSE_UNLESS(Le32(p + 8) == bytes.size(), "the header gives " + std::to_string(Le32(p + 8)) +
+                                                   " bytes, the file has " + std::to_string(bytes.size()) +
+                                                   " (truncated?)");
     const uint64_t jsonLength = Le32(p + 12);
-    Check(Le32(p + 16) == 0x4E4F534A, "the first chunk is not JSON");
-    Check(jsonLength >= 2 && 20 + jsonLength <= bytes.size(), "the JSON chunk runs past the end of the file");
+    REFUSE_UNLESS(Le32(p + 16) == 0x4E4F534A, "the first chunk is not JSON");
+    REFUSE_UNLESS(jsonLength >= 2 && 20 + jsonLength <= bytes.size(),
+                  "the JSON chunk runs past the end of the file");
     const uint64_t rest = bytes.size() - 20 - jsonLength;
     if (rest == 0) return;
-    Check(rest >= 8, "a broken chunk follows the JSON");
+    REFUSE_UNLESS(rest >= 8, "a broken chunk follows the JSON");
     const uint64_t binLength = Le32(p + 20 + jsonLength);
-    Check(Le32(p + 24 + jsonLength) == 0x004E4942, "the second chunk is not binary data");
-    Check(binLength <= rest - 8, "the binary chunk runs past the end of the file");
+    REFUSE_UNLESS(Le32(p + 24 + jsonLength) == 0x004E4942, "the second chunk is not binary data");
+    REFUSE_UNLESS(binLength <= rest - 8, "the binary chunk runs past the end of the file");
 }
 
 // Nesting depth and number of values of JSON text (brackets and commas outside strings), so that
@@ -248,12 +253,12 @@ private:
 
     // The bytes of a buffer view, checked against its buffer.
     std::string_view ViewBytes(int view, const std::string& what) const {
-        Check(view >= 0 && size_t(view) < g.bufferViews.size(), what + ": buffer view out of range");
+        REFUSE_UNLESS(view >= 0 && size_t(view) < g.bufferViews.size(), what + ": buffer view out of range");
         const tinygltf::BufferView& v = g.bufferViews[size_t(view)];
-        Check(v.buffer >= 0 && size_t(v.buffer) < g.buffers.size(), what + ": buffer out of range");
+        REFUSE_UNLESS(v.buffer >= 0 && size_t(v.buffer) < g.buffers.size(), what + ": buffer out of range");
         const auto& data = g.buffers[size_t(v.buffer)].data;
-        Check(v.byteOffset <= data.size() && v.byteLength <= data.size() - v.byteOffset,
-              what + ": buffer view runs past its buffer");
+        REFUSE_UNLESS(v.byteOffset <= data.size() && v.byteLength <= data.size() - v.byteOffset,
+                      what + ": buffer view runs past its buffer");
         return {reinterpret_cast<const char*>(data.data()) + v.byteOffset, v.byteLength};
     }
 
@@ -261,15 +266,17 @@ private:
     // type is one of `componentTypes`.
     Span Access(int index, const std::string& what, std::initializer_list<int> types,
                 std::initializer_list<int> componentTypes, size_t maxCount) const {
-        Check(index >= 0 && size_t(index) < g.accessors.size(), what + ": accessor out of range");
+        REFUSE_UNLESS(index >= 0 && size_t(index) < g.accessors.size(), what + ": accessor out of range");
         const tinygltf::Accessor& a = g.accessors[size_t(index)];
-        Check(!a.sparse.isSparse, what + ": sparse accessors are not supported");
-        Check(std::find(types.begin(), types.end(), a.type) != types.end(), what + ": wrong element type");
-        Check(std::find(componentTypes.begin(), componentTypes.end(), a.componentType) !=
-                  componentTypes.end(),
-              what + ": wrong component type");
-        Check(a.count > 0 && a.count <= maxCount, what + ": " + std::to_string(a.count) + " elements (1.." +
-                                                      std::to_string(maxCount) + " allowed)");
+        REFUSE_UNLESS(!a.sparse.isSparse, what + ": sparse accessors are not supported");
+        REFUSE_UNLESS(std::find(types.begin(), types.end(), a.type) != types.end(),
+                      what + ": wrong element type");
+        REFUSE_UNLESS(std::find(componentTypes.begin(), componentTypes.end(), a.componentType) !=
+                          componentTypes.end(),
+                      what + ": wrong component type");
+        REFUSE_UNLESS(a.count > 0 && a.count <= maxCount, what + ": " + std::to_string(a.count) +
+                                                              " elements (1.." + std::to_string(maxCount) +
+                                                              " allowed)");
         Span s;
         s.componentType = a.componentType;
         s.components = Components(a.type);
@@ -279,11 +286,11 @@ private:
         std::string_view bytes = ViewBytes(a.bufferView, what);
         const size_t viewStride = g.bufferViews[size_t(a.bufferView)].byteStride;
         s.stride = viewStride ? viewStride : element;
-        Check(s.stride >= element && s.stride <= 252 + element, what + ": bad byte stride");
+        REFUSE_UNLESS(s.stride >= element && s.stride <= 252 + element, what + ": bad byte stride");
         // The last element must end inside the view.
-        Check(a.byteOffset <= bytes.size() && element <= bytes.size() - a.byteOffset &&
-                  a.count - 1 <= (bytes.size() - a.byteOffset - element) / s.stride,
-              what + ": accessor runs past its buffer view");
+        REFUSE_UNLESS(a.byteOffset <= bytes.size() && element <= bytes.size() - a.byteOffset &&
+                          a.count - 1 <= (bytes.size() - a.byteOffset - element) / s.stride,
+                      what + ": accessor runs past its buffer view");
         s.data = reinterpret_cast<const uint8_t*>(bytes.data()) + a.byteOffset;
         return s;
     }
@@ -339,7 +346,7 @@ private:
         for (size_t i = 0; i < s.count; ++i)
             for (int c = 0; c < std::min(s.components, 4); ++c) {
                 float v = Component(s, i, c);
-                Check(std::isfinite(v), what + ": a value is not a finite number");
+                REFUSE_UNLESS(std::isfinite(v), what + ": a value is not a finite number");
                 out[i][c] = v;
             }
         return out;
@@ -349,7 +356,8 @@ private:
 
     void CheckCounts() const {
         auto limit = [](size_t n, size_t max, const char* what) {
-            Check(n <= max, std::to_string(n) + " " + what + " (at most " + std::to_string(max) + ")");
+            REFUSE_UNLESS(n <= max,
+                          std::to_string(n) + " " + what + " (at most " + std::to_string(max) + ")");
         };
         limit(g.nodes.size(), kMaxNodes, "nodes");
         limit(g.meshes.size(), kMaxMeshes, "meshes");
@@ -363,7 +371,7 @@ private:
             primitives += mesh.primitives.size();
         limit(primitives, kMaxPrimitives, "mesh primitives");
         for (const std::string& e : g.extensionsRequired)
-            Check(e == "KHR_materials_unlit", "needs the unsupported extension " + e);
+            REFUSE_UNLESS(e == "KHR_materials_unlit", "needs the unsupported extension " + e);
     }
 
     void ReadTree() {
@@ -371,25 +379,25 @@ private:
         parent.assign(n, -1);
         for (size_t i = 0; i < n; ++i)
             for (int c : g.nodes[i].children) {
-                Check(c >= 0 && size_t(c) < n, "node " + std::to_string(i) + ": child out of range");
-                Check(size_t(c) != i && parent[size_t(c)] < 0,
-                      "node " + std::to_string(c) + " has two parents");
+                REFUSE_UNLESS(c >= 0 && size_t(c) < n, "node " + std::to_string(i) + ": child out of range");
+                REFUSE_UNLESS(size_t(c) != i && parent[size_t(c)] < 0,
+                              "node " + std::to_string(c) + " has two parents");
                 parent[size_t(c)] = int(i);
             }
         for (size_t i = 0; i < n; ++i) {
             size_t steps = 0;
             for (int p = parent[i]; p >= 0; p = parent[size_t(p)]) {
-                Check(++steps <= n, "the node tree has a cycle");
-                Check(steps < size_t(kMaxTreeDepth),
-                      "the node tree is deeper than " + std::to_string(kMaxTreeDepth));
+                REFUSE_UNLESS(++steps <= n, "the node tree has a cycle");
+                REFUSE_UNLESS(steps < size_t(kMaxTreeDepth),
+                              "the node tree is deeper than " + std::to_string(kMaxTreeDepth));
             }
         }
         if (!g.scenes.empty()) {
             const int s = g.defaultScene >= 0 ? g.defaultScene : 0;
-            Check(size_t(s) < g.scenes.size(), "default scene out of range");
+            REFUSE_UNLESS(size_t(s) < g.scenes.size(), "default scene out of range");
             for (int r : g.scenes[size_t(s)].nodes) {
-                Check(r >= 0 && size_t(r) < n, "scene node out of range");
-                Check(parent[size_t(r)] < 0, "scene node " + std::to_string(r) + " is not a root");
+                REFUSE_UNLESS(r >= 0 && size_t(r) < n, "scene node out of range");
+                REFUSE_UNLESS(parent[size_t(r)] < 0, "scene node " + std::to_string(r) + " is not a root");
                 if (std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
             }
         } else {
@@ -425,39 +433,42 @@ private:
         const std::string what = "node " + std::to_string(i);
         Pose p;
         if (!node.matrix.empty()) {
-            Check(node.matrix.size() == 16, what + ": a matrix has 16 numbers");
+            REFUSE_UNLESS(node.matrix.size() == 16, what + ": a matrix has 16 numbers");
             Matrix4 mat;
             for (int k = 0; k < 16; ++k)
                 mat[k / 4][k % 4] = float(node.matrix[size_t(k)]);
-            Check(Finite(&mat[0][0], 16), what + ": matrix is not finite");
+            REFUSE_UNLESS(Finite(&mat[0][0], 16), what + ": matrix is not finite");
             Vector3 skew;
             Vector4 perspective;
-            Check(glm::decompose(MirrorMatrix(mat), p.scale, p.rotation, p.position, skew, perspective),
-                  what + ": matrix cannot be split into position, rotation and scale");
+            REFUSE_UNLESS(
+                glm::decompose(MirrorMatrix(mat), p.scale, p.rotation, p.position, skew, perspective),
+                what + ": matrix cannot be split into position, rotation and scale");
             p.rotation = glm::normalize(p.rotation);
         } else {
-            Check(node.translation.empty() || node.translation.size() == 3,
-                  what + ": translation needs 3 numbers");
-            Check(node.rotation.empty() || node.rotation.size() == 4, what + ": rotation needs 4 numbers");
-            Check(node.scale.empty() || node.scale.size() == 3, what + ": scale needs 3 numbers");
+            REFUSE_UNLESS(node.translation.empty() || node.translation.size() == 3,
+                          what + ": translation needs 3 numbers");
+            REFUSE_UNLESS(node.rotation.empty() || node.rotation.size() == 4,
+                          what + ": rotation needs 4 numbers");
+            REFUSE_UNLESS(node.scale.empty() || node.scale.size() == 3, what + ": scale needs 3 numbers");
             if (!node.translation.empty())
                 p.position = MirrorPoint(
                     {float(node.translation[0]), float(node.translation[1]), float(node.translation[2])});
             if (!node.rotation.empty()) {
                 Quaternion q(float(node.rotation[3]), float(node.rotation[0]), float(node.rotation[1]),
                              float(node.rotation[2]));
-                Check(glm::length(q) > 1e-6f, what + ": rotation is not a rotation");
+                REFUSE_UNLESS(glm::length(q) > 1e-6f, what + ": rotation is not a rotation");
                 p.rotation = MirrorRotation(glm::normalize(q));
             }
             if (!node.scale.empty())
                 p.scale = {float(node.scale[0]), float(node.scale[1]), float(node.scale[2])};
         }
-        Check(Finite(&p.position.x, 3) && Finite(&p.scale.x, 3) && std::isfinite(p.rotation.w) &&
-                  std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) && std::isfinite(p.rotation.z),
-              what + ": pose is not finite");
+        REFUSE_UNLESS(Finite(&p.position.x, 3) && Finite(&p.scale.x, 3) && std::isfinite(p.rotation.w) &&
+                          std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
+                          std::isfinite(p.rotation.z),
+                      what + ": pose is not finite");
         poses[i] = p;
-        Check(node.mesh >= -1 && node.mesh < int(g.meshes.size()), what + ": mesh out of range");
-        Check(node.skin >= -1 && node.skin < int(g.skins.size()), what + ": skin out of range");
+        REFUSE_UNLESS(node.mesh >= -1 && node.mesh < int(g.meshes.size()), what + ": mesh out of range");
+        REFUSE_UNLESS(node.skin >= -1 && node.skin < int(g.skins.size()), what + ": skin out of range");
     }
 
     void ReadImages() {
@@ -468,24 +479,25 @@ private:
             if (img.bufferView >= 0)
                 bytes = ViewBytes(img.bufferView, what);
             else {
-                Check(img.uri.empty(),
-                      what + ": external file \"" + img.uri + "\" refused (only embedded pictures)");
+                REFUSE_UNLESS(img.uri.empty(),
+                              what + ": external file \"" + img.uri + "\" refused (only embedded pictures)");
                 bytes = {reinterpret_cast<const char*>(img.image.data()), img.image.size()};
             }
             const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
             const bool png = bytes.size() >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
             const bool jpeg = bytes.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
-            Check(png || jpeg, what + ": only PNG and JPEG pictures");
+            REFUSE_UNLESS(png || jpeg, what + ": only PNG and JPEG pictures");
             int w = 0, h = 0, c = 0;
-            Check(stbi_info_from_memory(b, int(bytes.size()), &w, &h, &c) != 0,
-                  what + ": not a readable picture");
-            Check(w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide,
-                  what + ": " + std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " +
-                      std::to_string(kMaxImageSide) + " a side)");
+            REFUSE_UNLESS(stbi_info_from_memory(b, int(bytes.size()), &w, &h, &c) != 0,
+                          what + ": not a readable picture");
+            REFUSE_UNLESS(w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide,
+                          what + ": " + std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " +
+                              std::to_string(kMaxImageSide) + " a side)");
             totalPixels += size_t(w) * size_t(h);
-            Check(totalPixels <= kMaxTotalPixels, "more than " + std::to_string(kMaxTotalPixels) + " pixels");
+            REFUSE_UNLESS(totalPixels <= kMaxTotalPixels,
+                          "more than " + std::to_string(kMaxTotalPixels) + " pixels");
             auto t = Texture::Decode(bytes, path + " " + what);
-            Check(t != nullptr, what + ": cannot be decoded");
+            REFUSE_UNLESS(t != nullptr, what + ": cannot be decoded");
             t->name = path + "#" + CleanName(img.name, "image" + std::to_string(i));
             t->mipmaps = true;
             m.textures.push_back(t);
@@ -494,10 +506,10 @@ private:
         std::vector<bool> set(m.textures.size(), false);
         for (size_t i = 0; i < g.textures.size(); ++i) {
             const tinygltf::Texture& t = g.textures[i];
-            Check(t.source >= 0 && size_t(t.source) < g.images.size(),
-                  "texture " + std::to_string(i) + ": image out of range");
-            Check(t.sampler >= -1 && t.sampler < int(g.samplers.size()),
-                  "texture " + std::to_string(i) + ": sampler out of range");
+            REFUSE_UNLESS(t.source >= 0 && size_t(t.source) < g.images.size(),
+                          "texture " + std::to_string(i) + ": image out of range");
+            REFUSE_UNLESS(t.sampler >= -1 && t.sampler < int(g.samplers.size()),
+                          "texture " + std::to_string(i) + ": sampler out of range");
             if (set[size_t(t.source)] || t.sampler < 0) continue;
             set[size_t(t.source)] = true;
             const tinygltf::Sampler& s = g.samplers[size_t(t.sampler)];
@@ -511,7 +523,7 @@ private:
 
     std::shared_ptr<Texture> TextureOf(int textureIndex, const std::string& what) const {
         if (textureIndex < 0) return nullptr;
-        Check(size_t(textureIndex) < g.textures.size(), what + ": texture out of range");
+        REFUSE_UNLESS(size_t(textureIndex) < g.textures.size(), what + ": texture out of range");
         return m.textures[size_t(g.textures[size_t(textureIndex)].source)];
     }
 
@@ -522,11 +534,11 @@ private:
             auto mat = std::make_shared<Material>();
             mat->name = CleanName(src.name, "material" + std::to_string(i));
             const auto& pbr = src.pbrMetallicRoughness;
-            Check(pbr.baseColorFactor.size() == 4, what + ": base colour needs 4 numbers");
+            REFUSE_UNLESS(pbr.baseColorFactor.size() == 4, what + ": base colour needs 4 numbers");
             float f[4];
             for (int k = 0; k < 4; ++k)
                 f[k] = float(pbr.baseColorFactor[size_t(k)]);
-            Check(Finite(f, 4), what + ": base colour is not finite");
+            REFUSE_UNLESS(Finite(f, 4), what + ": base colour is not finite");
             // The renderer works on stored (sRGB) values, as pictures are; glTF factors are linear.
             mat->color = SrgbColor(f[0], f[1], f[2], f[3]);
             mat->mainTexture = TextureOf(pbr.baseColorTexture.index, what);
@@ -562,14 +574,14 @@ private:
         for (size_t s = 0; s < g.skins.size(); ++s) {
             const tinygltf::Skin& skin = g.skins[s];
             const std::string what = "skin " + std::to_string(s);
-            Check(!skin.joints.empty() && skin.joints.size() <= kMaxJoints,
-                  what + ": " + std::to_string(skin.joints.size()) + " joints (1.." +
-                      std::to_string(kMaxJoints) + ")");
+            REFUSE_UNLESS(!skin.joints.empty() && skin.joints.size() <= kMaxJoints,
+                          what + ": " + std::to_string(skin.joints.size()) + " joints (1.." +
+                              std::to_string(kMaxJoints) + ")");
             Skin out;
             for (int j : skin.joints) {
-                Check(j >= 0 && size_t(j) < g.nodes.size(), what + ": joint out of range");
-                Check(!paths[size_t(j)].empty(),
-                      what + ": joint node " + std::to_string(j) + " is not in the scene");
+                REFUSE_UNLESS(j >= 0 && size_t(j) < g.nodes.size(), what + ": joint out of range");
+                REFUSE_UNLESS(!paths[size_t(j)].empty(),
+                              what + ": joint node " + std::to_string(j) + " is not in the scene");
                 out.bones.push_back(paths[size_t(j)]);
                 out.names.push_back(names[size_t(j)]);
             }
@@ -577,12 +589,13 @@ private:
             if (skin.inverseBindMatrices >= 0) {
                 Span sp = Access(skin.inverseBindMatrices, what + " inverse bind matrices",
                                  {TINYGLTF_TYPE_MAT4}, {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxJoints);
-                Check(sp.count >= skin.joints.size(), what + ": fewer inverse bind matrices than joints");
+                REFUSE_UNLESS(sp.count >= skin.joints.size(),
+                              what + ": fewer inverse bind matrices than joints");
                 for (size_t j = 0; j < skin.joints.size(); ++j) {
                     Matrix4 mat;
                     for (int k = 0; k < 16; ++k)
                         mat[k / 4][k % 4] = Component(sp, j, k);
-                    Check(Finite(&mat[0][0], 16), what + ": a matrix is not finite");
+                    REFUSE_UNLESS(Finite(&mat[0][0], 16), what + ": a matrix is not finite");
                     out.inverseBind[j] = MirrorMatrix(mat);
                 }
             }
@@ -597,22 +610,22 @@ private:
         const tinygltf::Primitive& p = g.meshes[size_t(mesh)].primitives[primitive];
         const std::string meshName = CleanName(g.meshes[size_t(mesh)].name, "mesh" + std::to_string(mesh));
         const std::string what = "mesh " + std::to_string(mesh) + " primitive " + std::to_string(primitive);
-        Check(p.mode == -1 || p.mode == TINYGLTF_MODE_TRIANGLES, what + ": only triangles are drawn");
+        REFUSE_UNLESS(p.mode == -1 || p.mode == TINYGLTF_MODE_TRIANGLES, what + ": only triangles are drawn");
         auto attr = [&](const char* name) {
             auto it = p.attributes.find(name);
             return it == p.attributes.end() ? -1 : it->second;
         };
         auto out = std::make_shared<Mesh>();
         out->name = primitive == 0 ? meshName : meshName + "." + std::to_string(primitive);
-        Check(attr("POSITION") >= 0, what + ": no positions");
+        REFUSE_UNLESS(attr("POSITION") >= 0, what + ": no positions");
         Span pos = Access(attr("POSITION"), what + " positions", {TINYGLTF_TYPE_VEC3},
                           {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxVertices);
         totalVertices += pos.count;
-        Check(totalVertices <= kMaxTotalVertices,
-              "more than " + std::to_string(kMaxTotalVertices) + " vertices");
+        REFUSE_UNLESS(totalVertices <= kMaxTotalVertices,
+                      "more than " + std::to_string(kMaxTotalVertices) + " vertices");
         const size_t n = pos.count;
         auto sameCount = [&](const Span& s, const char* name) {
-            Check(s.count == n, what + ": " + name + " and positions differ in count");
+            REFUSE_UNLESS(s.count == n, what + ": " + name + " and positions differ in count");
         };
         std::vector<Vector4> positions = Vectors(pos, what + " positions");
         out->vertices.resize(n);
@@ -642,20 +655,20 @@ private:
         if (p.indices >= 0) {
             Span s = Access(p.indices, what + " indices", {TINYGLTF_TYPE_SCALAR}, {UB, US, UI}, kMaxIndices);
             totalIndices += s.count;
-            Check(totalIndices <= kMaxTotalIndices,
-                  "more than " + std::to_string(kMaxTotalIndices) + " indices");
+            REFUSE_UNLESS(totalIndices <= kMaxTotalIndices,
+                          "more than " + std::to_string(kMaxTotalIndices) + " indices");
             idx.resize(s.count);
             for (size_t i = 0; i < s.count; ++i) {
                 idx[i] = Index(s, i);
-                Check(idx[i] < n, what + ": index " + std::to_string(idx[i]) + " beyond " +
-                                      std::to_string(n) + " vertices");
+                REFUSE_UNLESS(idx[i] < n, what + ": index " + std::to_string(idx[i]) + " beyond " +
+                                              std::to_string(n) + " vertices");
             }
         } else {
             idx.resize(n);
             for (size_t i = 0; i < n; ++i)
                 idx[i] = uint32_t(i);
         }
-        Check(idx.size() % 3 == 0, what + ": indices are not whole triangles");
+        REFUSE_UNLESS(idx.size() % 3 == 0, what + ": indices are not whole triangles");
         // Mirroring turns the winding around; turn it back.
         for (size_t t = 0; t + 2 < idx.size(); t += 3)
             std::swap(idx[t + 1], idx[t + 2]);
@@ -695,7 +708,7 @@ private:
 
     void ReadWeights(Mesh& out, const tinygltf::Primitive&, const std::string& what, int joints, int weights,
                      const Skin& skin) {
-        Check(joints >= 0 && weights >= 0, what + ": a skinned mesh needs joints and weights");
+        REFUSE_UNLESS(joints >= 0 && weights >= 0, what + ": a skinned mesh needs joints and weights");
         const size_t n = out.vertices.size();
         Span js = Access(joints, what + " joints", {TINYGLTF_TYPE_VEC4},
                          {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
@@ -704,7 +717,8 @@ private:
                          {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
                           TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
                          kMaxVertices);
-        Check(js.count == n && ws.count == n, what + ": joints, weights and positions differ in count");
+        REFUSE_UNLESS(js.count == n && ws.count == n,
+                      what + ": joints, weights and positions differ in count");
         auto w = Vectors(ws, what + " weights");
         out.boneWeights.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -716,8 +730,9 @@ private:
                     bw.joints[size_t(k)] = 0;
                     continue;
                 }
-                Check(j < skin.bones.size(), what + ": joint " + std::to_string(j) + " beyond the skin's " +
-                                                 std::to_string(skin.bones.size()));
+                REFUSE_UNLESS(j < skin.bones.size(), what + ": joint " + std::to_string(j) +
+                                                         " beyond the skin's " +
+                                                         std::to_string(skin.bones.size()));
                 bw.joints[size_t(k)] = uint8_t(j);
             }
             const float sum = v.x + v.y + v.z + v.w;
@@ -736,7 +751,7 @@ private:
         for (size_t a = 0; a < g.animations.size(); ++a) {
             const tinygltf::Animation& anim = g.animations[a];
             const std::string what = "animation " + std::to_string(a);
-            Check(anim.channels.size() <= kMaxChannels, what + ": too many channels");
+            REFUSE_UNLESS(anim.channels.size() <= kMaxChannels, what + ": too many channels");
             auto clip = std::make_shared<AnimationClip>();
             std::string name = CleanName(anim.name, "clip" + std::to_string(a));
             std::replace(name.begin(), name.end(), '#', '_');
@@ -755,16 +770,16 @@ private:
                     prop = TrackProperty::Scale;
                 else
                     Refuse(at + ": unknown target \"" + ch.target_path + "\"");
-                Check(ch.target_node >= 0 && size_t(ch.target_node) < g.nodes.size(),
-                      at + ": node out of range");
-                Check(!paths[size_t(ch.target_node)].empty(), at + ": node is not in the scene");
-                Check(ch.sampler >= 0 && size_t(ch.sampler) < anim.samplers.size(),
-                      at + ": sampler out of range");
+                REFUSE_UNLESS(ch.target_node >= 0 && size_t(ch.target_node) < g.nodes.size(),
+                              at + ": node out of range");
+                REFUSE_UNLESS(!paths[size_t(ch.target_node)].empty(), at + ": node is not in the scene");
+                REFUSE_UNLESS(ch.sampler >= 0 && size_t(ch.sampler) < anim.samplers.size(),
+                              at + ": sampler out of range");
                 const tinygltf::AnimationSampler& s = anim.samplers[size_t(ch.sampler)];
                 auto keys = ReadKeys(s, prop, at);
                 totalKeys += keys.size();
-                Check(totalKeys <= kMaxTotalKeys,
-                      "more than " + std::to_string(kMaxTotalKeys) + " animation keys");
+                REFUSE_UNLESS(totalKeys <= kMaxTotalKeys,
+                              "more than " + std::to_string(kMaxTotalKeys) + " animation keys");
                 clip->SetTrack(paths[size_t(ch.target_node)], prop, std::move(keys));
             }
             m.clips.push_back(clip);
@@ -776,8 +791,8 @@ private:
         Span in =
             Access(s.input, at + " times", {TINYGLTF_TYPE_SCALAR}, {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxKeys);
         const bool cubic = s.interpolation == "CUBICSPLINE", step = s.interpolation == "STEP";
-        Check(cubic || step || s.interpolation == "LINEAR",
-              at + ": unknown interpolation " + s.interpolation);
+        REFUSE_UNLESS(cubic || step || s.interpolation == "LINEAR",
+                      at + ": unknown interpolation " + s.interpolation);
         const bool rotation = prop == TrackProperty::Rotation;
         Span out = rotation ? Access(s.output, at + " values", {TINYGLTF_TYPE_VEC4},
                                      {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_BYTE,
@@ -786,14 +801,14 @@ private:
                                      kMaxKeys * 3)
                             : Access(s.output, at + " values", {TINYGLTF_TYPE_VEC3},
                                      {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxKeys * 3);
-        Check(out.count >= in.count * (cubic ? 3 : 1), at + ": fewer values than key times");
+        REFUSE_UNLESS(out.count >= in.count * (cubic ? 3 : 1), at + ": fewer values than key times");
         auto times = Vectors(in, at + " times");
         auto values = Vectors(out, at + " values");
         std::vector<std::pair<float, Vector4>> keys;
         keys.reserve(in.count * (step ? 2 : 1));
         for (size_t k = 0; k < in.count; ++k) {
             const float t = times[k].x;
-            Check(t >= 0 && (k == 0 || t >= times[k - 1].x), at + ": key times must not go back");
+            REFUSE_UNLESS(t >= 0 && (k == 0 || t >= times[k - 1].x), at + ": key times must not go back");
             // Cubic splines keep their key values (the tangents are dropped).
             Vector4 v = values[cubic ? k * 3 + 1 : k];
             if (rotation) {
@@ -851,8 +866,8 @@ private:
             // A skin needs weights on every primitive; without a skin, weights are ignored.
             for (size_t k = 0; k < prims.size(); ++k) {
                 const int material = prims[k].material;
-                Check(material >= -1 && material < int(g.materials.size()),
-                      "mesh " + std::to_string(node.mesh) + ": material out of range");
+                REFUSE_UNLESS(material >= -1 && material < int(g.materials.size()),
+                              "mesh " + std::to_string(node.mesh) + ": material out of range");
                 const int mesh = MeshFor(node.mesh, k, node.skin);
                 json r = Renderer(mesh, material >= 0 ? material : DefaultMaterial(), node.skin);
                 if (k == 0)
@@ -883,17 +898,18 @@ private:
 std::shared_ptr<Model> Model::Parse(std::string_view bytes, std::string_view path, std::string& error,
                                     std::string_view clipSettings) {
     try {
-        Check(bytes.size() <= kMaxFileBytes,
-              std::to_string(bytes.size()) + " bytes (at most " + std::to_string(kMaxFileBytes) + ")");
+        REFUSE_UNLESS(bytes.size() <= kMaxFileBytes, std::to_string(bytes.size()) + " bytes (at most " +
+                                                         std::to_string(kMaxFileBytes) + ")");
         CheckContainer(bytes);
         const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
         const std::string_view jsonText = bytes.substr(20, Le32(p + 12));
-        Check(jsonText.size() <= kMaxJsonBytes, "the JSON part has " + std::to_string(jsonText.size()) +
-                                                    " bytes (at most " + std::to_string(kMaxJsonBytes) + ")");
+        REFUSE_UNLESS(jsonText.size() <= kMaxJsonBytes,
+                      "the JSON part has " + std::to_string(jsonText.size()) + " bytes (at most " +
+                          std::to_string(kMaxJsonBytes) + ")");
         const JsonShape shape = ScanJson(jsonText);
-        Check(shape.depth <= kMaxJsonDepth, "the JSON is nested too deeply");
-        Check(shape.values <= kMaxJsonValues,
-              "the JSON holds more than " + std::to_string(kMaxJsonValues) + " values");
+        REFUSE_UNLESS(shape.depth <= kMaxJsonDepth, "the JSON is nested too deeply");
+        REFUSE_UNLESS(shape.values <= kMaxJsonValues,
+                      "the JSON holds more than " + std::to_string(kMaxJsonValues) + " values");
         tinygltf::TinyGLTF loader;
         loader.SetImageLoader(&KeepImageBytes, nullptr);
         loader.SetFsCallbacks({&AnyFileExists, &NoExpand, &NoRead, &NoWrite, nullptr});

@@ -1,10 +1,13 @@
 #include "engine/platform/prefs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
@@ -18,6 +21,9 @@ using Value = std::variant<int, float, std::string>;
 struct PrefsState {
     bool loaded = false;
     bool dirty = false;
+    // A failing disk is retried after 1, 2, 4 … 60 seconds, not every frame, and reported once.
+    int failures = 0;
+    double retryAt = 0;
     std::map<std::string, Value, std::less<>> values;
 };
 PrefsState& S() {
@@ -111,18 +117,34 @@ bool Prefs::Save() {
         else if (auto* f = std::get_if<float>(&v)) doc["float"][k] = *f;
         else doc["string"][k] = std::get<std::string>(v);
     }
-    if (!Storage::EnsureDataDir()) return false;
-    if (!Storage::WriteFileAtomic(File(), doc.dump(1, '\t') + "\n")) return false;
-    S().dirty = false;
+    PrefsState& s = S();
+    StorageError error;
+    std::error_code ec;
+    std::filesystem::create_directories(Storage::DataDir(), ec);
+    if (ec) error = StorageError{StorageStep::Create, ec, "the data folder cannot be made"};
+    if (ec || !Storage::WriteFileAtomic(File(), doc.dump(1, '\t') + "\n", false, &error)) {
+        if (s.failures == 0)
+            Log::Errorf("cannot save the settings {}: {}; trying again now and then", File().string(),
+                        error.Message());
+        ++s.failures;
+        s.retryAt = Time::unscaledTime + std::min(60.0, std::ldexp(1.0, std::min(s.failures - 1, 6)));
+        return false;
+    }
+    if (s.failures > 0) Log::Infof("settings saved again after {} failed tries", s.failures);
+    s.failures = 0;
+    s.dirty = false;
     return true;
 }
 
 void Prefs::FlushIfDirty() {
-    if (S().loaded && S().dirty) Save();
+    if (!S().loaded || !S().dirty) return;
+    if (S().failures > 0 && Time::unscaledTime < S().retryAt) return;
+    Save();
 }
 
 void Prefs::Unload() {
-    FlushIfDirty();
+    // The last chance to keep the changes: tried even while backing off.
+    if (S().loaded && S().dirty) Save();
     S() = PrefsState{};
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/data/reflect.h"
 #include "engine/render/quality_settings.h"
@@ -31,12 +32,6 @@ STALLORA_REFLECT(ParticleSystem) {
     t.Op("Stop", &ParticleSystem::Stop);
     t.Op("Clear", &ParticleSystem::Clear);
     t.Op("Emit", &ParticleSystem::Emit);
-}
-
-void ParticleSystem::Awake() {
-    // Each system gets its own sequence so that neighbours do not emit in lockstep; seeded from
-    // the creation order so that the same scene looks the same on every run.
-    m_random.seed(static_cast<unsigned>(sequence() * 2654435761u) | 1u);
 }
 
 void ParticleSystem::OnEnable() {
@@ -73,15 +68,19 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Spawn() {
-    std::uniform_real_distribution<float> u(0, 1);
+    auto u = [] { return Random::Value(); };
     float spread = std::clamp(spreadAngle, 0.0f, 180.0f) * Deg2Rad;
     // Uniform direction inside the cone around +y.
     float cosMax = std::cos(spread);
-    float cz = 1 - u(m_random) * (1 - cosMax);
+    float cz = 1 - u() * (1 - cosMax);
     float sz = std::sqrt(std::max(0.0f, 1 - cz * cz));
-    float phi = u(m_random) * 6.2831853f;
+    float phi = u() * 6.2831853f;
     Vector3 dir(sz * std::cos(phi), cz, sz * std::sin(phi));
-    Vector3 offset = Vector3(u(m_random) - 0.5f, u(m_random) - 0.5f, u(m_random) - 0.5f) * (2 * shapeRadius);
+    // One draw per statement: the order of arguments is not fixed, the order of draws must be.
+    const float ox = u() - 0.5f;
+    const float oy = u() - 0.5f;
+    const float oz = u() - 0.5f;
+    Vector3 offset = Vector3(ox, oy, oz) * (2 * shapeRadius);
     Particle p;
     if (worldSpace) {
         p.position = transform().TransformPoint(offset);
@@ -90,7 +89,7 @@ void ParticleSystem::Spawn() {
         p.position = offset;
         p.velocity = dir * startSpeed;
     }
-    p.lifetime = std::max(0.01f, startLifetime * (0.8f + 0.4f * u(m_random)));
+    p.lifetime = std::max(0.01f, startLifetime * (0.8f + 0.4f * u()));
     p.size = startSize;
     m_particles.push_back(p);
 }

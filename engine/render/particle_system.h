@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -56,7 +55,6 @@ public:
     void Simulate(float dt);
     int budget() const;
 
-    void Awake() override;
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;
@@ -64,7 +62,6 @@ public:
 private:
     void Spawn();
     std::vector<Particle> m_particles;
-    std::minstd_rand m_random{12345};
     float m_emitCarry = 0;
     float m_playTime = 0;
     bool m_playing = false;

@@ -65,24 +65,43 @@ void Texture::SetPixel(int x, int y, Color c) {
     p[0] = b(c.r), p[1] = b(c.g), p[2] = b(c.b), p[3] = b(c.a);
 }
 
-std::shared_ptr<Texture> Texture::Decode(std::string_view bytes, const std::string& nameForLog) {
+std::shared_ptr<Texture> Texture::DecodeQuiet(std::string_view bytes, int64_t maxPixels, std::string& whyNot) {
     int w = 0, h = 0, n = 0;
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        Log::Warningf("picture {}: no data", nameForLog);
+        whyNot = "no data";
         return nullptr;
     }
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    const auto* raw = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    if (!stbi_info_from_memory(raw, size, &w, &h, &n)) {
+        whyNot = std::string("cannot decode: not a picture (") + stbi_failure_reason() + ")";
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > maxPixels) {
+        whyNot = fmt::format("{} x {} pixels is more than the {} allowed", w, h, maxPixels);
+        return nullptr;
+    }
+    stbi_uc* data = stbi_load_from_memory(raw, size, &w, &h, &n, 4);
     if (!data) {
-        Log::Warningf("picture {}: cannot decode ({})", nameForLog, stbi_failure_reason());
+        whyNot = std::string("cannot decode (") + stbi_failure_reason() + ")";
         return nullptr;
     }
     auto t = std::make_shared<Texture>();
     t->m_width = w;
     t->m_height = h;
     t->m_pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
-    t->name = nameForLog;
     stbi_image_free(data);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Decode(std::string_view bytes, const std::string& nameForLog, int64_t maxPixels) {
+    std::string why;
+    auto t = DecodeQuiet(bytes, maxPixels, why);
+    if (!t) {
+        Log::Warningf("picture {}: {}", nameForLog, why);
+        return nullptr;
+    }
+    t->name = nameForLog;
     return t;
 }
 
@@ -128,6 +147,9 @@ bool Picture::WritePng(const std::filesystem::path& file, int width, int height,
         Log::Errorf("cannot encode the picture {}", file.string());
         return false;
     }
+    // Screenshot folders are made on demand; the writer itself never creates folders.
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (!Storage::WriteFileAtomic(file, out)) {
         Log::Errorf("cannot write the picture {}", file.string());
         return false;

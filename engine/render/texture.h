@@ -43,8 +43,14 @@ public:
     // that change often.
     bool mipmaps = false;
 
-    // Decodes PNG or JPEG bytes; none (logged) when they are not a picture.
-    static std::shared_ptr<Texture> Decode(std::string_view bytes, const std::string& nameForLog);
+    // Pictures larger than this many pixels are refused unless a caller allows more.
+    static constexpr int64_t kMaxPixels = int64_t{8192} * 8192;
+    // Decodes PNG or JPEG bytes; none (logged) when they are not a picture or hold more than
+    // maxPixels pixels (checked from the header, before any pixel memory is taken).
+    static std::shared_ptr<Texture> Decode(std::string_view bytes, const std::string& nameForLog,
+                                           int64_t maxPixels = kMaxPixels);
+    // The same without logging: the reason for none goes to `whyNot`. Safe off the main thread.
+    static std::shared_ptr<Texture> DecodeQuiet(std::string_view bytes, int64_t maxPixels, std::string& whyNot);
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
     // A picture from content/ by its path there ("textures/grass.png"); loaded once and shared.
     static std::shared_ptr<Texture> Load(const std::string& contentPath);

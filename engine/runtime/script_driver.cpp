@@ -1,8 +1,13 @@
 #include "engine/runtime/script_driver.h"
 
-#include <regex>
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <cmath>
+#include <memory>
 #include <sstream>
 
+#include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/gestures.h"
@@ -25,15 +30,81 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
+// Limits that keep every number a script gives inside what the driver can count.
+constexpr float kMaxWaitFrames = 10'000'000;   // about 46 hours of play
+constexpr float kMaxWaitSeconds = 100'000;     // about 28 hours
+constexpr float kMaxDragFrames = 100'000;
+constexpr size_t kMaxPatternBytes = 1000;
+
+// A finite number and nothing else ("nan" and "inf" would break the camera for the session).
 bool ToFloat(const std::string& s, float& out) {
     try {
         size_t used = 0;
         out = std::stof(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(out);
     } catch (...) {
         return false;
     }
 }
+
+bool ToSeed(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    try {
+        out = std::stoull(s);
+        return true;
+    } catch (...) {
+        return false; // too large
+    }
+}
+
+// A log-line matcher that cannot overflow the stack: PCRE2 backtracks on the heap, refuses deep
+// nesting when compiling and gives up past a match limit.
+class LineMatcher {
+public:
+    bool Compile(const std::string& pattern, std::string& error) {
+        int code = 0;
+        PCRE2_SIZE offset = 0;
+        m_code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                   PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &code, &offset, nullptr));
+        if (!m_code) {
+            PCRE2_UCHAR text[256];
+            pcre2_get_error_message(code, text, sizeof text);
+            error = "bad regular expression '" + pattern + "': " + reinterpret_cast<const char*>(text) + " at " +
+                    std::to_string(offset);
+            return false;
+        }
+        m_data.reset(pcre2_match_data_create_from_pattern(m_code.get(), nullptr));
+        m_context.reset(pcre2_match_context_create(nullptr));
+        pcre2_set_match_limit(m_context.get(), 1'000'000);
+        pcre2_set_heap_limit(m_context.get(), 64 * 1024); // KiB
+        return true;
+    }
+    // Whether the line matches; a pattern that hits the limits counts as no match.
+    bool Search(const std::string& line) const {
+        int rc = pcre2_match(m_code.get(), reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0,
+                             m_data.get(), m_context.get());
+        if (rc < 0 && rc != PCRE2_ERROR_NOMATCH && !m_warned) {
+            m_warned = true;
+            Log::Warning("expect: a line could not be matched within the matcher's limits");
+        }
+        return rc >= 0;
+    }
+
+private:
+    struct FreeCode {
+        void operator()(pcre2_code* c) const { pcre2_code_free(c); }
+    };
+    struct FreeData {
+        void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
+    };
+    struct FreeContext {
+        void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
+    };
+    std::unique_ptr<pcre2_code, FreeCode> m_code;
+    std::unique_ptr<pcre2_match_data, FreeData> m_data;
+    std::unique_ptr<pcre2_match_context, FreeContext> m_context;
+    mutable bool m_warned = false;
+};
 
 // The rest of the line after the first `skip` words, as typed.
 std::string RestOfLine(const std::string& line, size_t skip) {
@@ -122,17 +193,20 @@ void ScriptDriver::Key(const std::string& name) {
 }
 
 bool ScriptDriver::Expect(const std::string& pattern, float within, std::string& error) {
-    std::regex re;
-    try {
-        re = std::regex(pattern, std::regex::ECMAScript);
-    } catch (const std::regex_error& e) {
-        error = "bad regular expression '" + pattern + "': " + e.what();
+    if (pattern.size() > kMaxPatternBytes) {
+        error = "the regular expression is longer than " + std::to_string(kMaxPatternBytes) + " characters";
         return false;
     }
+    if (!(within >= 0 && within <= kMaxWaitSeconds)) {
+        error = "within takes 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + " seconds";
+        return false;
+    }
+    LineMatcher re;
+    if (!re.Compile(pattern, error)) return false;
     const int maxFrames = static_cast<int>(std::lround(within / kFrame));
     for (int waited = 0;; ++waited) {
         for (size_t i = 0; i < m_lines.size(); ++i)
-            if (std::regex_search(m_lines[i], re)) {
+            if (re.Search(m_lines[i])) {
                 m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<long>(i) + 1);
                 return true;
             }
@@ -151,9 +225,11 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         return false;
     };
     if (cmd == "wait") {
-        if (w.size() == 3 && w[1] == "frames" && ToFloat(w[2], a) && a >= 0) return Frames(static_cast<int>(a)), true;
-        if (w.size() == 3 && w[1] == "seconds" && ToFloat(w[2], a) && a >= 0) return Seconds(a), true;
-        return usage("wait frames N | wait seconds S");
+        if (w.size() == 3 && w[1] == "frames" && ToFloat(w[2], a) && a >= 0 && a <= kMaxWaitFrames)
+            return Frames(static_cast<int>(a)), true;
+        if (w.size() == 3 && w[1] == "seconds" && ToFloat(w[2], a) && a >= 0 && a <= kMaxWaitSeconds)
+            return Seconds(a), true;
+        return usage("wait frames N (0..10000000) | wait seconds S (0..100000)");
     }
     if (cmd == "tap") {
         if (w.size() == 3 && ToFloat(w[1], a) && ToFloat(w[2], b)) return Tap(a, b), true;
@@ -170,7 +246,8 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         if ((w.size() == 5 || w.size() == 6) && ToFloat(w[1], a) && ToFloat(w[2], b) && ToFloat(w[3], c) &&
             ToFloat(w[4], d)) {
             float frames = 10;
-            if (w.size() == 6 && !ToFloat(w[5], frames)) return usage("drag X1 Y1 X2 Y2 [FRAMES]");
+            if (w.size() == 6 && !(ToFloat(w[5], frames) && frames >= 0 && frames <= kMaxDragFrames))
+                return usage("drag X1 Y1 X2 Y2 [FRAMES 0..100000]");
             Drag(a, b, c, d, static_cast<int>(frames));
             return true;
         }
@@ -238,6 +315,13 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
             return false;
         }
         Frames(1);
+        return true;
+    }
+    if (cmd == "seed") {
+        uint64_t n = 0;
+        if (w.size() != 2 || !ToSeed(w[1], n)) return usage("seed N (a whole number)");
+        Random::Seed(n);
+        Log::Infof("random seed: {}", n);
         return true;
     }
     if (cmd == "quit") {

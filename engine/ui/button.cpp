@@ -24,6 +24,17 @@ STALLORA_REFLECT(Button) {
     t.Field("pressedSprite", &Button::pressedSprite);
     t.Field("disabledSprite", &Button::disabledSprite);
     t.Field("onClick", &Button::onClick);
+    t.Check([](const Button& b, ContentCheck& c) {
+        for (size_t i = 0; i < b.onClick.size(); ++i) {
+            const WidgetCall& call = b.onClick[i];
+            const std::string at = "onClick/" + std::to_string(i);
+            if (!call.target)
+                c.Error(at + "/target", "the call has no target");
+            else if (!HasOperation(*call.target, call.operation))
+                c.Error(at + "/operation", "no component of \"" + call.target->name +
+                                               "\" has an operation \"" + call.operation + "\"");
+        }
+    });
     t.Op("Press", &Button::Press);
 }
 

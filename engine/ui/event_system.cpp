@@ -9,6 +9,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/vertical_layout_group.h"
@@ -103,6 +104,8 @@ STALLORA_STATIC_RESET({
 });
 
 GameObject* EventSystem::RaycastWidget(Vector2 p) {
+    // Immediate-mode screens draw over every widget and take their pointers first.
+    if (Gui::CatchesPointer(p)) return nullptr;
     auto hits = CollectHits();
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
         const Rect& r = it->rect;
@@ -114,7 +117,7 @@ GameObject* EventSystem::RaycastWidget(Vector2 p) {
 }
 
 bool EventSystem::IsPointerOverWidget(Vector2 screen) {
-    return RaycastWidget(screen) != nullptr;
+    return Gui::CatchesPointer(screen) || RaycastWidget(screen) != nullptr;
 }
 
 bool EventSystem::IsPointerCaptured(int pointerId) {

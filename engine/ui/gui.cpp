@@ -59,6 +59,8 @@ struct State {
     int pressFrame = 0; // control id counting restarts every frame
     bool down = false, pressed = false, released = false;
     Vector2 pointer{0};
+    // Screen rectangles of this pass and of the last finished one.
+    std::vector<Rect> catching, caught;
 };
 
 State& S() {
@@ -145,6 +147,13 @@ void Quad(const Rect& gui, const Rect& uv, const Texture* tex, Color c, float ra
     d.QuadCorners(corners, uv, tex, c);
 }
 
+// Records where this pass's controls lie on screen, cut by the open groups.
+void Catch(const Rect& gui) {
+    Rect r = ScreenRect(gui);
+    if (!S().groups.empty()) r = Intersection(r, ScreenRect(S().groups.back().clip));
+    if (r.width > 0 && r.height > 0 && Gui::color.a > 0.01f) S().catching.push_back(r);
+}
+
 bool InsideClip(Vector2 p) {
     for (auto& g : S().groups)
         if (!(p.x >= g.clip.x && p.y >= g.clip.y && p.x <= g.clip.x + g.clip.width &&
@@ -203,8 +212,21 @@ void Gui::BeginFrame() {
     }
 }
 
+void Gui::CatchPointer(const Rect& r) {
+    Vector2 o = Offset();
+    Catch({r.x + o.x, r.y + o.y, r.width, r.height});
+}
+
+bool Gui::CatchesPointer(Vector2 p) {
+    for (const Rect& r : S().caught)
+        if (p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height) return true;
+    return false;
+}
+
 void Gui::EndFrame() {
     State& s = S();
+    s.caught.swap(s.catching);
+    s.catching.clear();
     if (s.released || !s.down) s.hotId = -1;
     while (!s.groups.empty())
         EndGroup();
@@ -262,6 +284,7 @@ bool Gui::DoButton(const Rect& r0, const std::string& text, const Texture* image
     bool clicked = over && st.released && st.hotId == id;
     bool active = st.hotId == id && st.down && over;
     const GuiStyleState& look = active ? s.active : over ? s.hover : s.normal;
+    if (Gui::enabled) Catch(r);
     DrawStyled(r, text, image, s, look);
     return clicked;
 }
@@ -281,7 +304,9 @@ void Gui::Label(const Rect& r, const std::string& text, const GuiStyle* style) {
 
 void Gui::Box(const Rect& r, const std::string& text, const GuiStyle* style) {
     const GuiStyle& s = style ? *style : BoxStyle();
-    DrawStyled(Apply(r, s), text, nullptr, s, s.normal);
+    Rect box = Apply(r, s);
+    Catch(box);
+    DrawStyled(box, text, nullptr, s, s.normal);
 }
 
 void Gui::DrawTexture(const Rect& r0, const Texture* texture, ScaleMode mode, bool alphaBlend) {

@@ -64,6 +64,12 @@ public:
 
     // The mouse or first finger in GUI units (undoing matrix and groups).
     static Vector2 PointerPosition();
+    // Keeps pointers in a rectangle (GUI units) from the widgets and the 3D world below, as
+    // buttons and boxes do by themselves: for backdrops of full-screen immediate-mode screens.
+    static void CatchPointer(const Rect& r);
+    // Whether a screen point (pixels, origin bottom-left) lay on a button, box or caught
+    // rectangle of the last immediate-mode pass, which draws over every widget.
+    static bool CatchesPointer(Vector2 screen);
     // Called by the world before and after OnGUI.
     static void BeginFrame();
     static void EndFrame();

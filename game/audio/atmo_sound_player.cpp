@@ -1,23 +1,16 @@
 #include "game/audio/atmo_sound_player.h"
 
 #include <algorithm>
-#include <random>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "game/audio/sound_options.h"
-
-namespace {
-std::mt19937& Random() {
-    static std::mt19937 rng(4711);
-    return rng;
-}
-} // namespace
 
 STALLORA_REFLECT(AtmoSoundArea) {
     t.Field("rects", &AtmoSoundArea::rects);
@@ -40,10 +33,7 @@ STALLORA_REFLECT(AtmoSoundPlayer) {
     t.Order(-10);
 }
 
-STALLORA_STATIC_RESET({
-    Random().seed(4711);
-    SoundOptions::m_IsSoundMuted = false;
-});
+STALLORA_STATIC_RESET({ SoundOptions::m_IsSoundMuted = false; });
 
 bool AtmoSoundArea::Contains(engine::Vector2 xz) const {
     return std::any_of(rects.begin(), rects.end(), [xz](const engine::Rect& r) { return r.Contains(xz); });
@@ -83,7 +73,7 @@ void AtmoSoundPlayer::Start() {
 float AtmoSoundPlayer::RandomInterval() {
     float lo = std::min(RandomSoundIntervalMin, RandomSoundIntervalMax);
     float hi = std::max(RandomSoundIntervalMin, RandomSoundIntervalMax);
-    return std::uniform_real_distribution<float>(lo, hi)(Random());
+    return lo < hi ? engine::Random::Range(lo, hi) : lo;
 }
 
 void AtmoSoundPlayer::SetActive(bool active) {
@@ -127,7 +117,7 @@ void AtmoSoundPlayer::PlayRandomSound() {
         nextRandomSound = RandomInterval();
         return;
     }
-    size_t pick = std::uniform_int_distribution<size_t>(0, randomSounds.size() - 1)(Random());
+    size_t pick = engine::Random::Index(randomSounds.size());
     const auto& clip = randomSounds[pick];
     // Sounds are not placed in space here, so "at the camera" is the one-shot source of this player.
     if (clip && m_oneShots) m_oneShots->PlayOneShot(clip, RandomSoundVolume);

@@ -2,19 +2,7 @@
 
 #include "engine/data/reflect.h"
 
-STALLORA_ENUM(ESound, {{"ButtonClick", ESound::ButtonClick},
-                       {"DoorOpen", ESound::DoorOpen},
-                       {"DoorClose", ESound::DoorClose},
-                       {"RidingGatePassed", ESound::RidingGatePassed},
-                       {"RidingGateFailed", ESound::RidingGateFailed},
-                       {"RidingStartChallenge", ESound::RidingStartChallenge},
-                       {"RidingJump", ESound::RidingJump},
-                       {"RidingGotStar", ESound::RidingGotStar},
-                       {"RidingGotMedal", ESound::RidingGotMedal},
-                       {"GainEnergy", ESound::GainEnergy},
-                       {"GainXp", ESound::GainXp},
-                       {"LevelUp", ESound::LevelUp},
-                       {"COUNT", ESound::COUNT}});
+STALLORA_ENUM_NAMES(ESound, STALLORA_SOUNDS);
 
 std::string ESoundName(ESound sound) {
     return engine::EnumToString(sound);

@@ -2,21 +2,23 @@
 
 #include <string>
 
+#include "engine/data/enum_list.h"
+
 // The named sound effects; SoundPlayer plays one by name.
-enum class ESound {
-    ButtonClick = 0,
-    DoorOpen = 1,
-    DoorClose = 2,
-    RidingGatePassed = 3,
-    RidingGateFailed = 4,
-    RidingStartChallenge = 5,
-    RidingJump = 6,
-    RidingGotStar = 7,
-    RidingGotMedal = 8,
-    GainEnergy = 9,
-    GainXp = 10,
-    LevelUp = 11,
-    COUNT = 12,
-};
+#define STALLORA_SOUNDS(X, R)                                                                                \
+    X(ButtonClick, 0)                                                                                        \
+    X(DoorOpen, 1)                                                                                           \
+    X(DoorClose, 2)                                                                                          \
+    X(RidingGatePassed, 3)                                                                                   \
+    X(RidingGateFailed, 4)                                                                                   \
+    X(RidingStartChallenge, 5)                                                                               \
+    X(RidingJump, 6)                                                                                         \
+    X(RidingGotStar, 7)                                                                                      \
+    X(RidingGotMedal, 8)                                                                                     \
+    X(GainEnergy, 9)                                                                                         \
+    X(GainXp, 10)                                                                                            \
+    X(LevelUp, 11)                                                                                           \
+    X(COUNT, 12)
+STALLORA_ENUM_CLASS(ESound, STALLORA_SOUNDS);
 
 std::string ESoundName(ESound sound);

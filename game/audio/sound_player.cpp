@@ -1,23 +1,14 @@
 #include "game/audio/sound_player.h"
 
-#include <random>
-
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "game/audio/sound_options.h"
 #include "game/framework/framework_sound.h"
-
-namespace {
-engine::Ref<SoundPlayer> s_instance;
-std::mt19937& Random() {
-    static std::mt19937 rng(20260615);
-    return rng;
-}
-} // namespace
 
 STALLORA_REFLECT_NAMED(SoundPlayer::Sound, "SoundPlayer.Sound") {
     t.Field("name", &SoundPlayer::Sound::name);
@@ -29,19 +20,12 @@ STALLORA_REFLECT(SoundPlayer) {
     t.Field("sounds", &SoundPlayer::sounds);
 }
 
-STALLORA_STATIC_RESET({
-    s_instance = nullptr;
-    Random().seed(20260615);
-});
-
 SoundPlayer* SoundPlayer::Instance() {
-    if (!s_instance)
-        if (auto* w = engine::World::current()) s_instance = w->FindObjectOfType<SoundPlayer>();
-    return s_instance.get();
+    return instance.get();
 }
 
 void SoundPlayer::Awake() {
-    if (!s_instance) s_instance = this;
+    if (!instance.Claim(this)) return;
     // Doors and animation queues of the framework sound through the game's effects and switch.
     FrameworkSound::playEffect = [](std::string_view effect, engine::Vector3 position) {
         if (ESound sound{}; engine::EnumFromString(effect, sound) && sound != ESound::COUNT)
@@ -52,7 +36,7 @@ void SoundPlayer::Awake() {
 }
 
 void SoundPlayer::OnDestroy() {
-    if (s_instance.get() == this) s_instance = nullptr;
+    instance.Release(this);
 }
 
 void SoundPlayer::Start() {
@@ -75,7 +59,7 @@ void SoundPlayer::Mute(bool muted) {
 
 size_t SoundPlayer::PickVariant(size_t count) {
     if (count <= 1) return 0;
-    return std::uniform_int_distribution<size_t>(0, count - 1)(Random());
+    return engine::Random::Index(count);
 }
 
 void SoundPlayer::Play(ESound sound) {

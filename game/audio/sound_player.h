@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 #include "game/audio/e_sound.h"
 
 namespace engine {
@@ -35,6 +36,7 @@ public:
     bool m_Muted = false;
 
     // The scene's sound player, looked up on first use.
+    static inline engine::Single<SoundPlayer> instance;
     static SoundPlayer* Instance();
     static void Play(ESound sound);
     // The position does not change how it sounds.

@@ -14,13 +14,15 @@
 #include "game/audio/music_theme.h"
 #include "game/audio/sound_options.h"
 #include "game/audio/sound_player.h"
+#include "game/core/level.h"
 #include "game/core/marbis_utils.h"
-#include "game/core/save_data.h"
+#include "game/core/menu_controller.h"
 #include "game/core/save_game_helper.h"
-#include "game/core/xp.h"
 #include "game/device/flurry_handler.h"
 #include "game/framework/camera_control.h"
-#include "game/menus/menu_controller.h"
+#include "game/save/gains.h"
+#include "game/save/save_data.h"
+#include "game/save/xp.h"
 #include "game/ui/fullscreen_rect.h"
 
 namespace {
@@ -31,9 +33,7 @@ STALLORA_REFLECT(Game) {}
 
 namespace {
 void ResetGameState() {
-    Game::instance = nullptr;
     Game::level = nullptr;
-    Game::pendingEnergyParticle = Game::pendingXPParticle = Game::pendingMoneyParticle = false;
     Game::loadInAppItemId.clear();
     Game::christmasRange = {24, 28};
     s_ingame = false;
@@ -43,12 +43,8 @@ void ResetGameState() {
 STALLORA_STATIC_RESET({ ResetGameState(); });
 
 void Game::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Log::Warning("a second Game object was created; the first one stays in charge");
-        return;
-    }
-    instance = this;
-    if (auto* w = engine::World::current()) menuController = w->FindObjectOfType<MenuController>(true);
+    if (!instance.Claim(this)) return;
+    menuController = MenuController::instance.ref();
 }
 
 MenuController* Game::GetMenuController() {
@@ -57,7 +53,7 @@ MenuController* Game::GetMenuController() {
 }
 
 void Game::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void Game::Start() {
@@ -76,8 +72,8 @@ SaveData* Game::GetSaveData() {
     return SaveGameHelper::GetSaveData();
 }
 
-void Game::Save() {
-    SaveGameHelper::Save();
+bool Game::Save() {
+    return SaveGameHelper::Save();
 }
 
 bool Game::IsIngame() {
@@ -132,7 +128,8 @@ void Game::StartPlaying() {
         return;
     }
     save->SavegameMigration();
-    pendingEnergyParticle = pendingXPParticle = pendingMoneyParticle = false;
+    // Gains already in the record raise no effects on arrival.
+    Gains::Clear();
     s_ingame = true;
     if (MenuController* menu = MenuController::instance.get()) menu->HideMainMenu();
     LoadLevel(farmLevel);

@@ -6,18 +6,20 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 
 namespace engine {
 struct DateTime;
 }
 class SaveData;
 class MenuController;
+class Level;
 
 // The central object of the main scene: start-up order, scene loading, start and end of play,
 // the new game, cooldowns, seasonal windows and the mute settings.
 class Game : public engine::Behaviour {
 public:
-    static inline engine::Ref<Game> instance;
+    static inline engine::Single<Game> instance;
     // The menu and popup controller, found once when the Game is created.
     engine::Ref<MenuController> menuController;
 
@@ -30,17 +32,15 @@ public:
     static inline const std::string PLAYER_PREF_SOUND_MUTED = "GameIsSoundMuted";
 
     // The running scene's Level; none between scenes.
-    static inline engine::Ref<engine::Component> level;
-    static inline bool pendingEnergyParticle = false;
-    static inline bool pendingXPParticle = false;
-    static inline bool pendingMoneyParticle = false;
+    static inline engine::Ref<Level> level;
     static inline std::string loadInAppItemId;
     static inline std::pair<float, float> christmasRange{24, 28};
     static constexpr int numEasterDays = 3;
 
     static SaveData* GetSaveData();
     static MenuController* GetMenuController();
-    static void Save();
+    // Writes the running record; false when nothing was written (see SaveGameHelper::Save).
+    static bool Save();
     static void LoadLevel(const std::string& levelName);
     static void ShowFarmOverview();
     static void ShowFreerideSelection();

@@ -11,8 +11,7 @@ STALLORA_REFLECT(StayInactive) {
     t.Field("applyToChildren", &StayInactive::applyToChildren);
     t.Op("SetReallyActive", &StayInactive::SetReallyActive);
 }
-STALLORA_ENUM(ConditionalActiveType,
-              {{"online", ConditionalActiveType::online}, {"offline", ConditionalActiveType::offline}});
+STALLORA_ENUM_NAMES(ConditionalActiveType, STALLORA_CONDITIONAL_ACTIVE_TYPES);
 STALLORA_REFLECT(ConditionalActive) {
     t.Field("type", &ConditionalActive::type);
     t.Field("objects", &ConditionalActive::objects);

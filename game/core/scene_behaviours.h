@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/data/enum_list.h"
 
 // Marks its object to survive scene loads.
 class DontDestroy : public engine::Behaviour {
@@ -26,7 +27,10 @@ private:
     bool m_applying = false;
 };
 
-enum class ConditionalActiveType { online = 0, offline = 1 };
+#define STALLORA_CONDITIONAL_ACTIVE_TYPES(X, R)                                                              \
+    X(online, 0)                                                                                             \
+    X(offline, 1)
+STALLORA_ENUM_CLASS(ConditionalActiveType, STALLORA_CONDITIONAL_ACTIVE_TYPES);
 
 // Shows its objects only while the device is online (or only while offline).
 class ConditionalActive : public engine::Behaviour {

@@ -21,7 +21,6 @@ STALLORA_REFLECT(OnlineTester) {
 
 STALLORA_STATIC_RESET({
     OnlineTester::online = false;
-    OnlineTester::instance = nullptr;
     s_callbacks.clear();
     s_nextId = 1;
 });
@@ -37,11 +36,11 @@ void OnlineTester::RemoveCallback(int id) {
 }
 
 void OnlineTester::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void OnlineTester::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void OnlineTester::Start() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 
 using OnlineStateChangeDelegate = std::function<void(bool online)>;
 
@@ -12,7 +13,7 @@ using OnlineStateChangeDelegate = std::function<void(bool online)>;
 class OnlineTester : public engine::Behaviour {
 public:
     static inline bool online = false;
-    static inline engine::Ref<OnlineTester> instance;
+    static inline engine::Single<OnlineTester> instance;
     bool editorOnline = true;
 
     // Returns an id for RemoveCallback.

@@ -9,7 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/framework/main_camera.h"
 
-STALLORA_ENUM(AlphaMode, {{"Pulse", AlphaMode::Pulse}, {"CameraFade", AlphaMode::CameraFade}});
+STALLORA_ENUM_NAMES(AlphaMode, STALLORA_ALPHA_MODES);
 
 STALLORA_REFLECT(AlphaBlender) {
     t.Field("mode", &AlphaBlender::mode);

@@ -2,13 +2,17 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/data/enum_list.h"
 
 namespace engine {
 class BoxCollider;
 class MeshRenderer;
 } // namespace engine
 
-enum class AlphaMode { Pulse = 0, CameraFade = 1 };
+#define STALLORA_ALPHA_MODES(X, R)                                                                           \
+    X(Pulse, 0)                                                                                              \
+    X(CameraFade, 1)
+STALLORA_ENUM_CLASS(AlphaMode, STALLORA_ALPHA_MODES);
 
 // Fades a mesh in and out: pulsing, or by the camera's distance to the object's box collider
 // (hidden when the camera comes close).

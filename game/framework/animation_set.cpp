@@ -1,6 +1,7 @@
 #include "game/framework/animation_set.h"
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/random.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 
@@ -17,11 +18,6 @@ STALLORA_REFLECT(AnimationSet) {
     t.Field("anims", &AnimationSet::anims);
 }
 
-std::mt19937& AnimationSet::Random() {
-    static std::mt19937 rng{std::random_device{}()};
-    return rng;
-}
-
 const AnimationInstance* AnimationSet::GetRandomAni() const {
     if (anims.empty()) {
         engine::Log::Error("no animations defined in this set");
@@ -35,7 +31,7 @@ const AnimationInstance* AnimationSet::GetRandomAni() const {
         engine::Log::Errorf("animation set '{}' has no instance with a positive weight", identifier);
         return nullptr;
     }
-    int pick = std::uniform_int_distribution<int>(0, total - 1)(Random());
+    int pick = engine::Random::Range(0, total);
     for (const AnimationInstance& a : anims) {
         pick -= std::max(0, a.weight);
         if (pick < 0) return &a;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,4 @@ struct AnimationSet {
     // An instance drawn with a chance of its weight over the sum of the weights; none (logged)
     // when the set has nothing to choose from.
     const AnimationInstance* GetRandomAni() const;
-
-    // The generator behind the choice (seeded from the system at start; tests may reseed it).
-    static std::mt19937& Random();
 };

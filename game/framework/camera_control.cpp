@@ -11,12 +11,6 @@ using engine::GameObject;
 using engine::Quaternion;
 using engine::Vector3;
 
-namespace {
-engine::Ref<CameraControl> s_instance;
-}
-
-STALLORA_STATIC_RESET({ s_instance.reset(); });
-
 STALLORA_REFLECT(CameraControl) {
     t.Field("defaultFadeSpeed", &CameraControl::defaultFadeSpeed);
     t.Field("useSlowerFadeSpeedIfAmbiguous", &CameraControl::useSlowerFadeSpeedIfAmbiguous);
@@ -29,17 +23,8 @@ STALLORA_REFLECT(CameraControl) {
     t.Order(-100);
 }
 
-// Set on construction so that start-up code of other objects finds it.
-CameraControl::CameraControl() {
-    s_instance = this;
-}
-
-CameraControl::~CameraControl() {
-    if (s_instance.get() == this) s_instance.reset();
-}
-
 CameraControl* CameraControl::GetInstance() {
-    return s_instance.get();
+    return instance.get();
 }
 
 CameraTarget* CameraControl::CreateTarget(const char* name) {
@@ -58,7 +43,7 @@ CameraTarget* CameraControl::CreateTarget(const char* name) {
 }
 
 void CameraControl::Awake() {
-    s_instance = this;
+    if (!instance.Claim(this)) return;
     m_defaultTarget = CreateTarget("CameraDefaultTarget");
     moveTarget = CreateTarget("CameraMoveTarget");
     tempTarget = CreateTarget("TempTarget");
@@ -66,6 +51,7 @@ void CameraControl::Awake() {
 }
 
 void CameraControl::OnDestroy() {
+    if (!instance.Release(this)) return;
     engine::World* w = engine::World::current();
     for (auto* t : {m_defaultTarget.get(), moveTarget.get(), tempTarget.get()})
         if (t && w) w->Destroy(t->gameObject());

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 #include "game/framework/camera_target.h"
 
 // Drives the main camera: it rests on one CameraTarget (following its position) or fades from the
@@ -22,9 +23,7 @@ public:
     engine::Ref<CameraTarget> currentTarget;
     engine::Ref<CameraTarget> nextTarget;
 
-    CameraControl();
-    ~CameraControl() override;
-
+    static inline engine::Single<CameraControl> instance;
     static CameraControl* GetInstance();
 
     // Starts a fade to the CameraTarget on the object.

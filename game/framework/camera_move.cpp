@@ -19,11 +19,8 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-engine::Ref<CameraMove> s_instance;
 const Vector2 kNoSample{-1, -1};
 } // namespace
-
-STALLORA_STATIC_RESET({ s_instance.reset(); });
 
 STALLORA_REFLECT(CameraMove) {
     t.Field("moveAngleKeyboard", &CameraMove::moveAngleKeyboard);
@@ -44,15 +41,19 @@ STALLORA_REFLECT(CameraMove) {
 }
 
 CameraMove* CameraMove::GetInstance() {
-    return s_instance.get();
+    return instance.get();
 }
 
 void CameraMove::Awake() {
+    if (!instance.Claim(this)) return;
     m_camControl = gameObject()->GetComponent<CameraControl>();
 }
 
+void CameraMove::OnDestroy() {
+    instance.Release(this);
+}
+
 void CameraMove::Start() {
-    s_instance = this;
     m_moveAngleSin = std::sin(moveAngleKeyboard * engine::Deg2Rad);
     m_moveAngleCos = std::cos(moveAngleKeyboard * engine::Deg2Rad);
     if (!m_camControl) m_camControl = gameObject()->GetComponent<CameraControl>();
@@ -72,6 +73,7 @@ void CameraMove::OnEnable() {
     h.pinchMove = [this](const engine::PinchEvent& e) {
         const float width = static_cast<float>(engine::Device::screenWidth());
         const float zoom = width > 0 ? zoomSensitivity * (-e.deltaDistance / width) : 0;
+        if (!std::isfinite(zoom)) return;
         // Added up: Update uses the sum once, whatever number of reports came this frame.
         m_zoom = m_isActive ? m_zoom + zoom : 0;
         // The mouse wheel starts and moves a pinch in one frame, before the focus can be granted;
@@ -187,7 +189,8 @@ void CameraMove::FixedUpdate() {
 
 void CameraMove::ApplyMovement(const Vector3& movement) {
     CameraTarget* target = MoveTarget();
-    if (!cameraArea || !target) return;
+    // One non-finite step would leave the camera at NaN for good.
+    if (!cameraArea || !target || !std::isfinite(glm::dot(movement, movement))) return;
     engine::Transform& t = target->transform();
     t.Translate(movement, true);
     const engine::Bounds box = cameraArea->bounds();

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 #include "engine/input/gestures.h"
 #include "game/framework/focus_manager.h"
 
@@ -34,6 +35,7 @@ public:
     // A one-finger drag is under way (whether or not it moves the camera).
     bool dragged = false;
 
+    static inline engine::Single<CameraMove> instance;
     static CameraMove* GetInstance();
 
     // Gives up the focus and forgets the finger.
@@ -49,6 +51,7 @@ public:
     void ApplyMovement(const engine::Vector3& movement);
 
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -5,8 +5,7 @@
 #include "engine/platform/log.h"
 #include "game/framework/camera_control.h"
 
-STALLORA_ENUM(FixedCameraTransition,
-              {{"Fade", FixedCameraTransition::Fade}, {"NoFade", FixedCameraTransition::NoFade}});
+STALLORA_ENUM_NAMES(FixedCameraTransition, STALLORA_FIXED_CAMERA_TRANSITIONS);
 
 STALLORA_REFLECT(FixedCamera) {
     t.Op("Activate", &FixedCamera::Activate);

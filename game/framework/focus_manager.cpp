@@ -17,7 +17,6 @@ struct FocusState {
     std::optional<FocusObject> currentFocus;
     std::vector<FocusObject> objects;
     bool locked = false;
-    Ref<FocusManager> instance;
 };
 
 FocusState& S() {
@@ -49,26 +48,23 @@ STALLORA_STATIC_RESET({ S() = FocusState{}; });
 
 STALLORA_REFLECT(FocusManager) {}
 
-STALLORA_ENUM(FocusPriority, {{"CameraMovement", FocusPriority::CameraMovement},
-                              {"InteractiveObject", FocusPriority::InteractiveObject},
-                              {"InventoryItem", FocusPriority::InventoryItem},
-                              {"UIObject", FocusPriority::UIObject}});
+STALLORA_ENUM_NAMES(FocusPriority, STALLORA_FOCUS_PRIORITIES);
 
 std::string FocusObject::ToString() const {
     return "FocusObject: " + componentText + " priority=" + std::to_string(priority) +
            " zIndex=" + std::to_string(zIndex);
 }
 
-FocusManager::FocusManager() {
-    S().instance = this;
+void FocusManager::Awake() {
+    instance.Claim(this);
 }
 
-FocusManager::~FocusManager() {
-    if (S().instance.get() == this) S().instance.reset();
+void FocusManager::OnDestroy() {
+    instance.Release(this);
 }
 
 FocusManager* FocusManager::GetInstance() {
-    return S().instance.get();
+    return instance.get();
 }
 
 void FocusManager::RequestFocus(Component* component, FocusPriority priority) {

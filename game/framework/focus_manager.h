@@ -6,9 +6,16 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/single.h"
+#include "engine/data/enum_list.h"
 
 // Who asks for the finger; higher wins.
-enum class FocusPriority { CameraMovement = 0, InteractiveObject = 1, InventoryItem = 2, UIObject = 3 };
+#define STALLORA_FOCUS_PRIORITIES(X, R)                                                                      \
+    X(CameraMovement, 0)                                                                                     \
+    X(InteractiveObject, 1)                                                                                  \
+    X(InventoryItem, 2)                                                                                      \
+    X(UIObject, 3)
+STALLORA_ENUM_CLASS(FocusPriority, STALLORA_FOCUS_PRIORITIES);
 
 // Implemented by components that claim the focus; told when their claim wins.
 class IFocusHandler {
@@ -35,9 +42,7 @@ struct FocusObject {
 // releases it (or the manager is locked or unlocked). All state is class-level.
 class FocusManager : public engine::Component {
 public:
-    FocusManager();
-    ~FocusManager() override;
-
+    static inline engine::Single<FocusManager> instance;
     static FocusManager* GetInstance();
 
     static void RequestFocus(engine::Component* component, FocusPriority priority);
@@ -55,6 +60,8 @@ public:
     // Claims waiting for the next arbitration.
     static const std::vector<FocusObject>& claims();
 
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
 

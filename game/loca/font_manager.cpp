@@ -9,14 +9,8 @@
 #include "engine/ui/gui.h"
 #include "game/loca/loca_manager.h"
 
-STALLORA_ENUM(FontType, {{"normal", FontType::normal},
-                         {"bold", FontType::bold},
-                         {"universal", FontType::universal},
-                         {"counter", FontType::counter},
-                         {"opensans", FontType::opensans},
-                         {"numFonts", FontType::numFonts},
-                         {"none", FontType::none}});
-STALLORA_ENUM(FontName, {{"CooperBlack", FontName::CooperBlack}, {"Georgia", FontName::Georgia}});
+STALLORA_ENUM_NAMES(FontType, STALLORA_FONT_TYPES);
+STALLORA_ENUM_NAMES(FontName, STALLORA_FONT_NAMES);
 
 STALLORA_REFLECT(FontManager) {
     t.Field("fontStd", &FontManager::fontStd);
@@ -28,18 +22,17 @@ STALLORA_REFLECT(FontManager) {
 }
 
 STALLORA_STATIC_RESET({
-    FontManager::instance = nullptr;
     FontManager::fonts = {};
     FontManager::locaChars.clear();
 });
 
 void FontManager::Awake() {
-    instance = this;
+    if (!instance.Claim(this)) return;
     if (!locaChars.empty()) Init();
 }
 
 void FontManager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void FontManager::SetLocaChars(const std::string& chars) {

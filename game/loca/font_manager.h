@@ -7,6 +7,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
+#include "engine/data/enum_list.h"
 
 namespace engine {
 class Font;
@@ -14,16 +16,19 @@ struct GuiStyle;
 } // namespace engine
 
 // Index into the font table.
-enum class FontType {
-    normal = 0,
-    bold = 1,
-    universal = 2,
-    counter = 3,
-    opensans = 4,
-    numFonts = 5,
-    none = 6
-};
-enum class FontName { CooperBlack = 0, Georgia = 1 };
+#define STALLORA_FONT_TYPES(X, R)                                                                            \
+    X(normal, 0)                                                                                             \
+    X(bold, 1)                                                                                               \
+    X(universal, 2)                                                                                          \
+    X(counter, 3)                                                                                            \
+    X(opensans, 4)                                                                                           \
+    X(numFonts, 5)                                                                                           \
+    X(none, 6)
+STALLORA_ENUM_CLASS(FontType, STALLORA_FONT_TYPES);
+#define STALLORA_FONT_NAMES(X, R)                                                                            \
+    X(CooperBlack, 0)                                                                                        \
+    X(Georgia, 1)
+STALLORA_ENUM_CLASS(FontName, STALLORA_FONT_NAMES);
 
 // Chooses the fonts for the language in use: the decorative standard fonts for the Western
 // European languages, the wide-coverage font for every other one, and prepares the glyphs of
@@ -38,7 +43,7 @@ public:
     static inline const std::vector<std::string> stdLanguages = {"en", "de", "fr", "it", "es", "pt"};
     static inline std::array<std::shared_ptr<engine::Font>, 5> fonts;
     static inline std::string locaChars;
-    static inline engine::Ref<FontManager> instance;
+    static inline engine::Single<FontManager> instance;
 
     // Called by the localisation manager after it loaded a language.
     static void SetLocaChars(const std::string& chars);

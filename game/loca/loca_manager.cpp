@@ -19,18 +19,15 @@ STALLORA_REFLECT(LocaManager) {
     t.Field("supportedLocales", &LocaManager::supportedLocales);
 }
 
-STALLORA_STATIC_RESET({
-    LocaManager::instance = nullptr;
-    LocaManager::locaMgr = nullptr;
-});
+STALLORA_STATIC_RESET({ LocaManager::locaMgr = nullptr; });
 
 void LocaManager::Awake() {
-    instance = this;
+    if (!instance.Claim(this)) return;
     Init();
 }
 
 void LocaManager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void LocaManager::Init() {

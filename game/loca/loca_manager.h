@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 
 namespace MarbisTools {
 class ILocaManager;
@@ -20,7 +21,7 @@ public:
     std::vector<std::string> supportedLocales;
 
     static inline const std::string baseFileName = "xml/loca_";
-    static inline engine::Ref<LocaManager> instance;
+    static inline engine::Single<LocaManager> instance;
     static MarbisTools::ILocaManager* locaMgr;
 
     // The text of a loca id ("Default." is added to ids without a group).

@@ -71,12 +71,17 @@ ILocaEdit& ILocaManager::GetEditor() {
 
 // ---------------------------------------------------------------- LocaGroup
 
-void LocaGroup::Load(const pugi::xml_node& groupElement, std::vector<std::string>* duplicates) {
+void LocaGroup::Load(const pugi::xml_node& groupElement, std::vector<std::string>* duplicates,
+                     std::vector<std::string>* unreachable) {
     m_ids.clear();
     m_entries.clear();
     for (pugi::xml_node e = groupElement.first_child(); e; e = e.next_sibling()) {
         if (e.type() != pugi::node_element) continue;
         std::string id = e.name();
+        if (id.find('.') != std::string::npos) {
+            if (unreachable) unreachable->push_back(id);
+            continue;
+        }
         if (m_entries.count(id)) {
             if (duplicates) duplicates->push_back(id);
             continue;
@@ -194,11 +199,17 @@ bool LocaManager::ReadDocument(const pugi::xml_document& doc) {
             usedCharacters = TextOf(e);
             continue;
         }
-        std::vector<std::string> duplicates;
+        // A key is split at its first ".", so a name holding one could never be found.
+        if (name.find('.') != std::string::npos) {
+            engine::Log::Errorf("loca file: group {} has a \".\" in its name and could never be looked up; skipped",
+                                name);
+            continue;
+        }
+        std::vector<std::string> duplicates, unreachable;
         if (LocaGroup* existing = FindGroup(name)) {
             engine::Log::Errorf("loca file: group {} appears twice; its entries are merged", name);
             LocaGroup extra(name);
-            extra.Load(e, &duplicates);
+            extra.Load(e, &duplicates, &unreachable);
             for (const std::string& id : extra.GetIDs()) {
                 if (existing->Get(id))
                     duplicates.push_back(id);
@@ -207,12 +218,16 @@ bool LocaManager::ReadDocument(const pugi::xml_document& doc) {
             }
         } else {
             auto g = std::make_unique<LocaGroup>(name);
-            g->Load(e, &duplicates);
+            g->Load(e, &duplicates, &unreachable);
             m_byName[name] = g.get();
             m_groups.push_back(std::move(g));
         }
         for (const std::string& id : duplicates)
             engine::Log::Errorf("loca file: {}.{} appears twice; the first text is kept", name, id);
+        for (const std::string& id : unreachable)
+            engine::Log::Errorf("loca file: entry {} of group {} has a \".\" in its id and could never be looked "
+                                "up; skipped",
+                                id, name);
     }
     return true;
 }

@@ -29,7 +29,10 @@ public:
 
     // Replaces the entries with the element's children; a repeated id keeps its first text and
     // is reported in `duplicates`.
-    void Load(const pugi::xml_node& groupElement, std::vector<std::string>* duplicates = nullptr);
+    // Ids seen twice go to `duplicates`; ids with a "." (which a key lookup splits) to `unreachable`;
+    // neither is loaded.
+    void Load(const pugi::xml_node& groupElement, std::vector<std::string>* duplicates = nullptr,
+              std::vector<std::string>* unreachable = nullptr);
     void Save(pugi::xml_document& document, pugi::xml_node& groupElement) const;
     const std::string* Get(std::string_view id) const;
     // An empty value removes the entry.

@@ -9,9 +9,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game.h"
+#include "game/core/menu_controller.h"
 #include "game/device/app_settings.h"
 #include "game/loca/loca_manager.h"
-#include "game/menus/menu_controller.h"
 #include "game/ui/widget_text.h"
 
 STALLORA_REFLECT(Options) {

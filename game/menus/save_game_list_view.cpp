@@ -2,7 +2,7 @@
 
 #include "engine/data/reflect.h"
 #include "engine/ui/text.h"
-#include "game/core/save_game_list.h"
+#include "game/menus/save_game_list.h"
 
 STALLORA_REFLECT_NAMED(SaveGameListView::SlotWidgets, "SaveGameListView.SlotWidgets") {
     t.Field("slotName", &SaveGameListView::SlotWidgets::slotName);

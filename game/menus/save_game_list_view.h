@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/menus/event_listener.h"
+#include "game/ui/event_listener.h"
 
 namespace engine {
 class Text;

@@ -9,8 +9,6 @@
 
 STALLORA_REFLECT(FullscreenRect) {}
 
-STALLORA_STATIC_RESET({ FullscreenRect::instance = nullptr; });
-
 uint8_t FullscreenRect::AlphaByte(float alpha) {
     return static_cast<uint8_t>(std::floor(engine::Clamp01(alpha) * 255.0f));
 }
@@ -20,17 +18,13 @@ void FullscreenRect::SetFadeAlpha(float alpha) {
 }
 
 void FullscreenRect::Awake() {
-    if (instance && instance.get() != this) {
-        engine::World::current()->Destroy(gameObject());
-        return;
-    }
-    instance = this;
+    if (!instance.Claim(this)) return;
     color = {0, 0, 0, 255};
     Apply();
 }
 
 void FullscreenRect::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void FullscreenRect::LateUpdate() {

@@ -4,12 +4,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 
 // The full-screen fade overlay of the main scene: a picture over everything whose colour (and so
 // its opacity) the levels set.
 class FullscreenRect : public engine::Behaviour {
 public:
-    static inline engine::Ref<FullscreenRect> instance;
+    static inline engine::Single<FullscreenRect> instance;
 
     struct Color32 {
         uint8_t r = 0, g = 0, b = 0, a = 255;

@@ -19,10 +19,7 @@ Values s;
 
 STALLORA_REFLECT(GuiScaling) {}
 
-STALLORA_STATIC_RESET({
-    GuiScaling::instance = nullptr;
-    s = Values{};
-});
+STALLORA_STATIC_RESET({ s = Values{}; });
 
 float GuiScaling::realWidth() {
     return s.realWidth;
@@ -76,16 +73,12 @@ engine::Matrix4 GuiScaling::matrix() {
 }
 
 void GuiScaling::Awake() {
-    if (instance && instance.get() != this) {
-        engine::World::current()->Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!instance.Claim(this)) return;
     Compute(engine::Device::screenWidth(), engine::Device::screenHeight());
 }
 
 void GuiScaling::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void GuiScaling::SetScaling(bool on) {

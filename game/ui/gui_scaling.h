@@ -3,12 +3,13 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/single.h"
 
 // Maps the immediate-mode screens from a virtual 1024 x 768 canvas to the real screen. The values
 // are computed once, from the screen size when the scene object is created.
 class GuiScaling : public engine::Behaviour {
 public:
-    static inline engine::Ref<GuiScaling> instance;
+    static inline engine::Single<GuiScaling> instance;
 
     // Computes every value for a screen of this size (either orientation).
     static void Compute(int screenWidth, int screenHeight);

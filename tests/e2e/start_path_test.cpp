@@ -10,7 +10,7 @@
 #include "engine/render/texture.h"
 #include "game/audio/music_theme.h"
 #include "game/core/game.h"
-#include "game/menus/menu_controller.h"
+#include "game/core/menu_controller.h"
 #include "game/menus/options.h"
 #include "support/test_world.h"
 

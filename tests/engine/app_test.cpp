@@ -4,6 +4,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <cmath>
+
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "engine/runtime/script_driver.h"
 #include "support/test_world.h"
 
 namespace {
@@ -25,6 +31,69 @@ TEST(App, FramesAndScriptsExitCodes) {
     std::ofstream(script) << "wait seconds 0.5\nswipe left\nquit\nexpect never-reached\n";
     EXPECT_EQ(RunStallora("--scene sample --script '" + script.string() + "'", dir.path()), 0);
     EXPECT_NE(RunStallora("--scene no_such_scene --frames 1", dir.path()), 0);
+}
+
+// The run's seed is logged, and --seed or the script command "seed" fixes it.
+TEST(App, TheRandomSeedIsLoggedAndCanBeFixed) {
+    stallora_test::TempDir dir;
+    auto log = dir.path() / "log.txt";
+    auto run = [&](const std::string& args) {
+        std::string cmd = std::string(STALLORA_BINARY) + " --headless --data-dir '" + dir.path().string() +
+                          "' " + args + " 2>'" + log.string() + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << args;
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_NE(run("--scene sample --frames 2 --seed 1234").find("random seed: 1234"), std::string::npos);
+    EXPECT_NE(run("--scene sample --frames 2").find("random seed: "), std::string::npos);
+    auto script = dir.path() / "s.txt";
+    std::ofstream(script) << "seed 77\nwait frames 2\n";
+    EXPECT_NE(run("--scene sample --script '" + script.string() + "'").find("random seed: 77"),
+              std::string::npos);
+}
+
+// Numbers a script hands the engine are checked: huge waits (undefined float-to-int conversions
+// before), non-finite gestures (a NaN pinch broke the camera for the session) and patterns that
+// would overflow a recursive matcher are refused, naming the line.
+class ScriptLimits : public stallora_test::TestWorld {};
+
+TEST_F(ScriptLimits, OutOfRangeAndNonFiniteValuesAreRefused) {
+    LoadScene("framework_test");
+    const char* refused[] = {"wait frames 1e12",     "wait seconds 1e30",  "wait frames -1",
+                             "pinch nan",            "pinch inf",          "tap nan 10",
+                             "drag 0 0 10 10 1e12",  "swipe left nan 3",   "expect x within 1e30"};
+    for (const char* line : refused) {
+        engine::ScriptDriver d(runtime());
+        EXPECT_FALSE(d.Run(line, "limits.txt")) << line;
+        EXPECT_NE(d.failure().find("limits.txt:1"), std::string::npos) << d.failure();
+    }
+    EXPECT_TRUE(driver().Run("wait frames 2\npinch 1\nwait seconds 0.1\n"));
+
+    // The input layer itself drops what is not a finite number.
+    engine::Input::FeedScroll(std::nanf(""));
+    engine::Input::FeedMouseMove({INFINITY, 3});
+    Frames(2);
+    EXPECT_TRUE(Logged("input: ignored a scroll amount that is not a finite number"));
+    for (engine::Camera* c : engine::Camera::allCameras()) {
+        const auto p = c->gameObject()->transform().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+}
+
+TEST_F(ScriptLimits, ExpectPatternsCannotOverflowTheStack) {
+    engine::ScriptDriver d(runtime());
+    engine::Log::Info(std::string(200000, 'a') + "b"); // a long line for a backtracking pattern
+    engine::Log::Info("ran 12 frames");
+    std::string nested(5000, '(');
+    nested += "a" + std::string(5000, ')');
+    EXPECT_FALSE(d.Run("expect " + nested, "deep.txt"));
+    EXPECT_NE(d.failure().find("longer than 1000 characters"), std::string::npos) << d.failure();
+    std::string within(400, '(');
+    within += "a" + std::string(400, ')');
+    EXPECT_FALSE(d.Run("expect " + within, "deep.txt")); // nesting past the compiler's limit
+    EXPECT_NE(d.failure().find("bad regular expression"), std::string::npos) << d.failure();
+    EXPECT_TRUE(d.Run("expect ^(a|aa)*b$")); // matches without recursion over the 200,000 characters
+    EXPECT_TRUE(d.Run("expect ^ran \\d+ frames$")); // ordinary patterns keep working
 }
 
 } // namespace

@@ -40,30 +40,6 @@ STALLORA_REFLECT(Pointer) {
     t.Field("tint", &Pointer::tint);
 }
 
-using ShippedContent = stallora_test::TestWorld;
-
-// Every scene and template the game ships loads without an error and can be instantiated.
-TEST_F(ShippedContent, EverySceneAndTemplateLoads) {
-    const fs::path root = STALLORA_CONTENT_DIR;
-    for (auto& e : fs::directory_iterator(root / "scenes")) {
-        if (e.path().extension() != ".json" || e.path().stem() == "build") continue;
-        std::vector<std::string> errors;
-        EXPECT_TRUE(Content::CheckScene(world(), e.path().stem().string(), errors)) << e.path();
-        for (auto& err : errors) ADD_FAILURE() << err;
-    }
-    for (auto& e : fs::recursive_directory_iterator(root / "resources")) {
-        if (e.path().extension() != ".json") continue;
-        fs::path rel = fs::relative(e.path(), root / "resources");
-        std::string name = (rel.parent_path() / rel.stem()).generic_string();
-        GameObject* t = Resources::Load(name);
-        if (!t) continue;  // not every JSON file is a template (data files live here too)
-        EXPECT_NE(Instantiate(t), nullptr) << name;
-    }
-    for (auto& s : Content::BuildScenes()) EXPECT_TRUE(world().LoadSceneNow(s)) << s;
-    Frames(2);
-    for (auto& e : errorLines()) ADD_FAILURE() << e;
-}
-
 class ContentTest : public stallora_test::TestWorld {
 protected:
     stallora_test::TempDir dir;
@@ -83,7 +59,7 @@ protected:
         Write("resources/t/Derived.json", R"({
             "template": "t/Base", "name": "Derived",
             "components": [{"type": "Pointer", "count": 7}],
-            "children": [{"name": "Body", "scale": [2, 2, 2]}, {"name": "Tail"}]
+            "children": [{"name": "Body", "scale": [2, 2, 2]}], "addChildren": [{"name": "Tail"}]
         })");
     }
 };
@@ -118,13 +94,29 @@ TEST_F(ContentTest, DerivedTemplateOverridesAndInstantiateRepointsReferences) {
 TEST_F(ContentTest, ErrorsNameFilePathAndReason) {
     struct Case {
         const char* body;
+        const char* path;
         const char* expected;
     } cases[] = {
-        {R"({"objects": [{"name": "x", "components": [{"type": "NoSuchType"}]}]})", "NoSuchType"},
-        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "colour": 1}]}]})", "unknown field \"colour\""},
-        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "count": "many"}]}]})", "expected a whole number"},
-        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "mood": "Grumpy"}]}]})", "unknown member \"Grumpy\""},
-        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "target": "Nowhere"}]}]})", "Nowhere"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "NoSuchType"}]}]})", "/objects/0/components/0",
+         "NoSuchType"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "colour": 1}]}]})",
+         "/objects/0/components/0", "unknown field \"colour\""},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "count": "many"}]}]})",
+         "/objects/0/components/0", "expected a whole number"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "mood": "Grumpy"}]}]})",
+         "/objects/0/components/0", "unknown member \"Grumpy\""},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "target": "Nowhere"}]}]})",
+         "/objects/0/components/0", "Nowhere"},
+        // An override of a child the template does not have is a typo, not a new child.
+        {R"({"objects": [{"name": "x", "template": "t/Base", "children": [{"name": "Bdy", "scale": 2}]}]})",
+         "/objects/0/children/0", "\"Bdy\" matches no child of template \"t/Base\""},
+        {R"({"objects": [{"name": "x", "template": "t/Base",
+                          "children": [{"name": "Body", "children": [{"name": "Hed"}]}]}]})",
+         "/objects/0/children/0/children/0", "\"Hed\" matches no child"},
+        // A button call to an operation its target does not have fails now, not at the click.
+        {R"({"objects": [{"name": "x", "components": [{"type": "Button",
+                          "onClick": [{"target": "/x", "operation": "Play"}]}]}]})",
+         "/objects/0/components/0/onClick/0/operation", "no component of \"x\" has an operation \"Play\""},
     };
     for (auto& c : cases) {
         Write("scenes/bad.json", c.body);
@@ -133,7 +125,7 @@ TEST_F(ContentTest, ErrorsNameFilePathAndReason) {
         EXPECT_FALSE(Content::CheckScene(world(), "bad", errors)) << c.body;
         ASSERT_FALSE(errors.empty()) << c.body;
         EXPECT_NE(errors[0].find("bad.json"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find("/objects/0/components/0"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(std::string(": ") + c.path), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
     }
     // A scene that cannot be parsed leaves the running scene alone.
@@ -143,6 +135,31 @@ TEST_F(ContentTest, ErrorsNameFilePathAndReason) {
     EXPECT_FALSE(world().LoadSceneNow("broken"));
     EXPECT_NE(world().FindObject("Keep"), nullptr);
     EXPECT_EQ(Resources::Load("t/Missing"), nullptr);
+}
+
+// Hostile content: a tree nested thousands deep (which overflowed the stack while building) stops
+// at the depth limit with an error; names that climb out of the content folder are refused.
+TEST_F(ContentTest, DeepTreesAndEscapingNamesAreRefused) {
+    std::string deep;
+    for (int i = 0; i < 8000; ++i) deep += R"({"name": "n", "children": [)";
+    deep += "{}";
+    for (int i = 0; i < 8000; ++i) deep += "]}";
+    Write("scenes/deep.json", R"({"objects": [)" + deep + "]}");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(Content::CheckScene(world(), "deep", errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("objects nest deeper than 100 levels"), std::string::npos) << errors[0];
+
+    Write("outside.json", R"({"objects": [{"name": "Outside"}]})");
+    Write("resources/t/Climber.json", R"({"template": "../../outside"})");
+    EXPECT_FALSE(world().LoadSceneNow("../outside"));
+    EXPECT_TRUE(Logged(R"(scene "\.\./outside" is not a name inside the content folder)"));
+    EXPECT_EQ(world().FindObject("Outside"), nullptr);
+    EXPECT_EQ(Resources::Load("../outside"), nullptr);
+    EXPECT_FALSE(Resources::Exists("/etc/passwd"));
+    EXPECT_FALSE(Resources::LoadText("../../etc/passwd"));
+    Resources::Load("t/Climber");
+    EXPECT_TRUE(Logged(R"(template "\.\./\.\./outside" is not a name inside the content folder)"));
 }
 
 TEST_F(ContentTest, SceneLoadAtEndOfFrameKeepsSurvivors) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <regex>
 
+#include "engine/core/random.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -64,6 +65,8 @@ void TestWorld::StartRuntime() {
     noon.hour = 12;
     engine::Clock::SetFixedLocal(noon);
     m_driver = std::make_unique<engine::ScriptDriver>(*m_runtime);
+    // Tests play the same every time.
+    engine::Random::Seed(20260615);
 }
 
 void TestWorld::TearDown() {

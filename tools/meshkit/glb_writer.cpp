@@ -1,11 +1,14 @@
-// Document -> tinygltf model -> .glb bytes. One binary buffer holds every array, one buffer
-// view per accessor, each 4-byte aligned; everything is written in document order so that the
-// output depends on nothing but the document.
+// Document -> tinygltf model -> .glb bytes. One binary buffer holds every array: a buffer view
+// per vertex attribute and index list, one shared view for all animation keys and bind matrices
+// (they are many, and each view costs the reader a JSON object); every piece 4-byte aligned.
+// Numbers are written in the shortest form that reads back as the same float. Everything goes in
+// document order, so the output depends on nothing but the document.
 #include <tiny_gltf.h>
 
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +23,14 @@ namespace meshkit {
 namespace {
 
 constexpr int kArrayBuffer = 34962, kElementArrayBuffer = 34963;
+
+// The double with the shortest decimal form that is still this float.
+double Short(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    *r.ptr = 0;
+    return std::strtod(buf, nullptr);
+}
 
 class Builder {
 public:
@@ -47,11 +58,21 @@ public:
         return static_cast<int>(model.bufferViews.size() - 1);
     }
 
+    // Vertex data gets a view of its own; other data (target 0) goes into the shared view.
     int AddAccessor(const void* data, size_t size, int target, int componentType, size_t count, int type,
                     std::vector<double> min = {}, std::vector<double> max = {}) {
         tinygltf::Accessor a;
-        a.bufferView = AddView(data, size, target);
-        a.byteOffset = 0;
+        if (target != 0) {
+            a.bufferView = AddView(data, size, target);
+            a.byteOffset = 0;
+        } else {
+            while (m_shared.size() % 4)
+                m_shared.push_back(0);
+            a.byteOffset = m_shared.size();
+            const auto* p = static_cast<const unsigned char*>(data);
+            m_shared.insert(m_shared.end(), p, p + size);
+            m_sharedAccessors.push_back(model.accessors.size());
+        }
         a.componentType = componentType;
         a.count = count;
         a.type = type;
@@ -70,17 +91,32 @@ public:
             hi.assign(n, -INFINITY);
             for (const V& v : values)
                 for (int i = 0; i < n; ++i) {
-                    lo[i] = std::min<double>(lo[i], reinterpret_cast<const float*>(&v)[i]);
-                    hi[i] = std::max<double>(hi[i], reinterpret_cast<const float*>(&v)[i]);
+                    lo[i] = std::min<double>(lo[i], Short(reinterpret_cast<const float*>(&v)[i]));
+                    hi[i] = std::max<double>(hi[i], Short(reinterpret_cast<const float*>(&v)[i]));
                 }
         }
         return AddAccessor(values.data(), values.size() * sizeof(V), target, TINYGLTF_COMPONENT_TYPE_FLOAT,
                            values.size(), type, std::move(lo), std::move(hi));
     }
+
+    // Places the shared view once everything else is in.
+    void Finish() {
+        if (m_shared.empty()) return;
+        const int view = AddView(m_shared.data(), m_shared.size(), 0);
+        for (size_t a : m_sharedAccessors)
+            model.accessors[a].bufferView = view;
+    }
+
+private:
+    std::vector<unsigned char> m_shared;
+    std::vector<size_t> m_sharedAccessors;
 };
 
 std::vector<double> D(const float* p, int n) {
-    return std::vector<double>(p, p + n);
+    std::vector<double> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(Short(p[i]));
+    return out;
 }
 
 bool Fail(std::string& error, std::string what) {
@@ -208,14 +244,14 @@ void AddMaterials(const Document& doc, Builder& b) {
         tinygltf::Material g;
         g.name = m.name;
         g.pbrMetallicRoughness.baseColorFactor = D(&m.baseColor.x, 4);
-        g.pbrMetallicRoughness.metallicFactor = m.metallic;
-        g.pbrMetallicRoughness.roughnessFactor = m.roughness;
+        g.pbrMetallicRoughness.metallicFactor = Short(m.metallic);
+        g.pbrMetallicRoughness.roughnessFactor = Short(m.roughness);
         if (m.baseColorTexture >= 0) g.pbrMetallicRoughness.baseColorTexture.index = m.baseColorTexture;
         if (m.emissive != Vec3(0)) g.emissiveFactor = D(&m.emissive.x, 3);
         g.alphaMode = m.alphaMode == AlphaMode::Mask    ? "MASK"
                       : m.alphaMode == AlphaMode::Blend ? "BLEND"
                                                         : "OPAQUE";
-        g.alphaCutoff = m.alphaCutoff;
+        g.alphaCutoff = Short(m.alphaCutoff);
         g.doubleSided = m.doubleSided;
         b.model.materials.push_back(g);
     }
@@ -313,7 +349,7 @@ void AddNodes(const Document& doc, Builder& b) {
         if (n.translation != Vec3(0)) g.translation = D(&n.translation.x, 3);
         if (n.rotation != Quat(1, 0, 0, 0)) {
             Quat q = glm::normalize(n.rotation);
-            g.rotation = {q.x, q.y, q.z, q.w};
+            g.rotation = {Short(q.x), Short(q.y), Short(q.z), Short(q.w)};
         }
         if (n.scale != Vec3(1)) g.scale = D(&n.scale.x, 3);
         g.mesh = n.mesh;
@@ -500,6 +536,7 @@ bool WriteGlb(const Document& doc, std::vector<uint8_t>& out, std::string& error
     AddNodes(doc, b);
     AddSkins(doc, b);
     AddClips(doc, b);
+    b.Finish();
     if (b.bytes().empty()) b.model.buffers.clear();
     tinygltf::TinyGLTF writer;
     std::ostringstream stream;

@@ -516,8 +516,7 @@ TEST_F(ModelTest, TemplateOverridesReachDescendantsByPath) {
     std::filesystem::copy_file(Content::root() / "models/samples/critter.glb",
                                dir.path() / "models/critter.glb");
     std::ofstream(dir.path() / "resources/Long.json") << R"({"template": "models/critter.glb", "children": [
-        {"name": "Armature/Hips/Tail", "scale": 2},
-        {"name": "Armature/Hips/Tail/Tuft", "position": [0, -0.3, 0]},
+        {"name": "Armature/Hips/Tail", "scale": 2, "addChildren": [{"name": "Tuft", "position": [0, -0.3, 0]}]},
         {"name": "Armature/Nope/Ear"}]})";
     const std::filesystem::path saved = Content::root();
     Content::SetRoot(dir.path());
@@ -529,6 +528,6 @@ TEST_F(ModelTest, TemplateOverridesReachDescendantsByPath) {
     EXPECT_EQ(tail->localScale(), Vector3(2));
     EXPECT_NE(Part(g, "Armature/Hips/Tail/TailTip"), nullptr) << "the model's own children stay";
     EXPECT_NE(Part(g, "Armature/Hips/Tail/Tuft"), nullptr) << "a new child is attached in place";
-    EXPECT_TRUE(Logged("no child \"Nope\" for \"Armature/Nope/Ear\""));
+    EXPECT_TRUE(Logged("\"Armature/Nope/Ear\" matches no child of template \"models/critter.glb\""));
     EXPECT_EQ(Part(g, "Armature/Nope/Ear"), nullptr);
 }

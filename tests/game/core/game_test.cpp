@@ -6,10 +6,10 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "game/core/game.h"
-#include "game/core/save_data.h"
 #include "game/core/save_game_helper.h"
-#include "game/core/save_game_list.h"
-#include "game/core/save_game_manager.h"
+#include "game/menus/save_game_list.h"
+#include "game/save/save_data.h"
+#include "game/save/save_game_manager.h"
 #include "support/test_world.h"
 
 namespace {

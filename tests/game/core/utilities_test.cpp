@@ -3,9 +3,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "game/core/file_wrapper.h"
 #include "game/core/marbis_utils.h"
 #include "game/core/scene_behaviours.h"
+#include "game/save/file_wrapper.h"
 #include "support/test_world.h"
 
 namespace {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
+#include "engine/platform/storage.h"
 #include "game/core/scene_behaviours.h"
 #include "game/device/flurry_handler.h"
 #include "game/device/online_tester.h"
@@ -32,6 +35,33 @@ TEST_F(DeviceServices, AnalyticsEventsAreRecordedAsJsonLinesOnceTheHandlerExists
     EXPECT_TRUE(lines[0]["parameters"].empty());
     EXPECT_EQ(lines[1]["parameters"]["Deco ID"], "17");
     EXPECT_EQ(lines[2]["parameters"]["buttonstate"], "later");
+}
+
+// A full disk cuts an event short: the write is checked and taken back with a warning; a line torn
+// by a crash earlier is skipped by the reader and does not swallow the next event.
+TEST_F(DeviceServices, TornAnalyticsLinesAreNeverLeftOrRead) {
+    engine::GameObject::Create("Analytics")->AddComponent<FlurryHandler>();
+    const auto file = dataDir() / FlurryHandler::fileName;
+    FlurryHandler::LogEvent("first");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tight = old;
+    tight.rlim_cur = std::filesystem::file_size(file) + 20;
+    setrlimit(RLIMIT_FSIZE, &tight);
+    FlurryHandler::LogEvent("does_not_fit", "key", std::string(100, 'v'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_TRUE(Logged("cannot record analytics event does_not_fit"));
+    std::string text = engine::Storage::ReadFile(file).value_or("");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+
+    std::ofstream(file, std::ios::app) << R"({"event":"torn by a cra)";
+    FlurryHandler::LogEvent("after");
+    auto events = FlurryHandler::ReadEvents(file);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].event, "first");
+    EXPECT_EQ(events[1].event, "after");
 }
 
 TEST_F(DeviceServices, ConnectivityChangesReachEveryListenerOnce) {

@@ -6,6 +6,7 @@
 #include "engine/anim/animation.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "game/framework/animation_queue.h"
 #include "game/framework/door.h"
 #include "game/framework/focus_manager.h"
@@ -38,7 +39,7 @@ AnimationSet Set(const std::string& id, std::vector<std::pair<std::string, int>>
 }
 
 TEST(AnimationSetTest, ChoosesByWeight) {
-    AnimationSet::Random().seed(7);
+    engine::Random::Seed(7);
     const AnimationSet s = Set("eat", {{"a", 1}, {"b", 3}, {"never", 0}});
     std::map<std::string, int> count;
     for (int i = 0; i < 8000; ++i)

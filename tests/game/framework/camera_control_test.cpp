@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "game/core/game.h"
+#include "game/core/level.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/fixed_camera.h"
 #include "support/test_world.h"
@@ -302,7 +303,9 @@ TEST_F(CameraControlTest, LoadingALevelResetsTheCamera) {
     cc->SetTarget(t->gameObject());
     Frames(5);
     const Vector3 midFade = cam->transform().position();
-    Game::level = cc; // any registered level
+    engine::GameObject* scene = engine::GameObject::Create("Level");
+    scene->SetActive(false); // a registered level, not one that starts the game
+    Game::level = scene->AddComponent<Level>();
     Game::LoadLevel("sample");
     // The pose at leaving was frozen into the temp target, then the overview was reset.
     EXPECT_TRUE(Near(cc->tempTarget->transform().position(), midFade));

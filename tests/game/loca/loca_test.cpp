@@ -64,6 +64,13 @@ TEST_F(LocaTable, BrokenFilesLogAnErrorAndLeaveAUsableTable) {
     EXPECT_EQ(LocaManager::GetString("BYE"), "Tschüss");
     EXPECT_TRUE(Logged("Default.HI appears twice"));
     EXPECT_TRUE(Logged("group Default appears twice"));
+    // A "." in a name would make the entry unreachable (keys split there): refused with a line,
+    // so the table holds only what can be looked up.
+    ASSERT_TRUE(table().LoadFromText(R"(<language id="de">
+        <Default><A.B>nie</A.B><OK>ja</OK></Default><Menu.Extra><X>nie</X></Menu.Extra></language>)"));
+    EXPECT_EQ(table().GetKeys(), (std::vector<std::string>{"Default.OK"}));
+    EXPECT_TRUE(Logged(R"(entry A.B of group Default has a "\." in its id and could never be looked up; skipped)"));
+    EXPECT_TRUE(Logged(R"(group Menu.Extra has a "\." in its name and could never be looked up; skipped)"));
     // Not a loca file at all: an empty table.
     EXPECT_FALSE(table().LoadFromText("<strings><HI>x</HI></strings>"));
     EXPECT_EQ(table().NumEntries(), 0);

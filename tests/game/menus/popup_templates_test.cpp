@@ -9,11 +9,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/menus/event_listener.h"
-#include "game/menus/menu_controller.h"
+#include "game/core/menu_controller.h"
+#include "game/menus/info_text_popup.h"
 #include "game/menus/options.h"
 #include "game/menus/save_game_list_view.h"
-#include "game/ui/info_text_popup.h"
+#include "game/ui/event_listener.h"
 #include "support/test_world.h"
 
 namespace {

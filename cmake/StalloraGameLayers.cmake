@@ -1,0 +1,55 @@
+# One static library per game folder with declared dependencies; see game/CMakeLists.txt.
+
+function(stallora_game_library name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    set(lib stallora_game_${name})
+    add_library(${lib} STATIC ${sources})
+    # The folder's headers reach its users through a tree that holds only this folder.
+    set(root ${CMAKE_BINARY_DIR}/layers/${name})
+    file(MAKE_DIRECTORY ${root}/game)
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/game/${name} SYMBOLIC)
+    target_include_directories(${lib} PUBLIC ${root})
+    set_target_properties(${lib} PROPERTIES STALLORA_LAYERED ON)
+    target_link_libraries(${lib} PUBLIC stallora::engine)
+    foreach(dep ${ARG_DEPENDS})
+        target_link_libraries(${lib} PUBLIC stallora::game::${dep})
+    endforeach()
+    # Reflection registrations and class-level resets live in static initialisers: keep every
+    # object file.
+    add_library(stallora::game::${name} INTERFACE IMPORTED GLOBAL)
+    set_target_properties(stallora::game::${name} PROPERTIES
+        INTERFACE_LINK_LIBRARIES "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    set_property(GLOBAL APPEND PROPERTY STALLORA_GAME_LAYERS ${name})
+    set_property(GLOBAL PROPERTY STALLORA_GAME_DEPS_${name} "${ARG_DEPENDS}")
+endfunction()
+
+# Depth-first walk of the declarations; `path` is the list of folders that led here.
+function(stallora_game_visit name path)
+    get_property(done GLOBAL PROPERTY STALLORA_GAME_DONE_${name})
+    if(done)
+        return()
+    endif()
+    get_property(deps GLOBAL PROPERTY STALLORA_GAME_DEPS_${name})
+    get_property(layers GLOBAL PROPERTY STALLORA_GAME_LAYERS)
+    set(here ${path} ${name})
+    foreach(dep ${deps})
+        if(NOT dep IN_LIST layers)
+            message(FATAL_ERROR "game/${name} depends on '${dep}', which no folder declares")
+        endif()
+        if(dep IN_LIST here)
+            string(REPLACE ";" " -> " chain "${here};${dep}")
+            message(FATAL_ERROR "game folders depend on each other in a cycle: ${chain}")
+        endif()
+        stallora_game_visit(${dep} "${here}")
+    endforeach()
+    set_property(GLOBAL PROPERTY STALLORA_GAME_DONE_${name} TRUE)
+endfunction()
+
+# Stops the configure step when the declarations name an unknown folder or form a cycle.
+function(stallora_game_check_layers)
+    get_property(layers GLOBAL PROPERTY STALLORA_GAME_LAYERS)
+    foreach(layer ${layers})
+        stallora_game_visit(${layer} "")
+    endforeach()
+endfunction()

@@ -1,0 +1,380 @@
+#include "game/core/menu_controller.h"
+
+#include <algorithm>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/data/instantiate.h"
+#include "engine/data/reflect.h"
+#include "engine/data/resources.h"
+#include "engine/input/input.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/ui/text.h"
+#include "game/audio/music_theme.h"
+#include "game/core/game.h"
+#include "game/core/level.h"
+#include "game/core/save_game_helper.h"
+#include "game/crosspromo/cross_promo_wrapper.h"
+#include "game/device/flurry_handler.h"
+#include "game/framework/camera_control.h"
+#include "game/framework/camera_move.h"
+#include "game/framework/highlight.h"
+#include "game/news/news_gui.h"
+#include "game/news/news_system.h"
+#include "game/save/save_data.h"
+#include "game/ui/widget_text.h"
+
+STALLORA_REFLECT(MenuController) {
+    t.Field("uiIngame", &MenuController::uiIngame);
+    t.Field("uiPopups", &MenuController::uiPopups);
+    t.Field("new_uiPopups", &MenuController::new_uiPopups);
+    t.Field("musicTheme", &MenuController::musicTheme);
+    t.Op("OnUpdateMenu", &MenuController::OnUpdateMenu);
+    t.Op("OnClosePopup", &MenuController::OnClosePopup);
+}
+
+void MenuController::Awake() {
+    if (!instance.Claim(this)) return;
+    popups.clear();
+    SetIngameUiActive(false);
+    if (!musicTheme) musicTheme = gameObject()->GetComponent<MusicTheme>();
+}
+
+void MenuController::OnDestroy() {
+    instance.Release(this);
+}
+
+void MenuController::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) OnBackKey();
+}
+
+// ---------------------------------------------------------------- popups
+
+Popup* MenuController::ShowPopup(PopupType type) {
+    return ShowPopup(type, PopupBehavior::SkipIfAlreadyPresent);
+}
+
+Popup* MenuController::ShowPopup(PopupType type, PopupBehavior behavior) {
+    Popup* top = GetPopup();
+    if (top && top->type == type) {
+        switch (behavior) {
+        case PopupBehavior::SkipIfAlreadyPresent:
+            engine::Log::Info("skipping popup request, popup is already active");
+            return nullptr;
+        case PopupBehavior::ReopenIfAlreadyPresent:
+            engine::Log::Info("reopening the popup, even though it was already present");
+            ClosePopupNow();
+            break;
+        case PopupBehavior::CloseIfAlreadyPresent:
+            engine::Log::Info("popup already there, closing it");
+            ClosePopupNow();
+            return nullptr;
+        case PopupBehavior::ClosePrevious:
+            return nullptr;
+        }
+    }
+    return OpenPopup(type);
+}
+
+Popup* MenuController::OpenPopup(PopupType type) {
+    const std::string name = PopupTypeName(type);
+    const std::string resource = PopupResourceName(type);
+    engine::GameObject* templ =
+        engine::Resources::Exists(resource) ? engine::Resources::Load(resource) : nullptr;
+    Popup* proto = templ ? templ->GetComponent<Popup>() : nullptr;
+    if (!proto) {
+        engine::Log::Errorf("popup prefab file not found: {}", name);
+        engine::Log::Errorf("popup not found: {}", name);
+        return nullptr;
+    }
+    if (!popups.empty() && proto->closeLastPopup) ClosePopupNow();
+    if (!isIngame) {
+        if (type == PopupType::MainMenu) {
+            CrossPromoWrapper::Show(true);
+            // The main menu is where the news start button is offered.
+            NewsSystem::Activate(false);
+        } else {
+            NewsSystem::Deactivate();
+        }
+    }
+    engine::GameObject* parent = proto->newUI ? new_uiPopups.get() : uiPopups.get();
+    engine::GameObject* copy = engine::Instantiate(templ, parent ? &parent->transform() : nullptr);
+    Popup* popup = copy ? copy->GetComponent<Popup>() : nullptr;
+    if (!popup) return nullptr;
+    // A template that leaves its type open is the type it was loaded for.
+    if (popup->type == PopupType::None) popup->type = type;
+    popups.emplace_back(popup);
+    if (popup->newUI) {
+        copy->transform().SetLocalPosition({0, 0, 0});
+        copy->transform().SetLocalScale({1, 1, 1});
+    }
+    if (popup->hideIngameMenuWhenOpen) SetIngameUiActive(false);
+    if (popup->pauseOnOpen) engine::Time::timeScale = 0;
+    // A drag that began before the popup must not keep moving the camera under it.
+    if (CameraMove* drag = CameraMove::GetInstance()) {
+        drag->ResetDelta();
+        drag->EndDrag();
+    }
+    SetFloatingLabelsVisible(false);
+    engine::Log::Infof("open popup: {}", copy->name);
+    return popup;
+}
+
+void MenuController::ClosePopup() {
+    if (instance)
+        instance->ClosePopupNow();
+    else
+        engine::Log::Info("no popup to close");
+}
+
+void MenuController::ClosePopupNow() {
+    // Entries whose object went away by other means are dropped first.
+    while (!popups.empty() && !popups.back())
+        popups.pop_back();
+    if (popups.empty()) {
+        engine::Log::Info("no popup to close");
+        return;
+    }
+    Popup* popup = popups.back().get();
+    popups.pop_back();
+    if (popup->type == PopupType::Decoration || popup->type == PopupType::Achievements) NewsSystem::ReleaseImages();
+    engine::GameObject* object = popup->gameObject();
+    engine::Log::Infof("close popup: {}", object->name);
+    SetFloatingLabelsVisible(true);
+    if (popup->hideIngameMenuWhenOpen && isIngame) {
+        SetIngameUiActive(true);
+        RefreshIngameUi();
+    }
+    engine::Time::timeScale = popup->pauseOnClose ? 0.0f : 1.0f;
+    auto* w = engine::World::current();
+    if (!w || object->IsDestroyPending()) {
+        engine::Log::Error("error destroying popup!!!");
+        return;
+    }
+    // Hidden at once so that a popup closed and reopened in one frame never shows twice.
+    object->SetActive(false);
+    w->Destroy(object);
+    // Back on the main menu: the news start button comes again.
+    if (!isIngame)
+        if (Popup* top = GetPopup(); top && top->type == PopupType::MainMenu) NewsSystem::Activate(false);
+}
+
+Popup* MenuController::GetPopup() const {
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if (*it) return it->get();
+    return nullptr;
+}
+
+int MenuController::popupCount() const {
+    return static_cast<int>(std::count_if(popups.begin(), popups.end(), [](auto& p) { return bool(p); }));
+}
+
+Popup* MenuController::Notify(const std::string& text) {
+    Popup* p = ShowPopup(PopupType::Notify, PopupBehavior::SkipIfAlreadyPresent);
+    if (p) SetFirstText(p->gameObject(), text);
+    return p;
+}
+
+Popup* MenuController::Notify(const std::string& text, engine::GameObject*, const std::string&) {
+    return Notify(text);
+}
+
+Popup* MenuController::Confirm(const std::string& text, engine::GameObject*, const std::string&,
+                               const std::string&) {
+    Popup* p = ShowPopup(PopupType::Confirm, PopupBehavior::SkipIfAlreadyPresent);
+    if (p) SetFirstText(p->gameObject(), text);
+    return p;
+}
+
+void MenuController::SetFloatingLabelsVisible(bool visible) {
+    Level* level = Game::level.get();
+    if (!level) return;
+    for (Highlight* h : level->gameObject()->GetComponentsInChildren<Highlight>(true)) {
+        engine::Text* label = h->uitext.get();
+        if (!label) continue;
+        // A label on the highlighted object itself is only hidden, never the object with it.
+        if (label->gameObject() != h->gameObject())
+            label->gameObject()->SetActive(visible);
+        else if (!visible)
+            label->SetEnabled(false);
+        if (visible) label->SetEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------- HUD and states
+
+void MenuController::SetIngameUiActive(bool active) {
+    if (uiIngame) uiIngame->SetActive(active);
+}
+
+void MenuController::RefreshIngameUi() {
+    if (!uiIngame) return;
+    // Runs the HUD's per-frame work at once so it never shows a stale frame.
+    std::vector<engine::Ref<engine::Component>> parts;
+    for (engine::Component* c : uiIngame->GetComponentsInChildren<engine::Component>())
+        parts.emplace_back(c);
+    for (auto& c : parts)
+        if (c && c->isActiveAndEnabled()) c->Update();
+}
+
+void MenuController::ShowIngameUi() {
+    SetIngameUiActive(true);
+}
+void MenuController::HideIngameUi() {
+    SetIngameUiActive(false);
+}
+
+void MenuController::HideMainMenu() {
+    isIngame = true;
+    if (NewsGUI::state != GuiState::off) NewsSystem::Deactivate();
+    SetIngameUiActive(false);
+    gameObject()->SetActive(true);
+}
+
+void MenuController::ShowMainMenu() {
+    isIngame = false;
+    SetIngameUiActive(false);
+    ShowPopup(PopupType::MainMenu, PopupBehavior::SkipIfAlreadyPresent);
+    if (musicTheme) musicTheme->FadeIn();
+}
+
+void MenuController::Hide(bool hide) {
+    if (hide)
+        SetIngameUiActive(false);
+    else if (isIngame)
+        SetIngameUiActive(true);
+    if (Popup* top = GetPopup()) top->gameObject()->SetActive(!hide);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void MenuController::OnUpdateMenu(const EventInfo& info) {
+    const std::string name = info.caller ? info.caller->gameObject()->name : std::string();
+    if (name == "PlayButton") {
+        if (!CrossPromoWrapper::isButtonVisible()) return;
+        if (engine::Prefs::GetInt(PLAYER_PREF_FIRST_PLAY_BUTTON, 0) == 0) {
+            engine::Log::Info("adjust io first play button click");
+            engine::Prefs::SetInt(PLAYER_PREF_FIRST_PLAY_BUTTON, 1);
+        }
+        ShowPopup(PopupType::LoadAndSave, PopupBehavior::SkipIfAlreadyPresent);
+    } else if (name == "OptionsButton") {
+        ShowPopup(PopupType::Options, PopupBehavior::SkipIfAlreadyPresent);
+    } else if (name == "DecoShopButton") {
+        FlurryHandler::LogEvent("DecoShopButton");
+        Game::LoadLevel("_lvl_saddlehouse");
+    } else if (name == "AchievementButton") {
+        FlurryHandler::LogEvent("AchievementButton");
+        if (SaveData* save = Game::GetSaveData()) {
+            if (!save->achievementData) save->achievementData.emplace();
+            save->achievementData->numClickedAchievementButton += 1;
+        }
+        ShowPopup(PopupType::Achievements, PopupBehavior::SkipIfAlreadyPresent);
+    } else if (name == "NewsButton") {
+        ShowPopup(PopupType::News, PopupBehavior::SkipIfAlreadyPresent);
+    } else if (name == "EventButton") {
+        ShowPopup(PopupType::Event, PopupBehavior::SkipIfAlreadyPresent);
+    } else if (name == "HomeButton") {
+        engine::Log::Info("back to main menu clicked");
+        GoHome();
+    } else if (name == "BackToFarmButton" || name == "ShittyHackCloseButton") {
+        GoBackInLevel();
+    } else {
+        engine::Log::Warning("unknown menu button clicked");
+    }
+}
+
+void MenuController::OnClosePopup(const EventInfo&) {
+    StartCoroutine(CloseNextFrame());
+}
+
+engine::Routine MenuController::CloseNextFrame() {
+    co_await engine::NextFrame{};
+    ClosePopupNow();
+}
+
+void MenuController::GoHome() {
+    // A save that fails keeps the player on the farm once, to read why and perhaps free space;
+    // asked again, they leave, and the last good file stays.
+    bool toldBefore = SaveGameHelper::saveFailureShown();
+    if (!Game::Save() && !toldBefore && SaveGameHelper::saveFailureShown()) return;
+    Game::StopPlaying();
+}
+
+bool MenuController::GoBackInLevel() {
+    auto* inside = dynamic_cast<HouseInside*>(Game::level.get());
+    if (!inside) return false;
+    inside->OnBack();
+    return true;
+}
+
+// ---------------------------------------------------------------- back key
+
+bool MenuController::IngameButtonActive() const {
+    if (!uiIngame || !uiIngame->activeInHierarchy()) return false;
+    bool found = false;
+    uiIngame->VisitTree(false, [&](const engine::GameObject& g) {
+        found = g.name == "BackToFarmButton" || g.name == "ShittyHackCloseButton";
+        return !found;
+    });
+    return found;
+}
+
+void MenuController::OnBackKey() {
+    engine::Log::Info("Android back key (escape)");
+    FlurryHandler::LogEvent("AndroidBackButton");
+    if (NewsGUI::state == GuiState::news) {
+        engine::Log::Info("hide news by back button");
+        NewsGUI::SetState(GuiState::start);
+        return;
+    }
+    if (NewsGUI::state == GuiState::popup) {
+        engine::Log::Info("hide parental popup by back button");
+        NewsGUI* gui = NewsGUI::instance.get();
+        NewsGUI::OnCloseParentalPopup(gui ? gui->gateReturnState() : GuiState::start);
+        return;
+    }
+    // The cross-promotion panel and its gate close with one press; nothing else happens to it.
+    if (CrossPromoWrapper::isCrossPromoOpen()) {
+        engine::Log::Info("Crosspromo should close");
+        CrossPromoWrapper::OnBackKey();
+        return;
+    }
+    if (isIngame && IngameButtonActive() && GoBackInLevel()) {
+        engine::Log::Info("triggered back button in level by android back button");
+        return;
+    }
+    if (Popup* top = GetPopup()) {
+        if (isIngame) {
+            if (top->type == PopupType::InfoText) {
+                engine::Log::Info("continue button on infotext popup");
+                // The info popup closes itself so that its continuation runs.
+                if (!top->gameObject()->SendMessage("OnCloseSelf")) ClosePopupNow();
+            } else {
+                engine::Log::Info("close popup by back button");
+                ClosePopupNow();
+            }
+        } else if (top->type == PopupType::MainMenu) {
+            if (CrossPromoWrapper::isButtonVisible()) {
+                engine::Log::Info("quit app by back button");
+                engine::Device::Quit();
+            }
+        } else {
+            engine::Log::Info("close popup in menu and open the mainmenu popup again");
+            ClosePopupNow();
+            ShowPopup(PopupType::MainMenu, PopupBehavior::SkipIfAlreadyPresent);
+        }
+        return;
+    }
+    CameraControl* cc = CameraControl::GetInstance();
+    if (cc && cc->nextTarget) {
+        engine::Log::Info("skipping camera fade by back button");
+        cc->SkipFade();
+        return;
+    }
+    if (isIngame && Level::RunningKind() == LevelKind::Farm) {
+        engine::Log::Info("back button in farm: go back to mainmenu");
+        GoHome();
+    }
+}

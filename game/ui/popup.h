@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "game/ui/popup_type.h"
+
+// The root component of every popup template; its flags are template data.
+class Popup : public engine::Behaviour {
+public:
+    PopupType type = PopupType::None;
+    // Sets the time scale to 0 when opened.
+    bool pauseOnOpen = false;
+    // Leaves the time scale at 0 when closed (otherwise closing sets it to 1).
+    bool pauseOnClose = false;
+    // Hides the HUD (and the riding controls) while open.
+    bool hideIngameMenuWhenOpen = false;
+    // Opening it first closes the popup on top.
+    bool closeLastPopup = false;
+    // Goes into the newer of the two popup layers.
+    bool newUI = false;
+
+    void Start() override;
+};
