@@ -455,6 +455,20 @@ Canvas Straw() {
     return c;
 }
 
+// A sample splat map for the terrain material: red a winding dirt path across the meadow, green
+// a patch of arena sand, blue a few stony spots; soft edges.
+Canvas SplatSample() {
+    Canvas c(128, 128, false);
+    c.Fill([&](float u, float v) {
+        float pathCentre = 0.5f + 0.18f * std::sin(u * 2 * kPi) + (Fbm(u, v, 2, 2, 3, 161) - 0.5f) * 0.1f;
+        float path = Smooth(0.07f, 0.03f, std::abs(v - pathCentre));
+        float sand = Smooth(0.2f, 0.14f, std::hypot(u - 0.75f, v - 0.22f));
+        float stones = Smooth(0.7f, 0.78f, Fbm(u, v, 6, 6, 2, 163)) * (1 - path) * (1 - sand);
+        return Rgb{path, sand, stones};
+    });
+    return c;
+}
+
 struct Entry {
     const char* file;
     const char* what;
@@ -479,6 +493,8 @@ std::vector<Painted> PaintAll() {
         {"leaf_card.png", "a round cluster of leaves with alpha, for cut-out cards", [] { return Leaves(true); }},
         {"plaster.png", "off-white rough wall plaster with faint stains", Plaster},
         {"straw.png", "straw and hay: criss-cross stalks", Straw},
+        {"splat_sample.png", "a sample splat map for the terrain material (red path, green sand, blue stones)",
+         SplatSample},
     };
     std::vector<Painted> out;
     for (const Entry& e : entries) {
