@@ -4,10 +4,10 @@
 // Run: build/bench/look_bench   (SDL_VIDEODRIVER=offscreen is set when missing)
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/bench_scene.h"
 #include "engine/platform/log.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
@@ -50,21 +50,7 @@ void BM_FarmFrame_SoftwareGl(benchmark::State& state) {
         }
         QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
         driver.Frames(5);
-        rs->backend().TakeGpuSeconds();
-        double total = 0, gl = 0;
-        for (auto _ : state) {
-            auto t0 = std::chrono::steady_clock::now();
-            runtime.Step(1.0f / 60);
-            double g = rs->backend().TakeGpuSeconds(); // waits for the driver to finish the frame
-            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            gl += g;
-        }
-        double n = static_cast<double>(state.iterations());
-        state.counters["frame_ms"] = total / n * 1000;
-        state.counters["fps"] = n / total;
-        state.counters["engine_cpu_ms"] = (total - gl) / n * 1000;
-        state.counters["gl_ms"] = gl / n * 1000;
-        state.counters["draws"] = static_cast<double>(rs->lastDrawCount());
+        bench::MeasureFrames(state, runtime, *rs);
         state.counters["cover"] = static_cast<double>(rs->lastCoverCount());
     }
     std::filesystem::remove_all(dir);

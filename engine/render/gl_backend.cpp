@@ -759,24 +759,8 @@ private:
         glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
         m_lastProgram = -1;
         m_lastMaterial = nullptr;
-        for (const DrawItem& d : v.shadowCasters) {
-            GpuMesh& g = Upload(*d.mesh);
-            int prog = CutsOut(*d.material) ? kProgDepthCutout : kProgDepth;
-            const MeshProgram& p = m_set->mesh[prog];
-            if (prog != m_lastProgram) {
-                glUseProgram(p.id);
-                m_lastProgram = prog;
-                m_lastMaterial = nullptr;
-            }
-            if (d.material != m_lastMaterial) {
-                SetMaterial(p.u, *d.material);
-                m_lastMaterial = d.material;
-            }
-            SetObject(p.u, d.model);
-            p.u.skin.Set(d.jointBase);
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        }
+        for (const DrawItem& d : v.shadowCasters)
+            DrawWith(CutsOut(*d.material) ? kProgDepthCutout : kProgDepth, d);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -817,9 +801,11 @@ private:
         glUniformMatrix3fv(u.normal, 1, GL_FALSE, &normal[0][0]);
     }
 
-    void DrawMesh(const DrawItem& d) {
+    void DrawMesh(const DrawItem& d) { DrawWith(ProgramFor(*d.material), d); }
+
+    // One mesh with a program of the current set (skinned meshes in their pose).
+    void DrawWith(int prog, const DrawItem& d) {
         GpuMesh& g = Upload(*d.mesh);
-        int prog = ProgramFor(*d.material);
         const MeshProgram& p = m_set->mesh[prog];
         if (prog != m_lastProgram) {
             glUseProgram(p.id);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/hash.h"
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -31,12 +33,7 @@ float Smooth(float a, float b, float x) {
 }
 
 uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
+    return engine::Hash32(x);
 }
 uint32_t Hash2(int x, int y, uint32_t seed) {
     return Hash(static_cast<uint32_t>(x) * 0x8da6b343U ^ static_cast<uint32_t>(y) * 0xd8163841U ^ seed * 0xcb1ab31fU);
