@@ -190,7 +190,7 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, float ao, float gloss, float rim) {
 // stars and the moon. Water reflects the same sky.
 const char* const kSky = R"(
 float starHash(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
-vec3 skyColor(vec3 dir, bool detail) {
+vec3 skyColor(vec3 dir, bool detail, bool clouds) {
     float y = dir.y;
     vec3 c = y > 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, sqrt(y)) : mix(uSkyHorizon.rgb, uSkyBottom.rgb, sqrt(sqrt(-y)));
     float night = uSkyParams.y;
@@ -215,7 +215,7 @@ vec3 skyColor(vec3 dir, bool detail) {
     float size = uSkyParams.z;
     float disc = smoothstep(1.0 - 0.00012 * size * (1.0 + 14.0 * night), 1.0 - 0.00005 * size * (1.0 + 14.0 * night), cs);
     vec3 discColor = night > 0.5 ? vec3(0.95, 0.93, 0.85) : sun * 6.0;
-    if (y > 0.0 && uSkyParams.x > 0.0) {
+    if (clouds && y > 0.0 && uSkyParams.x > 0.0) {
         vec2 p = dir.xz / (y + 0.1);
         vec2 uv = p * 0.16;
         float n = texture(uNoise, uv + uCloudDrift.xy).r * 0.65 + texture(uNoise, uv * 3.0 + uCloudDrift.zw).g * 0.35;
@@ -235,8 +235,8 @@ vec3 skyColor(vec3 dir, bool detail) {
 }
 // Sky and fog meet at the horizon: near it the sky fades into the fog colour, and below it
 // (ground beyond the far edge) it is fog.
-vec3 skyWithHaze(vec3 dir, bool detail) {
-    vec3 c = skyColor(dir, detail);
+vec3 skyWithHaze(vec3 dir, bool detail, bool clouds) {
+    vec3 c = skyColor(dir, detail, clouds);
     if (uFogParams.w > 0.0) {
         float h = 1.0 - clamp(dir.y, 0.0, 1.0), h2 = h * h, h8 = h2 * h2;
         h8 *= h8;
@@ -324,17 +324,20 @@ void main() {
         float k = waves[i].z;
         g += waves[i].xy * (cos(dot(waves[i].xy, p) * k + t * kTau * (0.3 + 0.13 * float(i))) * 0.01 * k / (1.0 + float(i)));
     }
+#ifdef DETAIL
     vec2 uv1 = p * 0.11 + vec2(t * 0.013, t * 0.007);
     vec2 uv2 = p * 0.19 - vec2(t * 0.009, t * 0.015);
     const float e = 1.0 / 256.0;
     float n1 = texture(uNoise, uv1).b, n2 = texture(uNoise, uv2).b;
     g += vec2(texture(uNoise, uv1 + vec2(e, 0.0)).b - n1, texture(uNoise, uv1 + vec2(0.0, e)).b - n1) * 2.5;
     g += vec2(texture(uNoise, uv2 + vec2(e, 0.0)).b - n2, texture(uNoise, uv2 + vec2(0.0, e)).b - n2) * 2.0;
+#endif
     vec3 n = normalize(vec3(-g.x, 1.0, -g.y));
     vec3 v = normalize(uEye.xyz - vWorld);
     vec3 r = reflect(-v, n);
     r.y = max(r.y, 0.02);
-    vec3 refl = skyWithHaze(normalize(r), false);
+    // The cheapest level mirrors the sky's colours without its clouds.
+    vec3 refl = skyWithHaze(normalize(r), false, detailed());
     float nv = max(dot(n, v), 0.0);
     float fres = clamp(0.06 + 0.94 * pow(1.0 - nv, 4.0), 0.0, 1.0) * uWater.z;
     float ndl = uSunDir.w > 0.0 ? max(dot(vec3(0.0, 1.0, 0.0), uSunDir.xyz), 0.0) : 0.0;
@@ -422,7 +425,7 @@ uniform mat4 uInvViewProj;
 void main() {
     vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w - uEye.xyz);
-    fragColor = vec4(toScreen(skyWithHaze(dir, detailed()), true), 1.0);
+    fragColor = vec4(toScreen(skyWithHaze(dir, detailed(), true), true), 1.0);
 }
 )";
 
