@@ -26,7 +26,9 @@ class Runtime;
 //   scene NAME                            ask for a scene load
 //   expect REGEX [within SECONDS]         a log line since the previous expect matches REGEX
 //   screenshot FILE                       save the frame as a PNG (needs a renderer)
+//   quality NAME                          switch the rendering quality level (low, medium, high)
 //   pause | resume                        the program is minimised (no frames run) or shown again
+//   clock forward SECONDS                 the wall clock jumps ahead (hours away from the game)
 //   quit                                  end the session successfully
 class ScriptDriver {
 public:
