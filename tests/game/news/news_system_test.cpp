@@ -125,10 +125,11 @@ TEST_F(NewsSystemTest, NoServerFaultHoldsAFrameOrChangesTheFeed) {
         }
         ++n;
         Again();
-        // A lasting fault must outlast the main menu's first load (seconds under the sanitizers),
-        // or it is over before the frames it should not hold are run; the server ends it at 4 s.
-        engine::Web::defaults().lowSpeedTime = c.lasting ? 3.5f : 1;
-        engine::Web::defaults().totalTimeout = c.lasting ? 3.8f : 1.5f;
+        // A lasting fault must outlast the main menu's first load (seconds under the sanitizers on
+        // a busy machine), or it is over before the frames it should not hold are run.
+        server.SetFaultLimit(std::chrono::seconds(c.lasting ? 14 : 4));
+        engine::Web::defaults().lowSpeedTime = c.lasting ? 12.0f : 1.0f;
+        engine::Web::defaults().totalTimeout = c.lasting ? 12.5f : 1.5f;
         fs::remove_all(engine::Storage::CacheDir("news"));
         UseServers(server.url(list), "");
         Boot();
