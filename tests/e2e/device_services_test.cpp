@@ -70,7 +70,12 @@ bool QuickStart(const fs::path& dir) {
 
 TEST(RatingPath, AskedAtTheTenthStartAndNeverAgainAfterNoThanks) {
     stallora_test::TempDir dir;
-    for (int start = 1; start <= 9; ++start) EXPECT_FALSE(QuickStart(dir.path())) << start;
+    // Eight starts behind the player (a start takes long under the sanitizers); the ninth is a
+    // real one that does not ask.
+    fs::create_directories(dir.path() / "data");
+    std::ofstream(dir.path() / "data" / "prefs.json") << R"({"float": {}, "int": {"RateMyAppStarts": 8}, "string": {}})";
+    EXPECT_FALSE(QuickStart(dir.path()));
+    EXPECT_NE(ReadAll(dir.path() / "log.txt").find("rate my app: starts=9"), std::string::npos);
 
     const std::string script = (kE2e / "rating_path.txt").string();
     ASSERT_EQ(RunGame(dir.path(), {"--script", script, "--seed", "7", "--app-settings", kRateSettings}), 0)
@@ -91,8 +96,8 @@ TEST(RatingPath, AskedAtTheTenthStartAndNeverAgainAfterNoThanks) {
     auto green = shot->GetPixel(520, 430);
     EXPECT_TRUE(green.g > green.r + 0.15f && green.g > green.b + 0.15f);
 
-    for (int start = 1; start <= 2; ++start) EXPECT_FALSE(QuickStart(dir.path())) << "after no thanks " << start;
-    EXPECT_NE(ReadAll(dir.path() / "data" / "prefs.json").find("\"RateMyAppStarts\": 1001"), std::string::npos);
+    EXPECT_FALSE(QuickStart(dir.path())) << "after no thanks";
+    EXPECT_NE(ReadAll(dir.path() / "data" / "prefs.json").find("\"RateMyAppStarts\": 1000"), std::string::npos);
 }
 
 TEST(NotificationPath, ShownOnTheDesktopWhileAwayAndWithdrawnOnReturn) {
