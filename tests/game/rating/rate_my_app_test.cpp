@@ -99,7 +99,7 @@ TEST_F(RatingTest, RemindMeLaterAsksTenStartsLaterAndRatingEndsTheQuestions) {
 }
 
 TEST_F(RatingTest, WithoutAStorePageStartsAreCountedButNothingIsAsked) {
-    AppSettings::SetFile(""); // the shipped settings name no store page
+    AppSettings::SetFile(STALLORA_TEST_DATA_DIR "/no_store_settings.jsonc");
     engine::Prefs::SetInt(RateMyApp::key, 9);
     EXPECT_TRUE(StartOnce()); // it is the tenth start ...
     EXPECT_TRUE(Logged("no store page address is set; the rating question is not shown"));
