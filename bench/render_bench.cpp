@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/bench_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
@@ -28,14 +29,7 @@ using namespace engine;
 namespace {
 
 void BuildScene() {
-    GameObject* cam = GameObject::Create("Camera");
-    cam->tag = "MainCamera";
-    cam->transform().SetPosition({0, 18, -40});
-    cam->transform().SetEulerAngles({25, 0, 0});
-    cam->AddComponent<Camera>()->farClipPlane = 300;
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform().SetEulerAngles({50, 30, 0});
-    sun->AddComponent<Light>();
+    bench::AddCameraAndSun({0, 18, -40}, {25, 0, 0}, 300);
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::Linear;
     RenderSettings::fogStartDistance = 30;

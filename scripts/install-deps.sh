@@ -11,6 +11,8 @@ packages=(
     # window, drawing, text, sound, physics, web
     libsdl2-dev libepoxy-dev libegl-dev libgl-dev libsdl2-ttf-dev libfontconfig-dev fonts-noto-core fonts-comfortaa
     libopenal-dev libsndfile1-dev libbullet-dev libcurl4-openssl-dev
+    # models
+    libtinygltf-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     # headless screenshots (Mesa software GL) and fuzzing

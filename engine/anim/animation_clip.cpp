@@ -9,6 +9,7 @@
 #include "engine/data/content.h"
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
+#include "engine/model/model.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -184,6 +185,8 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::
 }
 
 ClipPtr AnimationClip::Load(std::string_view path) {
+    // "models/horse.glb#walk": a clip of a model.
+    if (path.find(".glb#") != std::string_view::npos) return Model::LoadClip(path);
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     if (!Content::IsContentPath(path)) {
@@ -210,7 +213,7 @@ void Codec<ClipPtr>::Read(const nlohmann::json& j, ClipPtr& v, LoadContext& c) {
         return;
     }
     if (!JsonIsString(j)) {
-        c.Error("expected a clip path such as \"anim/rig/walk\"");
+        c.Error("expected a clip path such as \"anim/rig/walk\" or \"models/horse.glb#walk\"");
         return;
     }
     v = AnimationClip::Load(JsonString(j));

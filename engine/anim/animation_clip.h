@@ -53,7 +53,8 @@ public:
     void SetRotationTrack(std::string path, std::vector<std::pair<float, Vector3>> eulerKeys);
     void AddEvent(float time, std::string function, std::string parameter = {});
 
-    // The clip at content/resources/<path>.anim, loaded once; none (logged) when missing or bad.
+    // The clip at content/resources/<path>.anim, or a model's clip ("models/horse.glb#walk"),
+    // loaded once; none (logged) when missing or bad.
     static std::shared_ptr<const AnimationClip> Load(std::string_view path);
     // Reads a clip from JSON text; none with the reasons in `errors` when it is unusable.
     static std::shared_ptr<AnimationClip> Parse(std::string_view text, std::string_view name,
@@ -62,7 +63,7 @@ public:
 
 using ClipPtr = std::shared_ptr<const AnimationClip>;
 
-// Content fields of clip type hold a clip path ("anim/rig/walk") or null.
+// Content fields of clip type hold a clip path ("anim/rig/walk", "models/horse.glb#walk") or null.
 template <> struct Codec<ClipPtr> {
     static void Read(const nlohmann::json& j, ClipPtr& v, LoadContext& c);
     static void Remap(ClipPtr&, const RemapContext&) {}

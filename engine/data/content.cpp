@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
+#include "engine/model/model.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 
@@ -90,8 +91,29 @@ void MergeComponents(json& base, const json& over) {
     for (size_t i : removed) base.erase(base.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-// Overrides of a template's children, matched by name. A name that matches no child is a mistake
-// (a typo would otherwise make a new, empty child); new children are listed under "addChildren".
+// The child of `children` that an override names: by its own name, or by a path of names
+// ("Armature/Hips/Spine") that reaches a descendant. None when a part of the name matches nothing.
+json* FindChild(json& children, const std::string& name) {
+    json* level = &children;
+    for (size_t start = 0;;) {
+        const size_t slash = name.find('/', start);
+        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        json* found = nullptr;
+        if (level->is_array())
+            for (json& c : *level)
+                if (c.is_object() && c.contains("name") && c["name"] == part) {
+                    found = &c;
+                    break;
+                }
+        if (!found || slash == std::string::npos) return found;
+        level = &(*found)["children"];
+        start = slash + 1;
+    }
+}
+
+// Overrides of a template's children, matched by name or by a path of names to a descendant. A
+// name that matches no child is a mistake (a typo would otherwise make a new, empty child); new
+// children are listed under "addChildren".
 void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::string& templ) {
     LoadContext::Scope s(ctx, "children");
     if (!over.is_array()) {
@@ -106,18 +128,21 @@ void MergeChildren(json& base, const json& over, LoadContext& ctx, const std::st
                       "\"addChildren\")");
             continue;
         }
-        json* match = nullptr;
-        if (base.is_array())
-            for (json& bc : base)
-                if (bc.is_object() && bc.contains("name") && bc["name"] == oc["name"]) {
-                    match = &bc;
-                    break;
-                }
-        if (match)
-            MergeObject(*match, oc, ctx, templ);
-        else
-            ctx.Error("\"" + oc["name"].get<std::string>() + "\" matches no child of template \"" + templ +
+        const std::string name = oc["name"].get<std::string>();
+        json* match = FindChild(base, name);
+        if (!match) {
+            ctx.Error("\"" + name + "\" matches no child of template \"" + templ +
                       "\" (new children go in \"addChildren\")");
+            continue;
+        }
+        if (name.find('/') == std::string::npos) {
+            MergeObject(*match, oc, ctx, templ);
+        } else {
+            // The path only finds the child; it keeps its own name.
+            json inner = oc;
+            inner.erase("name");
+            MergeObject(*match, inner, ctx, templ);
+        }
     }
 }
 
@@ -183,6 +208,17 @@ const json* TemplateDescription(const std::string& path, LoadContext& ctx) {
     if (!Content::IsContentPath(path)) {
         ctx.Error("template \"" + path + "\" is not a name inside the content folder");
         return nullptr;
+    }
+    if (Model::IsModelPath(path)) {
+        // A model's tree is a template that derives from nothing.
+        auto model = Model::Load(path);
+        if (!model) {
+            ctx.Error("model \"" + path + "\" cannot be loaded");
+            return nullptr;
+        }
+        json d = model->description();
+        d["$scope"] = true;
+        return &(cache[path] = std::move(d));
     }
     fs::path file = Content::ResourcePath(path);
     json raw;

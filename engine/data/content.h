@@ -26,6 +26,9 @@ class LoadContext;
 // References are path strings: "Child/Sub" from the
 // nearest template instance (or from the file's roots), "/Root/Child" from the file's roots,
 // "." for the scope object itself, "@templates/path" or "@templates/path:Child" for templates.
+// A template path ending in ".glb" names a model below the content folder ("models/horse.glb",
+// see engine/model/model.h). A child override may name a descendant by its path
+// ({"name": "Armature/Hips/Spine", "addChildren": [...]}) to change or extend it in place.
 class Content {
 public:
     static void SetRoot(std::filesystem::path dir);

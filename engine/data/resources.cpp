@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/data/content.h"
+#include "engine/model/model.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 
@@ -90,6 +91,8 @@ bool Resources::Exists(std::string_view path) {
     // A template already kept needs no look at the disk.
     if (auto it = Templates().find(std::string(path)); it != Templates().end() && it->second) return true;
     std::error_code ec;
+    if (Model::IsModelPath(path))
+        return fs::is_regular_file(Content::root() / std::string(path), ec);
     return fs::is_regular_file(Content::ResourcePath(std::string(path)), ec);
 }
 

@@ -13,7 +13,8 @@ namespace engine {
 // as inactive object trees; Instantiate copies them.
 class Resources {
 public:
-    // The template at content/resources/<path>.json, or none (logged).
+    // The template at content/resources/<path>.json, or the model content/<path> when the path
+    // ends in ".glb" ("models/horse.glb"); none (logged) when there is none.
     static GameObject* Load(std::string_view path);
     template <class T>
     static T* Load(std::string_view path) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/platform/log.h"
+#include "engine/render/gl_skinning.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality_settings.h"
@@ -21,7 +22,8 @@ namespace engine {
 
 namespace {
 
-const char* kMeshVs = R"(#version 330 core
+// After #version and the skinning code.
+const char* kMeshVsMain = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -31,11 +33,15 @@ uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 pos = aPos, nrm = aNormal;
+    skinVertex(pos, nrm);
+    vec4 w = uModel * vec4(pos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = uNormalMat * nrm;
     vUv = vec2(aUv.x, 1.0 - aUv.y);
+    vColor = aColor;
     gl_Position = uViewProj * w;
 }
 )";
@@ -57,9 +63,11 @@ const char* kMeshFsMain = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
+uniform float uCutoff;
 uniform int uLit;
 uniform float uGlobalLight;
 uniform float uEmission;
@@ -69,7 +77,8 @@ uniform int uLightCount;
 uniform vec4 uLightVec[8];   // xyz direction or position, w = 0 directional, 1 point
 uniform vec4 uLightColor[8]; // rgb, a = range
 void main() {
-    vec4 base = uColor * texture(uTex, vUv);
+    vec4 base = uColor * vColor * texture(uTex, vUv);
+    if (base.a < uCutoff) discard;
     vec3 c = base.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
@@ -238,7 +247,7 @@ GLuint Program(const std::string& vs, const std::string& fs) {
 }
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, extras = 0;
     GLsizei count = 0;
 };
 
@@ -265,8 +274,9 @@ struct FogUniforms {
 
 struct MeshUniforms {
     GLint viewProj = -1, eye = -1, ambient = -1, lightCount = -1, lightVec = -1, lightColor = -1;
-    GLint model = -1, normal = -1, color = -1, lit = -1, global = -1, emission = -1;
+    GLint model = -1, normal = -1, color = -1, lit = -1, global = -1, emission = -1, cutoff = -1;
     FogUniforms fog;
+    SkinUniforms skin;
     MeshUniforms() = default;
     explicit MeshUniforms(GLuint p)
         : viewProj(glGetUniformLocation(p, "uViewProj")), eye(glGetUniformLocation(p, "uEye")),
@@ -275,7 +285,7 @@ struct MeshUniforms {
           model(glGetUniformLocation(p, "uModel")), normal(glGetUniformLocation(p, "uNormalMat")),
           color(glGetUniformLocation(p, "uColor")), lit(glGetUniformLocation(p, "uLit")),
           global(glGetUniformLocation(p, "uGlobalLight")), emission(glGetUniformLocation(p, "uEmission")),
-          fog(p) {}
+          cutoff(glGetUniformLocation(p, "uCutoff")), fog(p), skin(p) {}
 };
 
 struct SkyUniforms {
@@ -315,7 +325,7 @@ public:
             return false;
         }
         std::string fogged = std::string("#version 330 core\n") + kFogGlsl;
-        m_mesh = Program(kMeshVs, fogged + kMeshFsMain);
+        m_mesh = Program(std::string("#version 330 core\n") + kSkinningGlsl + kMeshVsMain, fogged + kMeshFsMain);
         m_sky = Program(kSkyVs, kSkyFs);
         m_particle = Program(kParticleVs, fogged + kParticleFsMain);
         m_flat = Program(kFlatVs, kFlatFs);
@@ -327,6 +337,7 @@ public:
         for (GLuint p : {m_mesh, m_particle, m_flat})
             UseTextureUnitZero(p);
         glUseProgram(0);
+        SetDefaultVertexColor();
         glGenVertexArrays(1, &m_emptyVao);
         glGenVertexArrays(1, &m_particleVao);
         glGenBuffers(1, &m_particleVbo);
@@ -382,6 +393,8 @@ public:
 
     bool drawsPictures() const override { return true; }
 
+    void SetJointPalette(const std::vector<Vector4>& rows) override { m_palette.Upload(rows); }
+
     void BeginFrame(int width, int height) override {
         auto t0 = Clock::now();
         const QualityLevel& q = QualitySettings::current();
@@ -427,6 +440,7 @@ public:
         glDisable(GL_CULL_FACE);
         glUseProgram(m_mesh);
         SetSceneUniforms(vp, v.eye, lights);
+        m_palette.Bind();
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         for (const DrawItem& d : v.opaque)
@@ -525,6 +539,7 @@ private:
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.extras) glDeleteBuffers(1, &m.extras);
     }
 
     void FreeTarget(Target& t) {
@@ -583,10 +598,16 @@ private:
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, tex->pixels().data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->smooth ? GL_LINEAR : GL_NEAREST);
+            GLint minFilter = tex->smooth ? GL_LINEAR : GL_NEAREST;
+            if (tex->mipmaps) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+                minFilter = tex->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+            }
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->smooth ? GL_LINEAR : GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         }
         return id;
     }
@@ -621,6 +642,7 @@ private:
                          static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
                          GL_STATIC_DRAW);
             g.count = static_cast<GLsizei>(m.indices.size());
+            UploadVertexExtras(m, g.extras);
         }
         return g;
     }
@@ -665,12 +687,14 @@ private:
             glUniform1i(m_meshU.lit, m.shader == ShaderKind::Lit ? 1 : 0);
             glUniform1f(m_meshU.global, m.GetFloat("_GlobalLight", 1));
             glUniform1f(m_meshU.emission, m.GetFloat("_Emission", 0));
+            glUniform1f(m_meshU.cutoff, m.GetFloat("_Cutoff", 0));
             Bind(m.mainTexture.get());
             m_lastMaterial = d.material;
         }
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
         glUniformMatrix4fv(m_meshU.model, 1, GL_FALSE, &d.model[0][0]);
         glUniformMatrix3fv(m_meshU.normal, 1, GL_FALSE, &normal[0][0]);
+        m_meshU.skin.Set(d.jointBase);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
@@ -784,6 +808,7 @@ private:
     double m_gpuSeconds = 0;
     std::shared_ptr<Texture> m_spot;
     std::vector<float> m_scratch;
+    JointPalette m_palette;
 };
 
 } // namespace

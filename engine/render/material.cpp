@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/data/content.h"
+#include "engine/model/model.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 
@@ -107,7 +108,9 @@ void Codec<std::shared_ptr<Material>>::Read(const nlohmann::json& j, std::shared
     else if (j.is_string()) {
         v = Material::Load(j.get<std::string>());
         if (!v) c.Error("material not found: " + j.get<std::string>());
-    } else
+    } else if (j.is_object() && j.contains("model"))
+        v = Model::MaterialFromJson(j, c);
+    else
         v = Material::FromJson(j, c);
 }
 

@@ -27,7 +27,9 @@ public:
     std::string name;
 
     // Named values of the shader. Lit and unlit surfaces multiply their light by "_GlobalLight"
-    // (1 when unset); "_Emission" brightens a lit surface towards its own colour.
+    // (1 when unset); "_Emission" brightens a lit surface towards its own colour; texels whose
+    // alpha is below "_Cutoff" are not drawn (hair cards). Models also set "_Metallic",
+    // "_Roughness", "_DoubleSided" and the colour "_EmissionColor".
     void SetFloat(const std::string& key, float value) { m_floats[key] = value; }
     float GetFloat(const std::string& key, float fallback = 0) const;
     bool HasFloat(const std::string& key) const { return m_floats.count(key) != 0; }
@@ -47,7 +49,8 @@ private:
 };
 
 // Content fields that give a material: a shared one by name ("Grass" reads
-// content/materials/Grass.json) or an inline description of a material of its own.
+// content/materials/Grass.json), a model's ({"model": "models/horse.glb", "material": 0 or name})
+// or an inline description of a material of its own.
 template <> struct Codec<std::shared_ptr<Material>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<Material>& v, LoadContext& c);
     static void Remap(std::shared_ptr<Material>&, const RemapContext&) {}

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/core/world.h"
+#include "engine/model/model.h"
 
 namespace engine {
 
@@ -125,6 +126,23 @@ void Mesh::RecalculateBounds() {
     boundsExtents = (hi - lo) * 0.5f;
 }
 
+void Mesh::RecalculateJointBounds() {
+    jointBounds.assign(bindposes.size(), Vector4(0, 0, 0, -1));
+    if (boneWeights.size() != vertices.size()) return;
+    // Box of the vertices each joint moves noticeably, in that joint's bind space.
+    std::vector<Vector3> lo(bindposes.size(), Vector3(1e30f)), hi(bindposes.size(), Vector3(-1e30f));
+    for (size_t v = 0; v < vertices.size(); ++v)
+        for (int k = 0; k < 4; ++k) {
+            const size_t j = boneWeights[v].joints[static_cast<size_t>(k)];
+            if (boneWeights[v].weights[k] <= 0.01f || j >= bindposes.size()) continue;
+            const Vector3 p = Vector3(bindposes[j] * Vector4(vertices[v].position, 1));
+            lo[j] = glm::min(lo[j], p);
+            hi[j] = glm::max(hi[j], p);
+        }
+    for (size_t j = 0; j < bindposes.size(); ++j)
+        if (lo[j].x <= hi[j].x) jointBounds[j] = Vector4((lo[j] + hi[j]) * 0.5f, glm::length(hi[j] - lo[j]) * 0.5f);
+}
+
 std::shared_ptr<Mesh> Mesh::Build(PrimitiveType type, int segments) {
     auto m = std::make_shared<Mesh>();
     int seg = segments > 2 ? segments : 16;
@@ -178,6 +196,10 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type, int segments) {
 void Codec<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j, std::shared_ptr<Mesh>& v, LoadContext& c) {
     if (j.is_null()) {
         v.reset();
+        return;
+    }
+    if (j.is_object() && j.contains("model")) {
+        v = Model::MeshFromJson(j, c);
         return;
     }
     std::string shape;

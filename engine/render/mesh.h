@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,12 @@ struct Vertex {
     Vector2 uv{0};
 };
 
+// Up to four joints moving one vertex, with weights that sum to 1 (indexes into the bind poses).
+struct BoneWeight {
+    std::array<uint8_t, 4> joints{0, 0, 0, 0};
+    Vector4 weights{1, 0, 0, 0};
+};
+
 // Triangles with smooth normals. Primitives are unit sized and centred on the origin (the cone
 // and plane sit on y = 0): box 1 x 1 x 1, sphere of diameter 1, capsule and cylinder 2 high and
 // 1 across, cone 1 high, plane 1 x 1 facing up.
@@ -28,6 +35,19 @@ public:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::string name;
+    // Per-vertex colours multiplied into the material's colour; empty for white.
+    std::vector<Color> colors;
+    // Skinning, empty for rigid meshes: per-vertex joints and weights, per joint the matrix from
+    // mesh space into the joint's space at bind time, and a sphere (centre xyz in joint space,
+    // radius w; w < 0 when the joint moves no vertex) around the vertices the joint moves.
+    std::vector<BoneWeight> boneWeights;
+    std::vector<Matrix4> bindposes;
+    std::vector<Vector4> jointBounds;
+    // Names of the joints' objects, for renderers that find their bones by name.
+    std::vector<std::string> boneNames;
+    bool skinned() const { return !boneWeights.empty() && !bindposes.empty(); }
+    // Fills jointBounds from the vertices, weights and bind poses.
+    void RecalculateJointBounds();
 
     // Centre and half size of the vertices' box.
     Vector3 boundsCenter{0}, boundsExtents{0};
@@ -49,7 +69,8 @@ private:
     uint64_t m_version = 1;
 };
 
-// Content fields that name a mesh: "box", "sphere", ... or {"shape": "sphere", "segments": 32}.
+// Content fields that name a mesh: "box", "sphere", ... or {"shape": "sphere", "segments": 32}, or
+// a mesh of a model: {"model": "models/horse.glb", "mesh": 0 or "Body"}.
 template <> struct Codec<std::shared_ptr<Mesh>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<Mesh>& v, LoadContext& c);
     static void Remap(std::shared_ptr<Mesh>&, const RemapContext&) {}

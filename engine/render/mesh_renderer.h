@@ -22,8 +22,10 @@ public:
     Material* sharedMaterial() const { return material.get(); }
 
     // World-space centre and radius of the mesh's bounding sphere.
-    Vector3 WorldCenter() const;
-    float WorldRadius() const;
+    virtual Vector3 WorldCenter() const;
+    virtual float WorldRadius() const;
+    // First joint of a skinned renderer in the frame's joint palette; -1 for rigid meshes.
+    virtual int jointBase() const { return -1; }
 
 private:
     bool m_ownMaterial = false;

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
@@ -116,7 +117,7 @@ CameraView RenderSystem::Prepare(const Camera& cam) const {
         if (!visible(c, r, layer)) continue;
         static const Material fallback;
         DrawItem item{mr->mesh.get(), mr->material ? mr->material.get() : &fallback,
-                      mr->transform().localToWorldMatrix(), glm::length(c - v.eye)};
+                      mr->transform().localToWorldMatrix(), glm::length(c - v.eye), mr->jointBase()};
         (item.material->IsTransparent() ? v.transparent : v.opaque).push_back(item);
         if (mr->blobShadow) {
             Vector3 p = mr->transform().position();
@@ -145,10 +146,29 @@ CameraView RenderSystem::Prepare(const Camera& cam) const {
     return v;
 }
 
+void RenderSystem::UpdateSkins() {
+    m_palette.clear();
+    World* w = World::current();
+    if (!w) return;
+    for (SkinnedMeshRenderer* s : w->FindObjectsOfType<SkinnedMeshRenderer>()) {
+        s->SetJointBase(-1);
+        if (!s->enabled()) continue;
+        s->UpdatePose();
+        const auto& joints = s->jointMatrices();
+        if (joints.empty()) continue;
+        s->SetJointBase(static_cast<int>(m_palette.size()));
+        for (const Matrix4& m : joints)
+            for (int row = 0; row < 3; ++row) m_palette.emplace_back(m[0][row], m[1][row], m[2][row], m[3][row]);
+    }
+}
+
 void RenderSystem::Render() {
     Draw2D::Get().Clear();
     m_backend->BeginFrame(Device::screenWidth(), Device::screenHeight());
     m_frameOpen = true;
+    // After animation and late updates: the pose every camera of this frame sees.
+    UpdateSkins();
+    m_backend->SetJointPalette(m_palette);
     auto lights = CollectLights();
     size_t draws = 0;
     for (Camera* cam : Camera::allCameras()) {

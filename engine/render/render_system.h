@@ -21,6 +21,8 @@ struct DrawItem {
     const Material* material = nullptr;
     Matrix4 model{1};
     float distance = 0; // from the camera, for sorting
+    // Skinned meshes: first row of their joints in the frame's joint palette; -1 for rigid ones.
+    int jointBase = -1;
 };
 
 struct LightData {
@@ -48,6 +50,9 @@ public:
     virtual ~RenderBackend() = default;
     virtual bool drawsPictures() const { return false; }
     virtual void BeginFrame(int /*width*/, int /*height*/) {}
+    // The joint matrices of every skinned mesh of the frame, three rows (x, y, z of a 4 x 3
+    // matrix) per joint; DrawItem::jointBase counts rows. Given once per frame, before any view.
+    virtual void SetJointPalette(const std::vector<Vector4>& /*rows*/) {}
     virtual void DrawView(const CameraView& /*view*/, const std::vector<LightData>& /*lights*/) {}
     // Draws the frame's flat layer and shows the frame.
     virtual void EndFrame() {}
@@ -75,12 +80,16 @@ public:
     // Lights of the scene, brightest directional first.
     std::vector<LightData> CollectLights() const;
     size_t lastDrawCount() const { return m_lastDraws; }
+    // Poses every skinned mesh and fills the joint palette (Render does this once per frame).
+    void UpdateSkins();
+    const std::vector<Vector4>& jointPalette() const { return m_palette; }
 
 private:
     std::unique_ptr<RenderBackend> m_backend;
     std::unique_ptr<Window> m_window;
     size_t m_lastDraws = 0;
     bool m_frameOpen = false;
+    std::vector<Vector4> m_palette;
 };
 
 // A backend on the current OpenGL 3.3 context, or none when the context cannot run it.

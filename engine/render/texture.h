@@ -36,6 +36,11 @@ public:
     std::string name;
     // Smooth (linear) or blocky (nearest) sampling.
     bool smooth = true;
+    // Tiled beyond 0..1 (true) or held at the edge colour.
+    bool repeat = false;
+    // Smaller copies for distant surfaces (no shimmer on model textures); not for pictures
+    // that change often.
+    bool mipmaps = false;
 
     // Pictures larger than this many pixels are refused unless a caller allows more.
     static constexpr int64_t kMaxPixels = int64_t{8192} * 8192;

@@ -10,6 +10,7 @@
 #include "engine/data/content.h"
 #include "engine/data/instantiate.h"
 #include "engine/data/resources.h"
+#include "engine/model/model.h"
 #include "engine/platform/storage.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -90,6 +91,14 @@ TEST_F(ShippedContent, EveryFileUnderContentLoads) {
             EXPECT_NE(Texture::Load(rel), nullptr);
         } else if (folder == "sounds" && (ext == ".wav" || ext == ".ogg")) {
             EXPECT_NE(AudioClip::Load(rel), nullptr);
+        } else if (folder == "models" && ext == ".glb") {
+            GameObject* t = Resources::Load(rel);
+            ASSERT_NE(t, nullptr) << "a model that does not load";
+            world().DestroyImmediate(Instantiate(t));
+        } else if (folder == "models" && rel.ends_with(".clips.json")) {
+            // Read with its model; mistakes in it are error lines.
+            EXPECT_NE(Model::Load(rel.substr(0, rel.size() - std::string(".clips.json").size()) + ".glb"), nullptr)
+                << "clip settings without their model";
         } else {
             ADD_FAILURE() << "no loader reads this kind of file; teach this test the new kind";
         }

@@ -1,6 +1,7 @@
 #include "support/test_world.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 
 #include "engine/core/random.h"
@@ -20,6 +21,19 @@ std::filesystem::path MakeTempDir() {
 } // namespace
 
 TempDir::TempDir() : m_path(MakeTempDir()) {}
+
+int RunDrawn(const std::string& args, const std::filesystem::path& dir) {
+    std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
+                      std::string(STALLORA_BINARY) + " --log-level warning --data-dir '" + dir.string() +
+                      "' " + args + " 2>'" + (dir / "log.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadLog(const std::filesystem::path& dir) {
+    std::ifstream in(dir / "log.txt");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);

@@ -73,4 +73,11 @@ private:
     std::filesystem::path m_path;
 };
 
+// Runs the program with OpenGL on SDL's offscreen driver (EGL, no display needed), its data in
+// `dir` and its log in dir/log.txt; the exit code. Leak checking is off for the child: the GL
+// driver keeps allocations until exit.
+int RunDrawn(const std::string& args, const std::filesystem::path& dir);
+// The log of the last RunDrawn in `dir`.
+std::string ReadLog(const std::filesystem::path& dir);
+
 } // namespace stallora_test

@@ -8,23 +8,10 @@
 #include "support/test_world.h"
 
 using namespace engine;
+using stallora_test::ReadLog;
+using stallora_test::RunDrawn;
 
 namespace {
-
-// Runs the program with OpenGL on SDL's offscreen driver (EGL, no display needed). Leak
-// checking is off for the child: the GL driver keeps allocations until exit.
-int RunDrawn(const std::string& args, const std::filesystem::path& dir) {
-    std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
-                      std::string(STALLORA_BINARY) + " --log-level warning --data-dir '" + dir.string() +
-                      "' " + args + " 2>'" + (dir / "log.txt").string() + "'";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadLog(const std::filesystem::path& dir) {
-    std::ifstream in(dir / "log.txt");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Pixels in a rectangle (top-left origin) that pass a test.
 template <class Pred> int Count(const Texture& t, int x0, int y0, int x1, int y1, Pred pred) {
