@@ -9,11 +9,13 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/sun_shadow.h"
 
 namespace engine {
 
 class Window;
 class ParticleSystem;
+class CoverBatch;
 
 // One mesh to draw this frame.
 struct DrawItem {
@@ -30,6 +32,15 @@ struct LightData {
     Vector3 vector{0}; // direction the light travels (directional) or position (point)
     Color color;       // times intensity
     float range = 10;
+    bool shadows = false;
+    float shadowStrength = 0;
+};
+
+// Ground cover instances of one mesh, drawn in one call.
+struct CoverDraw {
+    const Mesh* mesh = nullptr;
+    const CoverBatch* batch = nullptr;
+    uint32_t count = 0; // the first `count` instances (the quality level thins the cover)
 };
 
 // Everything one camera draws, prepared by the engine for a backend.
@@ -42,6 +53,14 @@ struct CameraView {
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;            // back to front
     std::vector<const ParticleSystem*> particles; // back to front
+    // The sun's shadow map (medium and high quality): its box and what is drawn into it.
+    bool sunShadow = false;
+    SunShadowView shadow;
+    float shadowStrength = 0;
+    float shadowDistance = 0;
+    std::vector<DrawItem> shadowCasters;
+    std::vector<CoverDraw> cover;
+    float coverDistance = 0; // where the ground cover has shrunk away
 };
 
 // Draws prepared frames. The null backend draws nothing (headless runs).
@@ -76,7 +95,8 @@ public:
     Window* window() { return m_window.get(); }
     bool Screenshot(const std::string& file);
     // Builds the draw lists of one camera (public for tests and benchmarks).
-    CameraView Prepare(const Camera& camera) const;
+    CameraView Prepare(const Camera& camera) const { return Prepare(camera, CollectLights()); }
+    CameraView Prepare(const Camera& camera, const std::vector<LightData>& lights) const;
     // Lights of the scene, brightest directional first.
     std::vector<LightData> CollectLights() const;
     size_t lastDrawCount() const { return m_lastDraws; }

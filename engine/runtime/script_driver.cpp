@@ -15,6 +15,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
+#include "engine/render/quality_settings.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -312,6 +313,15 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         if (w.size() != 2 || !ToSeed(w[1], n)) return usage("seed N (a whole number)");
         Random::Seed(n);
         Log::Infof("random seed: {}", n);
+        return true;
+    }
+    if (cmd == "quality") {
+        if (w.size() != 2) return usage("quality low|medium|high");
+        if (!QualitySettings::SetQualityLevel(w[1])) {
+            error = "no quality level '" + w[1] + "'";
+            return false;
+        }
+        Frames(1);
         return true;
     }
     if (cmd == "quit") {

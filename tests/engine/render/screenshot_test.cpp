@@ -37,10 +37,11 @@ TEST(Screenshot, SampleSceneIsDrawnWithMeshesAndText) {
     EXPECT_GT(sky.b, sky.r) << "a blue sky at the top";
     auto grass = t.GetPixel(640, 600);
     EXPECT_GT(grass.g, grass.r + 0.1f) << "green grass at the bottom";
-    // The barn's red walls and the tree's crown, where the camera puts them.
-    EXPECT_GT(Count(t, 720, 240, 900, 360, [](Color c) { return c.r > 0.6f && c.g < 0.4f && c.b < 0.4f; }),
+    // The barn's red walls and the tree's crown, where the camera puts them (textured, so by hue).
+    EXPECT_GT(Count(t, 720, 240, 900, 360,
+                    [](Color c) { return c.r > 0.45f && c.r > c.g + 0.25f && c.r > c.b + 0.25f; }),
               4000);
-    EXPECT_GT(Count(t, 360, 190, 470, 290, [](Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }),
+    EXPECT_GT(Count(t, 360, 190, 470, 290, [](Color c) { return c.g > c.r + 0.08f && c.g > c.b + 0.08f; }),
               3000);
     // Brown title letters on the cream panel (the decorative font).
     EXPECT_GT(Count(t, 44, 36, 470, 84, [](Color c) { return c.r < 0.7f && c.r > c.b + 0.2f; }), 1500);
