@@ -13,13 +13,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 
-# The readers of save, loca and model files, and of the news and cross-promotion lists and caches, under
-# libFuzzer: a clang build of their own, a few seconds
-# each, starting from the seed corpora (new finds go to a scratch folder, not into the repository).
+# The readers of save, loca and model files, and of the news and cross-promotion lists and caches,
+# under libFuzzer: a clang build of their own, a few seconds each, starting from the seed corpora (new finds go to a scratch folder, not into the repository).
 fuzz=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTALLORA_FUZZ=ON \
     -DSTALLORA_TESTS=OFF -DSTALLORA_BENCH=OFF >/dev/null
-targets="save_reader loca_reader news_list news_cache crosspromo_list crosspromo_cache model_loader"
+targets="save_reader loca_reader model_loader news_list news_cache crosspromo_list crosspromo_cache"
 cmake --build "$fuzz" --target $(for t in $targets; do echo "fuzz_$t"; done)
 for target in $targets; do
     scratch=$(mktemp -d)

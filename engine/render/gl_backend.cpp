@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -177,23 +178,11 @@ public:
                           epoxy_gl_version() % 10);
             return false;
         }
-        const char* defines[kProgCount] = {"#define LIT\n", "#define UNLIT\n", "#define WATER\n",
-                                           "#define TERRAIN\n", "#define DEPTH\n"};
-        for (int i = 0; i < kProgCount; ++i) {
-            bool depth = i == kProgDepth;
-            GLuint id = Program3D(defines[i], glsl::kMeshVs, depth ? glsl::kDepthFs : glsl::kMeshFs, !depth,
-                                  i == kProgWater, true);
-            if (!id) return false;
-            m_programs[i] = {id, MeshUniforms(id)};
-        }
-        m_sky = Program3D("", glsl::kSkyVs, glsl::kSkyFs, true, true);
-        m_cover = Program3D("", glsl::kCoverVs, glsl::kCoverFs);
-        m_particle = Program3D("", glsl::kParticleVs, glsl::kParticleFs);
+        if (const GLubyte* r = glGetString(GL_RENDERER)) m_renderer = reinterpret_cast<const char*>(r);
+        // Only the flat program now: the first frame shows the title; the 3D ones follow when the
+        // renderer warms up (or when the first camera draws).
         m_flat = Program(glsl::kFlatVs, glsl::kFlatFs);
-        if (!m_sky || !m_cover || !m_particle || !m_flat) return false;
-        m_skyInvViewProj = glGetUniformLocation(m_sky, "uInvViewProj");
-        m_skyDetail = glGetUniformLocation(m_sky, "uDetail");
-        m_particleAdditive = glGetUniformLocation(m_particle, "uAdditive");
+        if (!m_flat) return false;
         m_flatScreen = glGetUniformLocation(m_flat, "uScreen");
         glUseProgram(m_flat);
         glUniform1i(glGetUniformLocation(m_flat, "uTex"), 0);
@@ -221,7 +210,7 @@ public:
         FloatAttrib(1, 2, stride, offsetof(Vertex2D, uv));
         FloatAttrib(2, 4, stride, offsetof(Vertex2D, color));
         FloatAttrib(3, 2, stride, offsetof(Vertex2D, local));
-        FloatAttrib(4, 3, stride, offsetof(Vertex2D, halfSize));
+        FloatAttrib(4, 4, stride, offsetof(Vertex2D, halfSize));
         glBindVertexArray(0);
         // Surface pictures repeat and use mipmaps; the flat layer's stop at their edges.
         glGenSamplers(1, &m_surfaceSampler);
@@ -263,6 +252,8 @@ public:
             DeleteCover(c);
         for (auto& [id, t] : m_textures)
             glDeleteTextures(1, &t);
+        for (GLsync& f : m_inFlight)
+            if (f) glDeleteSync(f);
         FreeTarget(m_scene);
         FreeTarget(m_resolved);
         FreeTarget(m_final);
@@ -273,28 +264,66 @@ public:
         glDeleteBuffers(3, bufs);
         glDeleteSamplers(1, &m_surfaceSampler);
         for (auto& p : m_programs)
-            glDeleteProgram(p.id);
+            if (p.id) glDeleteProgram(p.id);
         for (GLuint p : {m_sky, m_cover, m_particle, m_flat})
-            glDeleteProgram(p);
+            if (p) glDeleteProgram(p);
     }
 
     bool drawsPictures() const override { return true; }
+    std::string rendererName() const override { return m_renderer; }
+    bool softwareRenderer() const override { return IsSoftwareRenderer(m_renderer); }
 
     void SetJointPalette(const std::vector<Vector4>& rows) override { m_palette.Upload(rows); }
 
     void BeginFrame(int width, int height) override {
         auto t0 = Clock::now();
+        m_width = width;
+        m_height = height;
+        m_sceneOpen = false;
+        m_gpuSeconds += Seconds(t0);
+    }
+
+    // The programs of 3D drawing, built once; false (logged by Program) when they cannot be.
+    bool Programs3D() {
+        if (m_programs3D != 0) return m_programs3D > 0;
+        m_programs3D = -1;
+        const char* defines[kProgCount] = {"#define LIT\n", "#define UNLIT\n", "#define WATER\n",
+                                           "#define TERRAIN\n", "#define DEPTH\n"};
+        for (int i = 0; i < kProgCount; ++i) {
+            bool depth = i == kProgDepth;
+            GLuint id = Program3D(defines[i], glsl::kMeshVs, depth ? glsl::kDepthFs : glsl::kMeshFs, !depth,
+                                  i == kProgWater, true);
+            if (!id) return false;
+            m_programs[i] = {id, MeshUniforms(id)};
+        }
+        m_sky = Program3D("", glsl::kSkyVs, glsl::kSkyFs, true, true);
+        m_cover = Program3D("", glsl::kCoverVs, glsl::kCoverFs);
+        m_particle = Program3D("", glsl::kParticleVs, glsl::kParticleFs);
+        if (!m_sky || !m_cover || !m_particle) return false;
+        m_skyInvViewProj = glGetUniformLocation(m_sky, "uInvViewProj");
+        m_skyDetail = glGetUniformLocation(m_sky, "uDetail");
+        m_particleAdditive = glGetUniformLocation(m_particle, "uAdditive");
+        glUseProgram(0);
+        m_programs3D = 1;
+        return true;
+    }
+
+    // The 3D target of the frame at the quality level's scale and multisampling, made and cleared
+    // when the first camera draws: a frame of flat drawing only (the first scene's title) needs
+    // none of it.
+    void OpenScene() {
+        if (m_sceneOpen) return;
+        m_sceneOpen = true;
+        Programs3D();
         const QualityLevel& q = QualitySettings::current();
-        int sw = std::max(1, static_cast<int>(static_cast<float>(width) * q.resolutionScale));
-        int sh = std::max(1, static_cast<int>(static_cast<float>(height) * q.resolutionScale));
+        int sw = std::max(1, static_cast<int>(static_cast<float>(m_width) * q.resolutionScale));
+        int sh = std::max(1, static_cast<int>(static_cast<float>(m_height) * q.resolutionScale));
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         int samples = std::min(q.antiAliasing, static_cast<int>(maxSamples));
         Ensure(m_scene, sw, sh, samples, samples == 0);
-        if (samples > 0) Ensure(m_resolved, sw, sh, 0, true);
-        Ensure(m_final, width, height, 0, true);
-        m_width = width;
-        m_height = height;
+        if (samples > 0) Ensure(m_resolved, sw, sh, 0, true, false);
+        Ensure(m_final, m_width, m_height, 0, true, false);
         if (m_anisotropic && m_appliedAnisotropy != q.anisotropy) {
             m_appliedAnisotropy = q.anisotropy;
             glSamplerParameterf(m_surfaceSampler, 0x84FE /* TEXTURE_MAX_ANISOTROPY */,
@@ -305,11 +334,12 @@ public:
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_gpuSeconds += Seconds(t0);
     }
 
     void DrawView(const CameraView& v, const std::vector<LightData>& lights) override {
         auto t0 = Clock::now();
+        OpenScene();
+        if (m_programs3D < 0) return;
         const QualityLevel& q = QualitySettings::current();
         Matrix4 vp = v.projection * v.view;
         bool shadows = v.sunShadow && !v.shadowCasters.empty();
@@ -364,6 +394,55 @@ public:
 
     void EndFrame() override {
         auto t0 = Clock::now();
+        m_flatOnly = !m_sceneOpen;
+        if (m_flatOnly) {
+            // Nothing in 3D (the first scene's title): straight into the window, no copies.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            ClearAndDrawFlat();
+        } else {
+            ResolveScene();
+            glBindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
+            glViewport(0, 0, m_final.width, m_final.height);
+            DrawFlat(Draw2D::Get());
+            PresentFinal();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
+        LimitFramesInFlight();
+        m_hasFrame = true;
+        m_gpuSeconds += Seconds(t0);
+    }
+
+    // Waits until the frame before last is drawn: a swap that does not wait (software GL, an
+    // offscreen surface) would let the game queue frames without end and answer ever later.
+    void LimitFramesInFlight() {
+        GLsync& oldest = m_inFlight[m_frameSlot];
+        if (oldest) {
+            glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+            glDeleteSync(oldest);
+        }
+        oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        m_frameSlot = 1 - m_frameSlot;
+    }
+
+    // A frame of flat drawing only, into the bound framebuffer.
+    void ClearAndDrawFlat() {
+        glViewport(0, 0, m_width, m_height);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawFlat(Draw2D::Get());
+    }
+
+    void PresentFinal() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_final.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m_final.width, m_final.height, 0, 0, m_final.width, m_final.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    // The 3D picture into the window-sized target: multisamples resolved, then scaled.
+    void ResolveScene() {
         GLuint source = m_scene.fbo;
         if (m_scene.samples > 0) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
@@ -376,21 +455,95 @@ public:
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_final.fbo);
         glBlitFramebuffer(0, 0, m_scene.width, m_scene.height, 0, 0, m_final.width, m_final.height,
                           GL_COLOR_BUFFER_BIT, m_scene.width == m_final.width ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
-        glViewport(0, 0, m_final.width, m_final.height);
-        DrawFlat();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_final.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m_final.width, m_final.height, 0, 0, m_final.width, m_final.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    bool WarmUp() override {
+        // The driver builds its code for a program and a state the first time they draw, and that
+        // takes long on software GL; one step per call, drawn into the targets before the frame
+        // overwrites them, so the first 3D frame of the game does not stall.
+        auto t0 = Clock::now();
+        bool more = true;
+        switch (m_warmUpStep++) {
+        case 0: // targets of the quality level
+            m_sceneOpen = false;
+            OpenScene();
+            break;
+        case 1: { // sky, then meshes of every shader kind, opaque, see-through and added
+            CameraView v;
+            v.viewport = {0, 0, 4, 4};
+            v.clear = CameraClearFlags::Depth;
+            v.eye = Vector3(0, 0, -3);
+            v.view = glm::lookAt(v.eye, Vector3(0), Vector3(0, 1, 0));
+            v.projection = glm::perspective(1.0f, 1.0f, 0.1f, 10.0f);
+            const Mesh* quad = Mesh::Primitive(PrimitiveType::Plane).get();
+            for (const Material* m : WarmUpMaterials())
+                (m->IsTransparent() || m->additive ? v.transparent : v.opaque).push_back({quad, m, Matrix4(1), 1});
+            m_sceneOpen = false;
+            OpenScene();
+            if (m_programs3D < 0) break;
+            DrawView(v, {LightData{}});
+            DrawSky(v.projection * v.view, v.eye, QualitySettings::current());
+            break;
+        }
+        case 2: // resolving and scaling the 3D picture
+            ResolveScene();
+            break;
+        case 3: { // the flat layer over the 3D picture, clipped and not, plain and with a picture
+            Draw2D flat;
+            flat.Quad({0, 0, 2, 2}, {0, 0, 1, 1}, Texture::White().get(), {1, 1, 1, 0.5f}, 1);
+            flat.PushClip({0, 0, 4, 4});
+            flat.Quad({0, 0, 2, 2}, {0, 0, 1, 1}, m_spot.get(), {1, 1, 1, 1});
+            flat.PopClip();
+            glBindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
+            glViewport(0, 0, m_final.width, m_final.height);
+            DrawFlat(flat);
+            break;
+        }
+        case 4: // the copy into the window (the frame draws the window over completely)
+            PresentFinal();
+            more = false;
+            break;
+        default:
+            more = false;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
-        m_hasFrame = true;
+        glFinish();
+        m_sceneOpen = false; // the frame itself starts afresh
         m_gpuSeconds += Seconds(t0);
+        if (!more) m_warmUpStep = 0;
+        return more;
+    }
+
+    // One material of each kind the scenes use: every shader kind, see-through and additive.
+    static std::vector<const Material*> WarmUpMaterials() {
+        static const std::vector<std::shared_ptr<Material>> kinds = [] {
+            std::vector<std::shared_ptr<Material>> v;
+            for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Water, ShaderKind::Terrain}) {
+                auto m = std::make_shared<Material>();
+                m->shader = k;
+                v.push_back(m);
+            }
+            auto seeThrough = std::make_shared<Material>();
+            seeThrough->color.a = 0.5f;
+            v.push_back(seeThrough);
+            auto added = std::make_shared<Material>();
+            added->additive = true;
+            v.push_back(added);
+            return v;
+        }();
+        std::vector<const Material*> out;
+        for (auto& m : kinds) out.push_back(m.get());
+        return out;
     }
 
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb) override {
         if (!m_hasFrame) return false;
+        if (m_flatOnly) {
+            // That frame went to the window alone; its flat drawing is still at hand.
+            Ensure(m_final, m_width, m_height, 0, true, false);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
+            ClearAndDrawFlat();
+        }
         width = m_final.width;
         height = m_final.height;
         std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 3);
@@ -463,7 +616,8 @@ private:
         t = {};
     }
 
-    void Ensure(Target& t, int w, int h, int samples, bool texture) {
+    // Only the 3D target needs depth; the others take copies and flat drawing.
+    void Ensure(Target& t, int w, int h, int samples, bool texture, bool depth = true) {
         if (t.fbo && t.width == w && t.height == h && t.samples == samples && t.texture == texture) return;
         FreeTarget(t);
         t.width = w, t.height = h, t.samples = samples, t.texture = texture;
@@ -482,10 +636,12 @@ private:
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
         }
-        glGenRenderbuffers(1, &t.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (depth) {
+            glGenRenderbuffers(1, &t.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Errorf("offscreen target {} x {} ({} samples) is incomplete", w, h, samples);
     }
@@ -866,14 +1022,13 @@ private:
         }
     }
 
-    void DrawFlat() {
-        const Draw2D& d = Draw2D::Get();
+    void DrawFlat(const Draw2D& d) {
         if (d.vertices().empty()) return;
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(m_flat);
-        glUniform2f(m_flatScreen, static_cast<float>(m_final.width), static_cast<float>(m_final.height));
+        glUniform2f(m_flatScreen, static_cast<float>(m_width), static_cast<float>(m_height));
         glBindVertexArray(m_flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, m_flatVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices().size() * sizeof(Vertex2D)),
@@ -914,6 +1069,13 @@ private:
     Target m_scene, m_resolved, m_final;
     int m_width = 0, m_height = 0;
     bool m_hasFrame = false;
+    bool m_sceneOpen = false;
+    bool m_flatOnly = false; // the last frame was flat drawing only, straight into the window
+    GLsync m_inFlight[2] = {nullptr, nullptr};
+    int m_frameSlot = 0;
+    int m_programs3D = 0; // 0 not built yet, 1 built, -1 failed
+    int m_warmUpStep = 0;
+    std::string m_renderer;
     double m_gpuSeconds = 0;
     std::shared_ptr<Texture> m_spot;
     std::shared_ptr<Texture> m_black = std::make_shared<Texture>(1, 1, Color{0, 0, 0, 0});
@@ -922,6 +1084,14 @@ private:
 };
 
 } // namespace
+
+bool IsSoftwareRenderer(std::string_view renderer) {
+    std::string r(renderer);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe", "gdi generic"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
 
 std::unique_ptr<RenderBackend> CreateGlBackend() {
     auto b = std::make_unique<GlBackend>();

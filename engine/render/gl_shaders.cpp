@@ -470,12 +470,12 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec3 aRound; // half size, radius
+layout(location = 4) in vec4 aRound; // half size, radius, ring width
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
-out vec3 vRound;
+out vec4 vRound;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -489,7 +489,7 @@ const char* const kFlatFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
-in vec3 vRound;
+in vec4 vRound;
 out vec4 fragColor;
 uniform sampler2D uTex;
 void main() {
@@ -499,6 +499,8 @@ void main() {
         vec2 q = abs(vLocal) - (vRound.xy - vec2(r));
         float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
         c.a *= clamp(0.5 - d, 0.0, 1.0);
+        // An outline keeps only the band just inside the edge.
+        if (vRound.w > 0.0) c.a *= clamp(0.5 + d + vRound.w, 0.0, 1.0);
     }
     fragColor = c;
 }

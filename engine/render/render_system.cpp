@@ -205,6 +205,8 @@ void RenderSystem::Render() {
     // After animation and late updates: the pose every camera of this frame sees.
     UpdateSkins();
     m_backend->SetJointPalette(m_palette);
+    // Not before the first frame is on the screen: that one should come as soon as it can.
+    if (m_warmUp && m_presented) m_warmUp = m_backend->WarmUp();
     auto lights = CollectLights();
     size_t draws = 0;
     for (Camera* cam : Camera::allCameras()) {
@@ -219,6 +221,7 @@ void RenderSystem::AfterGUI() {
     if (!m_frameOpen) return;
     m_frameOpen = false;
     m_backend->EndFrame();
+    m_presented = true;
 }
 
 void RenderSystem::EndFrame() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -79,6 +80,12 @@ public:
     virtual bool ReadPixels(int& /*width*/, int& /*height*/, std::vector<uint8_t>& /*rgb*/) { return false; }
     // Seconds spent in the graphics library, summed since the last call (bench figures).
     virtual double TakeGpuSeconds() { return 0; }
+    // Does one step of getting the driver ready for the frames to come (programs, states and
+    // targets of the quality level); false once nothing is left.
+    virtual bool WarmUp() { return false; }
+    // The graphics library draws in software (Mesa's llvmpipe and the like).
+    virtual bool softwareRenderer() const { return false; }
+    virtual std::string rendererName() const { return {}; }
 };
 
 // Renders every enabled camera each frame and presents the picture with the flat layer.
@@ -92,6 +99,10 @@ public:
     void EndFrame() override;
 
     RenderBackend& backend() { return *m_backend; }
+    // Warms the backend up over the next frames, one step per frame before it draws, from the
+    // second frame on (the first scene asks for it while it waits for the resources).
+    void RequestWarmUp() { m_warmUp = true; }
+    bool warmingUp() const { return m_warmUp; }
     Window* window() { return m_window.get(); }
     bool Screenshot(const std::string& file);
     // Builds the draw lists of one camera (public for tests and benchmarks).
@@ -110,7 +121,12 @@ private:
     size_t m_lastDraws = 0;
     bool m_frameOpen = false;
     std::vector<Vector4> m_palette;
+    bool m_warmUp = false;
+    bool m_presented = false;
 };
+
+// Whether a GL_RENDERER text names a renderer that draws in software.
+bool IsSoftwareRenderer(std::string_view renderer);
 
 // A backend on the current OpenGL 3.3 context, or none when the context cannot run it.
 std::unique_ptr<RenderBackend> CreateGlBackend();

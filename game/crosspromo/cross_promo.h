@@ -42,7 +42,8 @@ public:
         float refreshInterval = -1;
         bool fadeMode = false;
         bool setCanvasOrder = true;
-        int canvasOrderFull = 40, canvasOrderStandard = 5;
+        // Open, the panel lies above the popup layer (110) and its main menu.
+        int canvasOrderFull = 120, canvasOrderStandard = 5;
         std::string textStartButton, textTitleBanner, textParentPopup, textParentButton;
         std::string urlFacebookBrowser, urlFacebookApp;
         RequestFocusDelegate requestFocusCallback;

@@ -70,3 +70,26 @@ TEST(Screenshot, ScriptCommandTakesOne) {
 }
 
 } // namespace
+
+// The first scene is flat drawing only, straight into the window; its picture is read back all
+// the same, and the renderer's warm-up meanwhile leaves no mark in it.
+TEST(Screenshot, TheFirstSceneShowsTheTitleWhileTheRendererWarmsUp) {
+    stallora_test::TempDir dir;
+    for (int frames : {1, 20}) {
+        SCOPED_TRACE(frames);
+        auto file = dir.path() / ("title" + std::to_string(frames) + ".png");
+        ASSERT_EQ(RunDrawn("--frames " + std::to_string(frames) + " --screenshot '" + file.string() + "'", dir.path()),
+                  0)
+            << ReadLog(dir.path());
+        auto shot = Texture::LoadFile(file);
+        ASSERT_TRUE(shot) << ReadLog(dir.path());
+        const Texture& t = *shot;
+        EXPECT_GT(t.GetPixel(640, 20).b, t.GetPixel(640, 20).r) << "sky at the top";
+        auto meadow = t.GetPixel(640, 700);
+        EXPECT_GT(meadow.g, meadow.r + 0.1f) << "meadow at the bottom";
+        EXPECT_GT(t.GetPixel(1, 718).g, t.GetPixel(1, 718).r) << "the bottom-left corner is meadow too";
+        // Barn-red title letters on the cream plate in the middle.
+        EXPECT_GT(Count(t, 430, 250, 850, 340, [](Color c) { return c.r > 0.6f && c.g < 0.45f && c.b < 0.4f; }),
+                  2000);
+    }
+}
