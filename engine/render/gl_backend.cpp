@@ -363,7 +363,6 @@ public:
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         BindSharedTextures(shadows);
-        if (v.clear == CameraClearFlags::Skybox && sky) DrawSky(vp, v.eye, q);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
@@ -374,6 +373,8 @@ public:
         for (const DrawItem& d : v.opaque)
             DrawMesh(d);
         if (!v.cover.empty()) DrawCover(v);
+        // The sky after the solid surfaces, behind them: only the pixels they left are shaded.
+        if (v.clear == CameraClearFlags::Skybox && sky) DrawSky(vp, v.eye, q);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const DrawItem& d : v.transparent) {
@@ -801,7 +802,7 @@ private:
         f.fogColor = Linear(RenderSettings::fogColor, static_cast<float>(fogMode));
         f.fogParams = {RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity,
                        RenderSettings::fog ? 1.0f : 0.0f};
-        f.grade = {RenderSettings::exposure, RenderSettings::warmth, RenderSettings::saturation, 0};
+        f.grade = {RenderSettings::exposure, RenderSettings::warmth, RenderSettings::saturation, q.simpleShading ? 1.0f : 0.0f};
         Vector2 wd = RenderSettings::windDirection;
         if (glm::length(wd) > 1e-4f) wd = glm::normalize(wd);
         f.wind = {wd.x, wd.y, std::max(0.0f, RenderSettings::windStrength), 0};
@@ -968,7 +969,9 @@ private:
     }
 
     void DrawSky(const Matrix4& vp, Vector3 eye, const QualityLevel& q) {
-        glDisable(GL_DEPTH_TEST);
+        // At the far end of the depth range: drawn where nothing nearer was.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glUseProgram(m_sky);
         // Rotation only: the sky is infinitely far, and a huge translation would cost precision.

@@ -17,7 +17,7 @@ layout(std140) uniform Frame {
     vec4 uAmbGround;
     vec4 uFogColor;     // rgb, w = mode (0 none, 1 linear, 2 exponential, 3 exponential squared)
     vec4 uFogParams;    // start, end, density, sky haze
-    vec4 uGrade;        // exposure, warmth, saturation
+    vec4 uGrade;        // exposure, warmth, saturation, simple shading (1 at low quality)
     vec4 uWind;         // direction x, z, strength
     vec4 uShadowParams; // on, texel size in metres, strength, distance
     vec4 uShadowMap;    // 1 / size, filter taps
@@ -147,13 +147,13 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, float ao, float gloss, float rim) {
         float sh = i == 0 ? sunShadow(world, n, ndl) : 1.0;
         float wrap = clamp((ndl + 0.2) / 1.2, 0.0, 1.0);
         diffuse += uLightColor[i].rgb * (wrap * att * sh * (0.75 + 0.25 * ao));
-        if (gloss > 0.0 && ndl > 0.0) {
+        if (gloss > 0.0 && ndl > 0.0 && uGrade.w < 0.5) {
             vec3 h = normalize(l + v);
             spec += uLightColor[i].rgb * (pow(max(dot(n, h), 0.0), mix(6.0, 90.0, gloss)) * gloss * 0.35 * att * sh);
         }
     }
     vec3 c = albedo * diffuse + spec;
-    if (rim > 0.0) {
+    if (rim > 0.0 && uGrade.w < 0.5) {
         float f = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
         c += (uAmbSky.rgb * 0.5 + uSunColor.rgb * 0.35) * (f * rim * ao);
     }
@@ -320,7 +320,7 @@ void main() {
 void main() {
     vec4 tex = texture(uTex, surfaceUv(uSurface.y));
     vec4 tint = uColor;
-    if (uSurface2.y > 0.0) {
+    if (uSurface2.y > 0.0 && uGrade.w < 0.5) {
         // Soft patches between the two colours and a finer mottle break up the tiling.
         float patchy = clamp(groundPatches(vWorld.xz) * 1.3 - 0.3, 0.0, 1.0);
         float mottle = 0.92 + 0.16 * texture(uNoise, vWorld.xz / 6.0).b;
@@ -343,7 +343,13 @@ void main() {
     vec3 n = normalize(vNormal);
     // Double-sided: a face seen from behind is lit as its other side.
     if (dot(n, uEye.xyz - vWorld) < 0.0) n = -n;
-    vec3 c = shade(albedo, n, vWorld, vColor.a, uSurface.z, uSurface.w);
+    float ao = vColor.a;
+#ifdef TERRAIN
+    // The splat map's alpha is how occluded the ground is (creases, beside walls): finer than the
+    // mesh's vertices.
+    ao *= 1.0 - splat.a;
+#endif
+    vec3 c = shade(albedo, n, vWorld, ao, uSurface.z, uSurface.w);
     c = mix(c, albedo, clamp(uSurface2.z, 0.0, 1.0));
     c *= uSurface2.w;
     fragColor = vec4(toScreen(applyFog(c, vWorld), true), uSurface2.x > 0.0 ? 1.0 : base.a);

@@ -19,6 +19,9 @@ struct QualityLevel {
     float groundCoverDensity = 0;
     float groundCoverDistance = 0;
     int anisotropy = 1; // texture filtering of surfaces seen at a grazing angle
+    // Cheaper pixels for software drawing: no sheen of the sun, no rim light, no soft colour
+    // patches across the ground.
+    bool simpleShading = false;
 };
 
 // The levels "low", "medium" and "high" (in that order) and the one in use.
