@@ -19,9 +19,8 @@ struct QualityLevel {
     float groundCoverDensity = 0;
     float groundCoverDistance = 0;
     int anisotropy = 1; // texture filtering of surfaces seen at a grazing angle
-    // Cheaper pixels for software drawing: no sheen of the sun, no rim light, no soft colour
-    // patches across the ground.
-    bool simpleShading = false;
+    // Fine surface detail: the sun's sheen, the ground's mottle, finer clouds, smooth mipmaps.
+    bool detail = false;
 };
 
 // The levels "low", "medium" and "high" (in that order) and the one in use.

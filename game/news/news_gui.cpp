@@ -227,8 +227,6 @@ void NewsGUI::Update() {
     // The gate keeps the dimmed screen (and the list it was opened from) behind it.
     const bool dimmed = state == GuiState::news || state == GuiState::popup;
     m_alpha = dimmed ? std::min(1.0f, m_alpha + fade) : std::max(0.0f, m_alpha - fade);
-    // The list and its gate cover the menu: the keys move over their buttons.
-    if (dimmed) engine::Gui::CoverCanvases();
     if (state != GuiState::news) return;
     const float H = GuiScaling::scaledHeight();
     const float C = ContentHeight();

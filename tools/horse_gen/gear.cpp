@@ -9,9 +9,6 @@
 #include "tools/horse_gen/body.h"
 #include "tools/horse_gen/skin.h"
 #include "tools/horse_gen/unwrap.h"
-#include <chrono>
-#include <cstdio>
-static double NowG(){return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();}
 
 namespace hg {
 
@@ -257,7 +254,6 @@ struct Made {
 
 Made Make(const Ctx& c, ItemSpec& spec) {
     Made out;
-    double t0 = NowG();
     Sdf sdf;
     sdf.root = std::move(spec.shape);
     sdf.Finalize();
@@ -296,9 +292,7 @@ Made Make(const Ctx& c, ItemSpec& spec) {
     so.targetTriangles = spec.triangles;
     so.maxError = 0.006f * c.S;  // the triangle budget decides
     so.threads = 1;              // items are made side by side
-    double t1 = NowG();
     Mesh m = Polygonize(sdf, lo, hi, so);
-    double t2 = NowG();
     if (m.idx.empty()) return out;
     m.skin.resize(m.pos.size());
     for (size_t i = 0; i < m.pos.size(); ++i) {
@@ -315,12 +309,10 @@ Made Make(const Ctx& c, ItemSpec& spec) {
         extraFrom.push_back({m.idx.size() / 3, part});
         m.Append(mesh);
     }
-    double t3 = NowG();
     UnwrapOptions uo;
     uo.textureSize = spec.texture;
     uo.padding = 2;
     Unwrap(m, uo);
-    double t4 = NowG();
     std::vector<const Shape*> leaves = sdf.Solids();
     Image tex = BakeTexture(
         m, spec.texture,
@@ -338,7 +330,6 @@ Made Make(const Ctx& c, ItemSpec& spec) {
             return vec4(LinearToSrgb(col), 1);
         },
         1, 3);
-    (void)t0, (void)t1, (void)t2, (void)t3, (void)t4;
     out.ok = true;
     out.material.name = spec.name;
     out.material.roughness = spec.roughness;
@@ -563,7 +554,7 @@ void Saddle(Ctx& c, const std::string& name, SaddleKind kind, const Palette& pal
         if (part == "seat") return glm::mix(pal.main, pal.second, 0.5f + 0.5f * std::sin(p.z * 60.0f) * 0.2f);
         return pal.main;
     };
-    it.triangles = 1400;
+    it.triangles = 1100;
     it.cell = 0.0055f;
     it.texture = 128;
     it.roughness = 0.55f;
@@ -645,7 +636,7 @@ void Bridle(Ctx& c, const std::string& name, BridleKind kind, const Palette& pal
             q.bone = bones[i];
             rings.push_back(q);
         }
-        reins.push_back(TubeMesh(SmoothRings(rings, 0.02f * S), 6));
+        reins.push_back(TubeMesh(SmoothRings(rings, 0.04f * S), 6));
     }
     ItemSpec it;
     it.name = name;
@@ -659,7 +650,7 @@ void Bridle(Ctx& c, const std::string& name, BridleKind kind, const Palette& pal
         if (part == "rein") return glm::mix(pal.main, pal.trim, 0.3f);
         return pal.main;
     };
-    it.triangles = 1700;
+    it.triangles = 1100;
     it.cell = 0.0035f;
     it.texture = 128;
     it.roughness = 0.5f;
@@ -705,7 +696,7 @@ void Bandages(Ctx& c, const std::string& name, WrapKind kind, const Palette& pal
         vec3 col = glm::mix(pal.main, pal.second, Smooth(0.75f, 0.95f, turn));
         return col;
     };
-    it.triangles = 1200;
+    it.triangles = 900;
     it.cell = 0.0042f;
     it.texture = 128;
     Emit(c, std::move(it));

@@ -10,11 +10,6 @@
 #include "tools/horse_gen/skin.h"
 #include "tools/horse_gen/surface.h"
 #include "tools/horse_gen/unwrap.h"
-#include <chrono>
-#include <cstdlib>
-#include <cstdio>
-static double NowS(){return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();}
-#define HG_T(label) do { double t_ = NowS(); if (std::getenv("HG_TIMES")) std::fprintf(stderr, "%s %.2f\n", label, t_ - tprev); tprev = t_; } while (0)
 
 namespace hg {
 
@@ -49,7 +44,6 @@ Mesh MeshField(const Sdf& sdf, float cell, size_t triangles, int threads, float 
 }
 
 HorseParts BuildHorse(const Breed& breed, const BuildOptions& opt) {
-    double tprev = NowS();
     HorseParts h;
     h.breed = breed;
     h.skel = BuildSkeleton(breed);
@@ -63,7 +57,7 @@ HorseParts BuildHorse(const Breed& breed, const BuildOptions& opt) {
     {
         vec3 lo, hi;
         FieldBounds(field, 0.03f, lo, hi);
-        float cell = 0.0075f * s.scale;
+        float cell = opt.cell * s.scale;
         lo.y = std::max(lo.y, -2 * cell);
         SurfaceOptions so;
         so.cell = cell;
@@ -71,34 +65,29 @@ HorseParts BuildHorse(const Breed& breed, const BuildOptions& opt) {
         so.threads = opt.threads;
         h.body = Polygonize(h.sdf, lo, hi, so, &h.bodyField);
     }
-    HG_T("body mesh");
     SkinOptions so;
     so.falloff = 0.015f * s.scale;
     ComputeSkin(h.body, field, so);
-    HG_T("skin");
     // Hair grows from the skin before the body is cut into texture charts.
-    h.hair = BuildHair(breed, s, field, h.body);
-    HG_T("hair");
-    UnwrapOptions uo;
-    uo.textureSize = opt.textureSize;
-    Unwrap(h.body, uo);
-    auto tags = ComputeTags(h.body, s, field);
-    CoatPainter painter(breed, s);
-    h.coat = BakeTexture(
-        h.body, opt.textureSize,
-        [&](const TexelPoint& tp) { return vec4(painter.Color(tp.pos, tp.nrm, Interpolate(tags, h.body, tp)), 1); },
-        opt.threads);
-    HG_T("unwrap+coat");
+    if (opt.hair) h.hair = BuildHair(breed, s, field, h.body);
+    if (opt.coat) {
+        UnwrapOptions uo;
+        uo.textureSize = opt.textureSize;
+        Unwrap(h.body, uo);
+        auto tags = ComputeTags(h.body, s, field);
+        CoatPainter painter(breed, s);
+        h.coat = BakeTexture(
+            h.body, opt.textureSize,
+            [&](const TexelPoint& tp) { return vec4(painter.Color(tp.pos, tp.nrm, Interpolate(tags, h.body, tp)), 1); },
+            opt.threads);
+    }
     h.eyes = BuildEyes(s);
     h.eye = PaintEyeTexture();
     h.hairAtlas = PaintHairAtlas(breed);
     h.horn = BuildHorn(breed, s);
-    BuildRider(h, opt);
-    HG_T("rider");
+    if (opt.rider) BuildRider(h, opt);
     if (opt.gear) BuildGear(h, opt);
-    HG_T("gear");
     if (opt.clips) h.clips = BuildClips(s);
-    HG_T("clips");
     return h;
 }
 
@@ -120,7 +109,12 @@ std::vector<Anchor> Anchors(const HorseParts& h) {
     a.push_back({"Anchor_Tail", s.Need("Tail3"), bonePos("Tail3")});
     const char* hoofs[4] = {"Anchor_Hoof_FL", "Anchor_Hoof_FR", "Anchor_Hoof_HL", "Anchor_Hoof_HR"};
     for (int l = 0; l < 4; ++l) a.push_back({hoofs[l], s.legs[l].hoof, s.bones[size_t(s.legs[l].hoof)].pos});
-    a.push_back({"Anchor_Rider", s.Need("Saddle"), bonePos("Saddle") + vec3(0, 0.9f, 0)});
+    // Where the rider's eyes are, for the rider's own view.
+    {
+        const Bone& head = s.bones[size_t(s.Need("RiderHead"))];
+        float len = glm::length(head.end - head.pos);
+        a.push_back({"Anchor_RiderView", s.Need("RiderHead"), glm::mix(head.pos, head.end, 0.5f) + vec3(0, 0, 0.4f * len)});
+    }
     return a;
 }
 

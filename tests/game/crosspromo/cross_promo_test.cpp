@@ -178,7 +178,7 @@ TEST_F(CrossPromoTest, OneEscapeClosesOneThingAndNeverQuitsWithIt) {
     EXPECT_FALSE(CrossPromoWrapper::isCrossPromoOpen());
     EXPECT_FALSE(FocusManager::IsLocked());
     EXPECT_FALSE(engine::Device::quitRequested());
-    // Only then does the back key leave, after its question.
+    // Then the main menu's own rule: leaving is asked first.
     Key("Escape");
     EXPECT_TRUE(Logged("ask before leaving the game"));
     EXPECT_FALSE(engine::Device::quitRequested());
