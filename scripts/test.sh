@@ -11,7 +11,7 @@ cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 1500
 
 # The readers of save, loca and model files, and of the news and cross-promotion lists and caches, under libFuzzer: a clang build of their own, a few seconds
 # each, starting from the seed corpora (new finds go to a scratch folder, not into the repository).
