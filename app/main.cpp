@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/data/content.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
@@ -18,6 +20,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
 #include "game/device/app_settings.h"
+#include "game/core/quality_setter.h"
 #include "game/menus/save_transfer.h"
 
 namespace {
@@ -34,9 +37,12 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
-    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, appSettings;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, quality,
+        appSettings;
     int frames = -1;
     std::optional<uint64_t> seed;
+    bool version = false;
+    cli.add_flag("--version", version, "Print the version and build number, then quit");
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio)");
     cli.add_option("--data-dir", dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/stallora)");
     cli.add_option("--scene", scene, "Scene to start in (default: the first scene of the build list)");
@@ -48,6 +54,8 @@ int main(int argc, char** argv) {
     cli.add_option("--window-size", windowSize, "Window size in pixels, for example 1920x1080")
         ->check([](const std::string& v) { return engine::Window::SetInitialSize(v) ? "" : "expected WIDTHxHEIGHT"; });
     cli.add_option("--locale", locale, "Language and country, for example de_DE");
+    cli.add_option("--quality", quality, "Rendering quality (default: chosen for the machine, low on software GL)")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
     cli.add_option("--content", contentDir, "Content folder (default: found beside the program)");
@@ -81,11 +89,23 @@ int main(int argc, char** argv) {
     engine::Log::ParseLevel(logLevel, level);
     engine::Log::SetLevel(level);
     if (!locale.empty()) engine::Device::SetLocaleOverride(locale);
+    QualitySetter::forcedQuality = quality;
     if (!appSettings.empty()) AppSettings::SetFile(appSettings);
 
     engine::RuntimeOptions options;
     options.contentDir = contentDir.empty() ? FindContent(std::filesystem::absolute(argv[0]))
                                             : std::filesystem::path(contentDir);
+    if (version) {
+        // The version the options screen shows, from the same settings file.
+        engine::Content::SetRoot(options.contentDir);
+        std::printf("Stallora 3D %s (build %d)\n", AppSettings::appVersion().c_str(), AppSettings::buildNumber());
+        return 0;
+    }
+    if (!screenshot.empty() && frames < 0) {
+        engine::Log::Error("--screenshot saves the last of --frames N frames: give --frames too (in a script, "
+                           "use its screenshot command)");
+        return 1;
+    }
     options.dataDir = dataDir;
     // Moving saves around needs neither a window nor sound.
     options.headless = headless || *importSave || *exportSave;
@@ -114,6 +134,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         scene = build.front();
+    }
+    if (!screenshot.empty() && !runtime.canScreenshot()) {
+        engine::Log::Errorf("--screenshot cannot work: {}", runtime.WhyNoScreenshot());
+        return 1;
     }
     if (!runtime.Start(scene)) return 2;
 

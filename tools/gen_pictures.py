@@ -209,6 +209,206 @@ def icon_horseshoe():
     return c
 
 
+def icon_tick():
+    c = Canvas(128)
+    c.circle(64, 68, 54, darker(MEADOW_DARK, 0.8))
+    c.circle(64, 64, 54, MEADOW)
+    c.stroke(38, 66, 56, 86, 15, CREAM)
+    c.stroke(56, 86, 92, 44, 15, CREAM)
+    return c
+
+
+def icon_badge():
+    c = Canvas(64)
+    c.circle(32, 34, 29, BARN_DARK)
+    c.circle(32, 32, 29, BARN)
+    c.ring(32, 32, 26, 2.5, (228, 120, 96))
+    return c
+
+
+# ---------------------------------------------------------------- HUD (128 x 128)
+
+
+def round_face(color):
+    c = Canvas(128)
+    c.circle(64, 67, 58, darker(color, 0.72))
+    c.circle(64, 62, 58, color)
+    c.circle(64, 56, 48, darker(color, 1.1) if color != WHEAT else color, 0.3)
+    return c
+
+
+def house_glyph(c, color):
+    c.polygon([(30, 64), (64, 32), (98, 64)], color)
+    c.box(40, 60, 88, 96, color, 3)
+    c.box(57, 74, 71, 96, darker(BARN, 0.95), 2)
+
+
+def icon_home():
+    c = round_face(BARN)
+    house_glyph(c, WHITE)
+    return c
+
+
+def icon_options():
+    c = round_face(WHEAT)
+    teeth = []
+    for i in range(16):
+        ang = i * math.pi / 8 + math.pi / 16
+        r = 40 if i % 2 == 0 else 31
+        for k in (-0.16, 0.16):
+            teeth.append((64 + r * math.cos(ang + k), 62 + r * math.sin(ang + k)))
+    c.polygon(teeth, WHITE)
+    c.circle(64, 62, 13, WHEAT)
+    return c
+
+
+def icon_farm():
+    c = round_face(MEADOW)
+    # a barn with its doors, and the way back beside it
+    c.polygon([(36, 58), (64, 34), (92, 58)], WHITE)
+    c.box(42, 56, 86, 94, WHITE, 3)
+    c.box(54, 68, 74, 94, MEADOW_DARK, 2)
+    c.stroke(54, 68, 74, 94, 3, WHITE)
+    c.stroke(74, 68, 54, 94, 3, WHITE)
+    return c
+
+
+def icon_apple():
+    c = Canvas(128)
+    red, dark = (214, 62, 52), (160, 38, 34)
+    c.circle(48, 76, 36, dark)
+    c.circle(80, 76, 36, dark)
+    c.circle(48, 72, 34, red)
+    c.circle(80, 72, 34, red)
+    c.ellipse(64, 98, 34, 14, red)
+    c.ellipse(48, 58, 10, 14, WHITE, 0.35)
+    c.stroke(64, 44, 70, 20, 7, WOOD)
+    c.ellipse(84, 26, 16, 8, MEADOW)
+    return c
+
+
+def icon_fence():
+    c = Canvas(128)
+    for x in (24, 54, 84):
+        c.polygon([(x, 34), (x + 10, 24), (x + 20, 34), (x + 20, 108), (x, 108)], WOOD)
+        c.box(x + 3, 36, x + 8, 104, darker(WOOD, 1.2), 2, 0.5)
+    c.box(14, 48, 114, 62, darker(WOOD, 0.85), 4)
+    c.box(14, 78, 114, 92, darker(WOOD, 0.85), 4)
+    return c
+
+
+def sparkle():
+    c = Canvas(64)
+    c.circle(32, 32, 14, (255, 236, 170), 0.55)
+    for ang in (0, 90):
+        a = math.radians(ang)
+        dx, dy = math.cos(a), math.sin(a)
+        c.polygon([(32 + 30 * dx, 32 + 30 * dy), (32 - 5 * dy, 32 + 5 * dx),
+                   (32 - 30 * dx, 32 - 30 * dy), (32 + 5 * dy, 32 - 5 * dx)], (255, 246, 200))
+    c.circle(32, 32, 6, WHITE)
+    return c
+
+
+# ---------------------------------------------------------------- ride cards (256 x 160)
+
+
+class Wide(Canvas):
+    """A picture wider than high (the canvas above is square)."""
+
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(w * h)]
+
+
+def sky(c, top, bottom):
+    for y in range(c.h):
+        t = y / (c.h - 1)
+        col = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom))
+        c.box(0, y, c.w, y + 1, col)
+
+
+def hill(c, cx, cy, rx, ry, color):
+    c.ellipse(cx, cy, rx, ry, color)
+
+
+def tree(c, x, y, size, leaf):
+    c.box(x - size * 0.08, y - size * 0.1, x + size * 0.08, y + size * 0.5, WOOD)
+    c.circle(x, y - size * 0.25, size * 0.4, leaf)
+    c.circle(x - size * 0.22, y - size * 0.05, size * 0.28, leaf)
+    c.circle(x + size * 0.24, y - size * 0.08, size * 0.3, darker(leaf, 0.9))
+
+
+def pine(c, x, y, size, color):
+    c.box(x - size * 0.06, y, x + size * 0.06, y + size * 0.3, WOOD)
+    c.polygon([(x, y - size), (x + size * 0.4, y + size * 0.05), (x - size * 0.4, y + size * 0.05)], color)
+
+
+def trail(c, points, width, color):
+    for (ax, ay), (bx, by) in zip(points, points[1:]):
+        c.stroke(ax, ay, bx, by, width, color)
+
+
+def round_card(c, radius=18):
+    w, h = c.w, c.h
+    for y in range(h):
+        for x in range(w):
+            qx = abs(x + 0.5 - w / 2) - (w / 2 - radius)
+            qy = abs(y + 0.5 - h / 2) - (h / 2 - radius)
+            d = math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - radius
+            c.px[y * w + x][3] *= min(1.0, max(0.0, 0.5 - d))
+    return c
+
+
+def ride_meadow():
+    c = Wide(256, 160)
+    sky(c, (150, 205, 240), (226, 240, 248))
+    c.circle(206, 34, 16, (255, 240, 180))
+    hill(c, 60, 150, 150, 70, (140, 190, 100))
+    hill(c, 220, 160, 150, 80, MEADOW)
+    trail(c, [(128, 160), (120, 130), (146, 110), (136, 92)], 12, (214, 180, 124))
+    for x, y, col in ((40, 128, (240, 120, 130)), (70, 140, WHITE), (200, 132, (250, 210, 80)),
+                      (176, 146, (240, 120, 130)), (226, 120, WHITE), (96, 120, (250, 210, 80))):
+        c.circle(x, y, 4, col)
+    tree(c, 214, 98, 40, MEADOW_DARK)
+    return round_card(c)
+
+
+def ride_forest():
+    c = Wide(256, 160)
+    sky(c, (170, 210, 230), (220, 236, 220))
+    hill(c, 128, 170, 190, 80, (96, 150, 80))
+    trail(c, [(110, 160), (124, 130), (112, 108), (126, 90)], 14, (170, 130, 90))
+    for x, y, s in ((30, 120, 80), (70, 110, 64), (190, 118, 76), (232, 124, 84), (156, 96, 50), (100, 92, 44)):
+        pine(c, x, y, s, darker(MEADOW_DARK, 0.85))
+    return round_card(c)
+
+
+def ride_lake():
+    c = Wide(256, 160)
+    sky(c, (140, 200, 240), (230, 242, 250))
+    hill(c, 40, 110, 120, 40, (150, 180, 120))
+    hill(c, 230, 108, 100, 34, (130, 170, 110))
+    c.ellipse(150, 122, 120, 26, (90, 160, 210))
+    c.ellipse(150, 118, 90, 12, (150, 200, 235), 0.6)
+    hill(c, 60, 175, 150, 50, MEADOW)
+    trail(c, [(40, 160), (70, 146), (120, 150), (170, 142)], 10, (214, 190, 140))
+    tree(c, 34, 122, 36, MEADOW_DARK)
+    return round_card(c)
+
+
+def ride_hills():
+    c = Wide(256, 160)
+    sky(c, (130, 190, 235), (236, 232, 220))
+    hill(c, 60, 120, 110, 60, (120, 170, 100))
+    hill(c, 190, 110, 120, 70, (104, 156, 90))
+    hill(c, 128, 175, 200, 70, (150, 196, 110))
+    trail(c, [(100, 160), (136, 132), (118, 112), (160, 86), (190, 62)], 10, (214, 180, 124))
+    c.stroke(40, 152, 230, 150, 3, WOOD, 0.7)
+    for x in range(48, 232, 26):
+        c.box(x - 2, 140, x + 2, 154, WOOD)
+    return round_card(c)
+
+
 # ---------------------------------------------------------------- portraits (192 x 192)
 
 
@@ -287,6 +487,18 @@ def main():
         "contact": icon_contact(),
         "star": icon_star(),
         "horseshoe": icon_horseshoe(),
+        "hud_home": icon_home(),
+        "hud_options": icon_options(),
+        "hud_farm": icon_farm(),
+        "apple": icon_apple(),
+        "fence": icon_fence(),
+        "sparkle": sparkle(),
+        "ride_meadow": ride_meadow(),
+        "ride_forest": ride_forest(),
+        "ride_lake": ride_lake(),
+        "ride_hills": ride_hills(),
+        "tick": icon_tick(),
+        "badge": icon_badge(),
         "portrait_farm": portrait(SKY, BARN, SKIN, (120, 78, 40), hat_straw),
         "portrait_riding": portrait((180, 210, 150), CHOCOLATE, SKIN, (60, 40, 30), hat_helmet),
         "portrait_stable": portrait(WHEAT, MEADOW_DARK, SKIN_DARK, (40, 30, 25), hat_cap),

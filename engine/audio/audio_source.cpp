@@ -9,6 +9,8 @@
 
 namespace engine {
 
+STALLORA_ENUM(AudioChannel, {{"Effects", AudioChannel::Effects}, {"Music", AudioChannel::Music}});
+
 STALLORA_REFLECT(AudioSource) {
     t.Field("clip", &AudioSource::clip);
     t.Field("loop", &AudioSource::loop);
@@ -16,6 +18,7 @@ STALLORA_REFLECT(AudioSource) {
     t.Field("pitch", &AudioSource::pitch);
     t.Field("playOnAwake", &AudioSource::playOnAwake);
     t.Field("mute", &AudioSource::mute);
+    t.Field("channel", &AudioSource::channel);
     t.Op("Play", &AudioSource::Play);
     t.Op("Stop", &AudioSource::Stop);
 }
@@ -25,6 +28,8 @@ STALLORA_REFLECT(AudioListener) {}
 STALLORA_STATIC_RESET({
     AudioListener::volume = 1;
     AudioListener::pause = false;
+    AudioListener::effectsVolume = 1;
+    AudioListener::musicVolume = 1;
 });
 
 AudioDevice* AudioSource::Device() const {
@@ -41,7 +46,7 @@ void AudioSource::Adopt(AudioDevice* d) {
 }
 
 float AudioSource::heardVolume() const {
-    return mute || AudioListener::pause ? 0.0f : volume;
+    return mute || AudioListener::pause ? 0.0f : volume * AudioListener::ChannelVolume(channel);
 }
 
 void AudioSource::Play() {

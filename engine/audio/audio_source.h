@@ -11,10 +11,14 @@ namespace engine {
 
 class AudioDevice;
 
+// Which of the player's volume settings a sound follows.
+enum class AudioChannel { Effects, Music };
+
 // Plays a clip: looping or once, at a volume and pitch; PlayOneShot overlays extra sounds.
 class AudioSource : public Component {
 public:
     std::shared_ptr<AudioClip> clip;
+    AudioChannel channel = AudioChannel::Effects;
     bool loop = false;
     float volume = 1;
     float pitch = 1;
@@ -26,6 +30,8 @@ public:
     void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1);
     void Stop();
     bool isPlaying() const;
+    // One-shots started and not yet seen to end (the frame's sync drops finished ones).
+    size_t oneShotCount() const { return m_oneShots.size(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -44,11 +50,17 @@ private:
     AudioDevice* m_device = nullptr;
 };
 
-// Where the player hears from; `volume` scales every sound, `pause` silences and holds them.
+// Where the player hears from; `volume` scales every sound (the master volume), `pause`
+// silences and holds them, and each channel has its own volume on top.
 class AudioListener : public Component {
 public:
     static inline float volume = 1;
     static inline bool pause = false;
+    static inline float effectsVolume = 1;
+    static inline float musicVolume = 1;
+    static float ChannelVolume(AudioChannel channel) {
+        return channel == AudioChannel::Music ? musicVolume : effectsVolume;
+    }
 };
 
 // Owns the sound device and keeps sources and the listener up to date each frame.

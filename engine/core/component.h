@@ -91,6 +91,7 @@ private:
     bool m_started = false;
     bool m_live = false;   // OnEnable delivered and not yet OnDisable
     bool m_startQueued = false;
+    bool m_indexed = false; // in the world's per-type index (its object is active in the hierarchy)
     size_t m_startSlot = 0;  // index in the world's start queue while m_startQueued
     int m_routines = 0;    // routines owned and still running
 };

@@ -7,7 +7,11 @@ namespace engine {
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Objects normally leave the index when they go inactive on the way out; this is the backstop.
+    if (m_world)
+        for (auto& c : m_components) m_world->UnindexComponent(c.get());
+}
 
 std::vector<Ref<Component>> GameObject::Snapshot() const {
     std::vector<Ref<Component>> out;
@@ -61,6 +65,8 @@ void GameObject::RefreshActive() {
 
 void GameObject::ActivateComponents() {
     std::vector<Ref<Component>> snapshot = Snapshot();
+    // All of them first: an Awake may look for a component further down the same object.
+    for (auto& c : m_components) m_world->IndexComponent(c.get());
     for (auto& r : snapshot) {
         Component* c = r.get();
         if (!c || !m_activeInHierarchy || c->m_destroyPending) continue;
@@ -70,6 +76,7 @@ void GameObject::ActivateComponents() {
 
 void GameObject::DeactivateComponents() {
     std::vector<Ref<Component>> snapshot = Snapshot();
+    for (auto& c : m_components) m_world->UnindexComponent(c.get());
     for (auto& r : snapshot) {
         Component* c = r.get();
         if (!c) continue;
@@ -92,6 +99,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     Component* raw = c.get();
     m_components.push_back(std::move(c));
     if (m_activeInHierarchy) {
+        m_world->IndexComponent(raw);
         Ref<Component> alive(raw);
         raw->WakeUp();
         if (!alive) return nullptr;

@@ -53,7 +53,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     Component* GetComponent(const TypeInfo& type) const;
@@ -61,7 +61,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive descendants only when asked.
@@ -109,6 +109,14 @@ public:
             if (!c->gameObject()->VisitTree(includeInactive, fn)) return false;
         return true;
     }
+    template <class Fn>
+    bool VisitTree(bool includeInactive, Fn&& fn) {
+        if (!includeInactive && !(m_template ? m_activeSelf : m_activeInHierarchy)) return true;
+        if (!fn(*this)) return false;
+        for (Transform* c : m_transform.children())
+            if (!c->gameObject()->VisitTree(includeInactive, fn)) return false;
+        return true;
+    }
 
 private:
     friend class World;
@@ -125,6 +133,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     World* m_world = nullptr;
     size_t m_worldIndex = 0;
+    uint64_t m_seq = 0; // creation sequence in the world: the order of FindObjectsOfType
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;

@@ -73,6 +73,7 @@ TypeInfo& TypeRegistry::Declare(std::type_index id) {
     if (!slot) {
         slot = std::make_unique<TypeInfo>();
         slot->id = id;
+        slot->index = static_cast<uint32_t>(m_byId.size() - 1);
     }
     return *slot;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,7 @@ class TypeInfo {
 public:
     std::string name;                // registered name; empty until registered
     std::type_index id{typeid(void)};
+    uint32_t index = 0;              // dense number of the type, in order of declaration
     const TypeInfo* base = nullptr;  // registered base type (fields and operations are inherited)
     void* (*toBase)(void*) = nullptr;
     bool isComponent = false;
@@ -72,6 +74,8 @@ public:
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index id) const;
     std::vector<const TypeInfo*> All() const;
+    // How many types are declared (TypeInfo::index is below this).
+    size_t count() const { return m_byId.size(); }
 
     // Enumerations by member name.
     void DeclareEnum(std::type_index id, std::string name, std::vector<std::pair<std::string, int64_t>> members);
@@ -115,6 +119,22 @@ TypeInfo& TypeOf() {
         return t;
     }();
     return info;
+}
+
+// The component as a T, or none. For component types the answer is worked out once per concrete
+// type and then read from a table: lookups by type run every frame, a dynamic_cast per component
+// was most of a frame's time.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        static std::vector<uint8_t> known; // by TypeInfo::index: 0 not yet asked, 1 is a T, 2 is not
+        const uint32_t i = c->type().index;
+        if (i >= known.size()) known.resize(std::max<size_t>(i + 1, TypeRegistry::Get().count()), 0);
+        if (!known[i]) known[i] = dynamic_cast<T*>(c) ? 1 : 2;
+        return known[i] == 1 ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
 }
 
 // Pointer to a component as its own type's field functions expect it.

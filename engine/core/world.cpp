@@ -57,6 +57,7 @@ GameObject* World::CreateObject(std::string name, bool asTemplate) {
     g->m_world = this;
     g->m_template = asTemplate;
     g->m_worldIndex = m_objects.size();
+    g->m_seq = ++m_objectSeq;
     GameObject* raw = g.get();
     m_objects.push_back(std::move(g));
     raw->RefreshActive();
@@ -147,6 +148,7 @@ void World::DestroyTree(GameObject* g) {
 void World::DestroyComponentNow(Component* c) {
     GameObject* g = c->gameObject();
     Ref<Component> alive(c);
+    UnindexComponent(c);
     m_routines.StopAll(c);
     c->FallAsleep();
     if (!alive) return;
@@ -183,26 +185,87 @@ void World::ProcessDestroys() {
         if (d.target) DestroyImmediate(d.target.get());
 }
 
+// ---------------------------------------------------------------- per-type index
+
+uint32_t World::NewQueryId() {
+    static uint32_t next = 0;
+    return next++;
+}
+
+const World::ComponentIndex& World::BuildIndex(uint32_t id, bool (*matches)(Component*)) const {
+    if (id >= m_indexes.size()) m_indexes.resize(id + 1);
+    auto index = std::make_unique<ComponentIndex>();
+    index->matches = matches;
+    // m_objects is in creation order, and so are the components of each object.
+    for (auto& g : m_objects)
+        if (g)
+            for (auto& c : g->m_components)
+                if (c->m_indexed && matches(c.get())) index->items.push_back({static_cast<int64_t>(g->m_seq), c->m_seq, c.get()});
+    m_indexOrder.push_back(index.get());
+    m_indexes[id] = std::move(index);
+    return *m_indexes[id];
+}
+
+const std::vector<World::ComponentIndex*>& World::IndexesOf(Component* c) const {
+    const uint32_t t = c->type().index;
+    if (t >= m_membership.size()) m_membership.resize(t + 1);
+    TypeMembership& m = m_membership[t];
+    // Indexes made since this type was last seen: whether they take it depends on the type alone.
+    for (; m.checked < m_indexOrder.size(); ++m.checked)
+        if (m_indexOrder[m.checked]->matches(c)) m.in.push_back(m_indexOrder[m.checked]);
+    return m.in;
+}
+
+void World::IndexComponent(Component* c) {
+    if (c->m_indexed) return;
+    c->m_indexed = true;
+    const SortedComponents::Entry e{static_cast<int64_t>(c->m_gameObject->m_seq), c->m_seq, c};
+    for (ComponentIndex* index : IndexesOf(c)) index->Add(e);
+}
+
+void World::UnindexComponent(Component* c) {
+    if (!c->m_indexed) return;
+    c->m_indexed = false;
+    const SortedComponents::Entry key{static_cast<int64_t>(c->m_gameObject->m_seq), c->m_seq, c};
+    for (ComponentIndex* index : IndexesOf(c))
+        if (index->Take(key) && index->WantsCompaction()) index->Compact();
+}
+
 // ---------------------------------------------------------------- call lists
 
-void World::CallList::Insert(Component* c) {
-    if (iterating) {
-        pending.push_back(c);
-        return;
-    }
-    CallEntry e{c->executionOrder(), c->sequence(), c};
-    if (items.empty() || CallEntry::Before(items.back(), e)) {
+void World::SortedComponents::Add(const Entry& e) {
+    if (items.empty() || Entry::Before(items.back(), e)) {
         items.push_back(e);
         return;
     }
-    auto it = std::lower_bound(items.begin(), items.end(), e, CallEntry::Before);
-    // Re-enabled while its old slot is still a hole: take the slot back.
-    if (it != items.end() && it->c == nullptr && it->order == e.order && it->seq == e.seq) {
-        it->c = c;
+    auto it = std::lower_bound(items.begin(), items.end(), e, Entry::Before);
+    if (it != items.end() && !it->c && it->major == e.major && it->minor == e.minor) {
+        it->c = e.c;
         --holes;
         return;
     }
     items.insert(it, e);
+}
+
+bool World::SortedComponents::Take(const Entry& key) {
+    auto it = std::lower_bound(items.begin(), items.end(), key, Entry::Before);
+    while (it != items.end() && it->c != key.c && it->major == key.major && it->minor == key.minor) ++it;
+    if (it == items.end() || it->c != key.c) return false;
+    it->c = nullptr;
+    ++holes;
+    return true;
+}
+
+void World::SortedComponents::Compact() {
+    std::erase_if(items, [](const Entry& e) { return e.c == nullptr; });
+    holes = 0;
+}
+
+void World::CallList::Insert(Component* c) {
+    if (iterating)
+        pending.push_back(c);
+    else
+        Add({c->executionOrder(), c->sequence(), c});
 }
 
 void World::CallList::Remove(Component* c) {
@@ -211,21 +274,11 @@ void World::CallList::Remove(Component* c) {
         pending.erase(pit);
         return;
     }
-    CallEntry key{c->executionOrder(), c->sequence(), c};
-    auto it = std::lower_bound(items.begin(), items.end(), key, CallEntry::Before);
-    while (it != items.end() && it->c != c && it->order == key.order && it->seq == key.seq) ++it;
-    if (it == items.end() || it->c != c) return;
-    it->c = nullptr;
-    ++holes;
-    // Compact lazily: many removals in a row (a scene unload) stay linear overall.
-    if (!iterating && holes > 32 && holes * 4 > items.size()) Flush();
+    if (Take({c->executionOrder(), c->sequence(), c}) && !iterating && WantsCompaction()) Flush();
 }
 
 void World::CallList::Flush() {
-    if (holes) {
-        std::erase_if(items, [](const CallEntry& e) { return e.c == nullptr; });
-        holes = 0;
-    }
+    if (holes) Compact();
     if (!pending.empty()) {
         std::vector<Component*> p;
         p.swap(pending);

@@ -60,8 +60,19 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
     std::vector<GameObject*> RootObjects() const;
     GameObject* FindObject(std::string_view name) const;
+    // Components of type T (or derived from it) on objects that are active in the hierarchy,
+    // enabled or not; with includeInactive also on inactive objects (templates never). In the
+    // order the objects were created and, on one object, the order the components were added.
+    // Without includeInactive the answer comes from a per-type index the world keeps up to date.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (!includeInactive) {
+                for (const SortedComponents::Entry& e : IndexOf<T>().items)
+                    if (e.c) return static_cast<T*>(e.c);
+                return nullptr;
+            }
+        }
         for (auto& g : m_objects)
             if (g && !g->isTemplate() && (includeInactive || g->activeInHierarchy()))
                 if (T* c = g->GetComponent<T>()) return c;
@@ -70,6 +81,15 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (!includeInactive) {
+                const ComponentIndex& index = IndexOf<T>();
+                out.reserve(index.items.size() - index.holes);
+                for (const SortedComponents::Entry& e : index.items)
+                    if (e.c) out.push_back(static_cast<T*>(e.c));
+                return out;
+            }
+        }
         for (auto& g : m_objects)
             if (g && !g->isTemplate() && (includeInactive || g->activeInHierarchy()))
                 for (T* c : g->GetComponents<T>()) out.push_back(c);
@@ -117,24 +137,62 @@ public:
     void ComponentBecameLive(Component* c);
     void ComponentLeftLive(Component* c);
     void ForgetComponent(Component* c);
+    // The per-type index follows objects into and out of the active hierarchy.
+    void IndexComponent(Component* c);
+    void UnindexComponent(Component* c);
     void RunOnGUI();
 
 private:
-    // Components of one per-frame pass, sorted by (execution order, creation sequence). The key is
-    // kept beside the pointer so a removal is a binary search even while holes are pending.
-    struct CallEntry {
-        int order;
-        uint64_t seq;
-        Component* c;
-        static bool Before(const CallEntry& a, const CallEntry& b) {
-            return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-        }
+    // Components sorted by a two-part key, kept beside each pointer so that a removal is a binary
+    // search. A removal leaves a hole (none) that a later compaction drops: many removals in a
+    // row (a scene unload) stay linear.
+    struct SortedComponents {
+        struct Entry {
+            int64_t major;
+            uint64_t minor;
+            Component* c;
+            static bool Before(const Entry& a, const Entry& b) {
+                return a.major != b.major ? a.major < b.major : a.minor < b.minor;
+            }
+        };
+        std::vector<Entry> items;
+        size_t holes = 0;
+        // Takes back the hole of the same key (switched on again before a compaction).
+        void Add(const Entry& e);
+        // False when it is not there.
+        bool Take(const Entry& key);
+        bool WantsCompaction() const { return holes > 32 && holes * 4 > items.size(); }
+        void Compact();
     };
-    struct CallList {
-        std::vector<CallEntry> items;
+    // The components of one queried type, by (object sequence, component sequence).
+    struct ComponentIndex : SortedComponents {
+        bool (*matches)(Component*) = nullptr;
+    };
+    // Which indexes the components of one concrete type belong to; the first `checked` indexes
+    // of m_indexOrder have been tested.
+    struct TypeMembership {
+        size_t checked = 0;
+        std::vector<ComponentIndex*> in;
+    };
+    static uint32_t NewQueryId();
+    template <class T>
+    static uint32_t QueryId() {
+        static const uint32_t id = NewQueryId();
+        return id;
+    }
+    template <class T>
+    const ComponentIndex& IndexOf() const {
+        const uint32_t id = QueryId<T>();
+        if (id < m_indexes.size() && m_indexes[id]) return *m_indexes[id];
+        return BuildIndex(id, [](Component* c) { return ComponentCast<T>(c) != nullptr; });
+    }
+    const ComponentIndex& BuildIndex(uint32_t id, bool (*matches)(Component*)) const;
+    const std::vector<ComponentIndex*>& IndexesOf(Component* c) const;
+
+    // Components of one per-frame pass, by (execution order, creation sequence).
+    struct CallList : SortedComponents {
         std::vector<Component*> pending;  // added while the pass runs; joins after it
         bool iterating = false;
-        size_t holes = 0;
         void Insert(Component* c);
         void Remove(Component* c);
         void Flush();
@@ -152,6 +210,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     size_t m_deadObjects = 0;
+    uint64_t m_objectSeq = 0;
+    mutable std::vector<std::unique_ptr<ComponentIndex>> m_indexes; // by query id
+    mutable std::vector<ComponentIndex*> m_indexOrder;               // in order of creation
+    mutable std::vector<TypeMembership> m_membership;                // by TypeInfo::index
     uint64_t m_componentSeq = 0;
     CallList m_update, m_lateUpdate, m_fixedUpdate, m_gui;
     std::vector<Component*> m_startQueue;  // a component knows its slot (m_startSlot)

@@ -503,6 +503,10 @@ std::vector<GameObject*> BuildRoots(World& world, const json& doc, LoadContext& 
 void Content::SetRoot(fs::path dir) { Root() = std::move(dir); }
 const fs::path& Content::root() { return Root(); }
 fs::path Content::ScenePath(const std::string& name) { return Root() / "scenes" / (name + ".json"); }
+bool Content::SceneExists(const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && IsContentPath(name) && fs::is_regular_file(ScenePath(name), ec);
+}
 fs::path Content::ResourcePath(const std::string& path) { return Root() / "resources" / (path + ".json"); }
 
 std::vector<std::string> Content::BuildScenes() {

@@ -34,6 +34,8 @@ public:
     static void SetRoot(std::filesystem::path dir);
     static const std::filesystem::path& root();
     static std::filesystem::path ScenePath(const std::string& name);
+    // Whether a scene of that name is there to load (a name inside the content folder).
+    static bool SceneExists(const std::string& name);
     static std::filesystem::path ResourcePath(const std::string& path);
     // Whether a path named by content stays below the content folder: relative, no "..", no "\\".
     static bool IsContentPath(std::string_view path);

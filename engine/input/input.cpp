@@ -1,5 +1,6 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -23,6 +24,13 @@ const char* const kKeyNames[kKeys] = {
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "LeftShift",
     "RightShift", "LeftControl", "RightControl", "Delete"};
 
+constexpr size_t kPadButtons = static_cast<size_t>(GamepadButton::Count);
+constexpr size_t kPadAxes = static_cast<size_t>(GamepadAxis::Count);
+
+const char* const kPadButtonNames[kPadButtons] = {
+    "None", "A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder",
+    "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
+
 struct MouseMove { Vector2 p; };
 struct MouseButton { int button; bool down; };
 struct Scroll { float d; };
@@ -30,7 +38,9 @@ struct Key { KeyCode key; bool down; };
 struct Text { std::string s; };
 struct TouchEv { int id; TouchPhase phase; Vector2 p; };
 struct Accel { Vector3 a; };
-using Event = std::variant<MouseMove, MouseButton, Scroll, Key, Text, TouchEv, Accel>;
+struct PadButton { GamepadButton button; bool down; };
+struct PadAxis { GamepadAxis axis; float value; };
+using Event = std::variant<MouseMove, MouseButton, Scroll, Key, Text, TouchEv, Accel, PadButton, PadAxis>;
 
 struct State {
     std::deque<Event> queue;
@@ -41,6 +51,9 @@ struct State {
     std::string text;
     std::vector<Touch> touches;
     Vector3 accel{0};
+    std::array<bool, kPadButtons> padHeld{}, padDown{}, padUp{};
+    std::array<float, kPadAxes> axes{};
+    bool pointerActivity = false;
 };
 
 State& S() {
@@ -53,6 +66,11 @@ size_t KeyIndex(KeyCode k) {
     return i < kKeys ? i : 0;
 }
 
+size_t PadIndex(GamepadButton b) {
+    auto i = static_cast<size_t>(b);
+    return i < kPadButtons ? i : 0;
+}
+
 // True when applying `e` would make a press and its release fall in one frame; such events wait
 // for the next frame.
 bool ConflictsWithThisFrame(const Event& e, const State& s) {
@@ -61,6 +79,8 @@ bool ConflictsWithThisFrame(const Event& e, const State& s) {
                (b->down ? s.up[static_cast<size_t>(b->button)] : s.down[static_cast<size_t>(b->button)]);
     if (auto* k = std::get_if<Key>(&e))
         return k->down ? s.keyUp[KeyIndex(k->key)] : s.keyDown[KeyIndex(k->key)];
+    if (auto* b = std::get_if<PadButton>(&e))
+        return b->down ? s.padUp[PadIndex(b->button)] : s.padDown[PadIndex(b->button)];
     if (auto* t = std::get_if<TouchEv>(&e)) {
         for (auto& touch : s.touches)
             if (touch.fingerId == t->id)
@@ -72,11 +92,12 @@ bool ConflictsWithThisFrame(const Event& e, const State& s) {
 
 void Apply(const Event& e, State& s) {
     if (auto* m = std::get_if<MouseMove>(&e)) {
+        if (m->p != s.mouse) s.pointerActivity = true;
         s.mouse = m->p;
     } else if (auto* b = std::get_if<MouseButton>(&e)) {
         if (b->button < 0 || b->button >= kButtons) return;
         auto i = static_cast<size_t>(b->button);
-        if (b->down && !s.held[i]) s.down[i] = true;
+        if (b->down && !s.held[i]) s.down[i] = s.pointerActivity = true;
         if (!b->down && s.held[i]) s.up[i] = true;
         s.held[i] = b->down;
     } else if (auto* sc = std::get_if<Scroll>(&e)) {
@@ -94,6 +115,7 @@ void Apply(const Event& e, State& s) {
             if (touch.fingerId == te->id) found = &touch;
         if (!found) {
             if (te->phase != TouchPhase::Began) return;
+            s.pointerActivity = true;
             s.touches.push_back({te->id, TouchPhase::Began, te->p, Vector2(0)});
             return;
         }
@@ -105,6 +127,15 @@ void Apply(const Event& e, State& s) {
             found->phase = TouchPhase::Moved;
     } else if (auto* a = std::get_if<Accel>(&e)) {
         s.accel = a->a;
+    } else if (auto* pb = std::get_if<PadButton>(&e)) {
+        size_t i = PadIndex(pb->button);
+        if (i == 0) return;
+        if (pb->down && !s.padHeld[i]) s.padDown[i] = true;
+        if (!pb->down && s.padHeld[i]) s.padUp[i] = true;
+        s.padHeld[i] = pb->down;
+    } else if (auto* pa = std::get_if<PadAxis>(&e)) {
+        auto i = static_cast<size_t>(pa->axis);
+        if (i < kPadAxes) s.axes[i] = std::clamp(pa->value, -1.0f, 1.0f);
     }
 }
 
@@ -123,6 +154,18 @@ KeyCode KeyFromName(std::string_view name) {
 }
 
 const char* KeyName(KeyCode key) { return kKeyNames[KeyIndex(key)]; }
+
+GamepadButton GamepadButtonFromName(std::string_view name) {
+    for (size_t i = 1; i < kPadButtons; ++i)
+        if (name == kPadButtonNames[i]) return static_cast<GamepadButton>(i);
+    if (name == "Up") return GamepadButton::DpadUp;
+    if (name == "Down") return GamepadButton::DpadDown;
+    if (name == "Left") return GamepadButton::DpadLeft;
+    if (name == "Right") return GamepadButton::DpadRight;
+    return GamepadButton::None;
+}
+
+const char* GamepadButtonName(GamepadButton button) { return kPadButtonNames[PadIndex(button)]; }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 const Touch& Input::GetTouch(int index) { return S().touches.at(static_cast<size_t>(index)); }
@@ -158,6 +201,15 @@ bool Finite(float v, const char* what) {
 }
 } // namespace
 
+bool Input::GetButtonDown(GamepadButton b) { return PadIndex(b) && S().padDown[PadIndex(b)]; }
+bool Input::GetButton(GamepadButton b) { return PadIndex(b) && S().padHeld[PadIndex(b)]; }
+bool Input::GetButtonUp(GamepadButton b) { return PadIndex(b) && S().padUp[PadIndex(b)]; }
+float Input::GetAxis(GamepadAxis a) {
+    auto i = static_cast<size_t>(a);
+    return i < kPadAxes ? S().axes[i] : 0.0f;
+}
+bool Input::pointerActivity() { return S().pointerActivity; }
+
 void Input::FeedMouseMove(Vector2 position) {
     if (Finite(position, "mouse position")) S().queue.emplace_back(MouseMove{position});
 }
@@ -173,6 +225,10 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
 void Input::FeedAcceleration(Vector3 a) {
     if (Finite(a, "tilt")) S().queue.emplace_back(Accel{a});
 }
+void Input::FeedGamepadButton(GamepadButton b, bool down) { S().queue.emplace_back(PadButton{b, down}); }
+void Input::FeedGamepadAxis(GamepadAxis a, float value) {
+    if (Finite(value, "controller axis")) S().queue.emplace_back(PadAxis{a, value});
+}
 
 void Input::BeginFrame() {
     State& s = S();
@@ -180,6 +236,9 @@ void Input::BeginFrame() {
     s.up = {};
     s.keyDown = {};
     s.keyUp = {};
+    s.padDown = {};
+    s.padUp = {};
+    s.pointerActivity = false;
     s.scroll = 0;
     s.text.clear();
     std::erase_if(s.touches, [](const Touch& t) {

@@ -30,6 +30,19 @@ enum class KeyCode {
 KeyCode KeyFromName(std::string_view name);
 const char* KeyName(KeyCode key);
 
+// Buttons of a game controller, named by their place on a common pad (A is the lower face
+// button). Every connected controller feeds the same set.
+enum class GamepadButton {
+    None, A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DpadUp, DpadDown, DpadLeft, DpadRight, Count
+};
+// Sticks from -1 to 1 (x right, y up) and triggers from 0 to 1.
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+
+// "A", "DpadUp" (also "Up") ... and back; GamepadButton::None for an unknown name.
+GamepadButton GamepadButtonFromName(std::string_view name);
+const char* GamepadButtonName(GamepadButton button);
+
 // The input state of the current frame. Backends (window, driver, tests) feed events at any time;
 // they are applied at the start of the next frame so every component in a frame sees the same
 // state. A press and release that arrive between two frames are spread over two frames, so a
@@ -59,6 +72,15 @@ public:
     // Tilt stand-in: x right, y forward, in g; arrow keys or a controller feed it.
     static Vector3 acceleration();
 
+    // --- game controller ---
+    static bool GetButtonDown(GamepadButton button);
+    static bool GetButton(GamepadButton button);
+    static bool GetButtonUp(GamepadButton button);
+    static float GetAxis(GamepadAxis axis);
+    // Whether the mouse moved, a mouse button or a finger went down this frame: the player
+    // reached for the pointer.
+    static bool pointerActivity();
+
     // --- feeding (backends, the scripted driver, tests) ---
     static void FeedMouseMove(Vector2 position);
     static void FeedMouseButton(int button, bool down);
@@ -67,6 +89,8 @@ public:
     static void FeedText(std::string_view utf8);
     static void FeedTouch(int fingerId, TouchPhase phase, Vector2 position);
     static void FeedAcceleration(Vector3 a);
+    static void FeedGamepadButton(GamepadButton button, bool down);
+    static void FeedGamepadAxis(GamepadAxis axis, float value);
 
     // Applies what was fed since the last frame; called once at the start of every frame.
     static void BeginFrame();

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <ifaddrs.h>
+#include <mutex>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 #include "engine/core/world.h"
@@ -24,11 +26,24 @@ struct DeviceState {
     float dpi = 96;
     std::optional<bool> reachable;
     std::function<bool(const std::string&)> opener;
+    std::function<bool(const std::string&)> clipboard;
+    std::function<void(bool)> fullscreenHandler;
+    bool fullscreen = false;
     bool quit = false;
 };
 DeviceState& S() {
     static DeviceState s;
     return s;
+}
+
+// Filled by reaper threads, emptied on the main loop.
+struct FailedUrls {
+    std::mutex mutex;
+    std::vector<std::string> urls;
+};
+FailedUrls& Failed() {
+    static FailedUrls f;
+    return f;
 }
 
 bool SpawnXdgOpen(const std::string& url) {
@@ -42,9 +57,10 @@ bool SpawnXdgOpen(const std::string& url) {
     }
     // xdg-open hands over to the desktop and ends soon; reap it off the main loop so neither the
     // frame waits nor a finished child lingers as a zombie.
-    std::thread([pid] {
+    std::thread([pid, url] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            Device::ReportFailedUrl(url);
     }).detach();
     return true;
 }
@@ -54,7 +70,11 @@ STALLORA_STATIC_RESET({
     // The screen and the locale are facts of the machine and the command line; keep them.
     S().reachable.reset();
     S().opener = nullptr;
+    S().clipboard = nullptr;
+    S().fullscreenHandler = nullptr;
     S().quit = false;
+    std::lock_guard lock(Failed().mutex);
+    Failed().urls.clear();
 });
 
 std::string Device::NormalizeLocale(std::string_view raw) {
@@ -129,14 +149,43 @@ bool Device::OpenURL(std::string_view url) {
     std::string u(url);
     if (!IsAllowedUrl(u)) {
         Log::Warningf("refusing to open \"{}\": only http, https and mailto addresses are opened", u);
+        ReportFailedUrl(u);
         return false;
     }
     Log::Infof("opening {}", u);
-    if (S().opener) return S().opener(u);
-    return SpawnXdgOpen(u);
+    bool started = S().opener ? S().opener(u) : SpawnXdgOpen(u);
+    // The player is told (the game reads the failures each frame); a later failure of the
+    // desktop is reported the same way by the reaper.
+    if (!started) ReportFailedUrl(u);
+    return started;
 }
 
 void Device::SetUrlOpener(std::function<bool(const std::string&)> opener) { S().opener = std::move(opener); }
+
+std::vector<std::string> Device::TakeFailedUrls() {
+    std::lock_guard lock(Failed().mutex);
+    return std::exchange(Failed().urls, {});
+}
+
+void Device::ReportFailedUrl(std::string url) {
+    std::lock_guard lock(Failed().mutex);
+    Failed().urls.push_back(std::move(url));
+}
+
+bool Device::SetClipboardText(const std::string& text) { return S().clipboard && S().clipboard(text); }
+void Device::SetClipboardHandler(std::function<bool(const std::string&)> handler) {
+    S().clipboard = std::move(handler);
+}
+
+bool Device::fullscreen() { return S().fullscreen; }
+void Device::SetFullscreen(bool on) {
+    if (S().fullscreenHandler)
+        S().fullscreenHandler(on);
+    else
+        S().fullscreen = on;
+}
+void Device::SetFullscreenHandler(std::function<void(bool)> handler) { S().fullscreenHandler = std::move(handler); }
+void Device::NoteFullscreen(bool on) { S().fullscreen = on; }
 
 void Device::Quit() { S().quit = true; }
 bool Device::quitRequested() { return S().quit; }

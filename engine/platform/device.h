@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -36,11 +37,29 @@ public:
     static void SetReachabilityOverride(std::optional<bool> reachable);
 
     // Opens an http, https or mailto address outside the game (xdg-open, no shell); any other
-    // scheme is refused with a warning. False when refused or when it could not be started.
+    // scheme is refused with a warning. False when refused or when it could not be started;
+    // every failure, also one the desktop reports later, is listed for TakeFailedUrls.
     static bool OpenURL(std::string_view url);
     // Replaces how allowed addresses are opened (the window layer, tests). The scheme check stays.
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);
     static bool IsAllowedUrl(std::string_view url);
+    // Addresses that were handed over but that the desktop then failed to open (xdg-open ended
+    // with an error), oldest first; each is given out once.
+    static std::vector<std::string> TakeFailedUrls();
+    // Called by the opener when it learns later that an address could not be opened.
+    static void ReportFailedUrl(std::string url);
+
+    // Puts text on the system clipboard; false when there is none (headless).
+    static bool SetClipboardText(const std::string& text);
+    static void SetClipboardHandler(std::function<bool(const std::string&)> handler);
+
+    // Full screen or a window. The window layer installs the switch; without a window the wish
+    // is only remembered.
+    static bool fullscreen();
+    static void SetFullscreen(bool on);
+    static void SetFullscreenHandler(std::function<void(bool)> handler);
+    // The window layer reports the state it is in (F11 changes it too).
+    static void NoteFullscreen(bool on);
 
     // Asks the program to end after the current frame.
     static void Quit();

@@ -39,6 +39,14 @@ void Draw2D::Push(const Texture* texture) {
     m_batches.back().count += 6;
 }
 
+void Draw2D::Ring(const Rect& r, Color color, float radius, float thickness) {
+    if (thickness <= 0) return;
+    size_t first = m_vertices.size();
+    Quad(r, {0, 0, 1, 1}, nullptr, color, std::max(radius, 0.5f));
+    for (size_t i = first; i < m_vertices.size(); ++i)
+        m_vertices[i].ring = thickness;
+}
+
 void Draw2D::Quad(const Rect& r, const Rect& uv, const Texture* texture, Color color, float radius) {
     if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
     if (!m_clips.empty()) {

@@ -19,6 +19,7 @@ struct Vertex2D {
     Vector2 local{0}; // position relative to the quad's centre, for rounded corners
     Vector2 halfSize{0};
     float radius = 0; // corner radius in pixels (0 = square)
+    float ring = 0;   // > 0: only a band this many pixels wide inside the edge is drawn
 };
 
 // Consecutive quads with the same picture and clip rectangle.
@@ -38,6 +39,8 @@ public:
     void Clear();
     // A rectangle in screen pixels with a picture part (uv, top-left origin) and a tint.
     void Quad(const Rect& rect, const Rect& uv, const Texture* texture, Color color, float radius = 0);
+    // The outline of a rounded rectangle: a band `thickness` pixels wide just inside its edge.
+    void Ring(const Rect& rect, Color color, float radius, float thickness);
     // A quad with four arbitrary corners (for rotated or matrix-transformed drawing):
     // bottom-left, bottom-right, top-right, top-left.
     void QuadCorners(const Vector2 corners[4], const Rect& uv, const Texture* texture, Color color);

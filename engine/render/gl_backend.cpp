@@ -1,17 +1,26 @@
 // OpenGL 3.3 core drawing of prepared frames. The 3D picture is drawn into an offscreen target at
 // the quality level's resolution scale and multisampling, then scaled into a window-sized target
 // where the flat layer is drawn; that target is what screenshots read and what the window shows.
+// Per view: the sun's shadow map (when the quality level has one), the sky, opaque meshes, the
+// ground cover, transparent meshes and water, particles. Lighting is linear and tone mapped in
+// each program, so there is no extra full-screen pass.
 #include <epoxy/gl.h>
 
 #include <SDL.h>
 
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
+#include "engine/core/time.h"
 #include "engine/platform/log.h"
-#include "engine/render/gl_skinning.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/gl_skinning.h"
+#include "engine/render/ground_cover.h"
+#include "engine/render/noise_texture.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
@@ -22,195 +31,6 @@ namespace engine {
 
 namespace {
 
-// After #version and the skinning code.
-const char* kMeshVsMain = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec3 pos = aPos, nrm = aNormal;
-    skinVertex(pos, nrm);
-    vec4 w = uModel * vec4(pos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * nrm;
-    vUv = vec2(aUv.x, 1.0 - aUv.y);
-    vColor = aColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kFogGlsl = R"(
-uniform int uFogMode;   // 0 off, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogParams; // start, end, density
-uniform vec3 uFogColor;
-vec3 applyFog(vec3 c, float d) {
-    float f = 1.0;
-    if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    else if (uFogMode == 2) f = clamp(exp(-uFogParams.z * d), 0.0, 1.0);
-    else if (uFogMode == 3) { float x = uFogParams.z * d; f = clamp(exp(-x * x), 0.0, 1.0); }
-    return mix(uFogColor, c, f);
-}
-)";
-
-const char* kMeshFsMain = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform float uCutoff;
-uniform int uLit;
-uniform float uGlobalLight;
-uniform float uEmission;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
-uniform int uLightCount;
-uniform vec4 uLightVec[8];   // xyz direction or position, w = 0 directional, 1 point
-uniform vec4 uLightColor[8]; // rgb, a = range
-void main() {
-    vec4 base = uColor * vColor * texture(uTex, vUv);
-    if (base.a < uCutoff) discard;
-    vec3 c = base.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        vec3 v = normalize(uEye - vWorld);
-        if (dot(n, v) < 0.0) n = -n;
-        // Soft sky/ground ambient and wrapped diffuse: a gentle, toy-like shading.
-        vec3 light = uAmbient * mix(0.7, 1.15, n.y * 0.5 + 0.5);
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 l;
-            float att = 1.0;
-            if (uLightVec[i].w < 0.5) l = -normalize(uLightVec[i].xyz);
-            else {
-                vec3 d = uLightVec[i].xyz - vWorld;
-                float dist = length(d);
-                l = d / max(dist, 1e-4);
-                float r = clamp(1.0 - dist / max(uLightColor[i].a, 1e-3), 0.0, 1.0);
-                att = r * r;
-            }
-            float wrap = clamp((dot(n, l) + 0.35) / 1.35, 0.0, 1.0);
-            light += uLightColor[i].rgb * wrap * att;
-        }
-        float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.12;
-        c = c * light + vec3(rim);
-        c = mix(c, base.rgb, clamp(uEmission, 0.0, 1.0));
-    }
-    c *= uGlobalLight;
-    c = applyFog(c, length(uEye - vWorld));
-    fragColor = vec4(c, base.a);
-}
-)";
-
-const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-out vec4 fragColor;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform vec3 uFogColor;
-uniform float uFogHaze;
-void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uEye);
-    float y = dir.y;
-    vec3 c = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uBottom, pow(-y, 0.35));
-    c = mix(c, uFogColor, uFogHaze * pow(1.0 - abs(y), 6.0));
-    // Below the horizon the sky stands for ground beyond the far edge, which fog hides entirely.
-    if (y < 0.0 && uFogHaze > 0.0) c = uFogColor;
-    fragColor = vec4(c, 1.0);
-}
-)";
-
-const char* kParticleVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vWorld = aPos;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kParticleFsMain = R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
-out vec4 fragColor;
-uniform sampler2D uTex;
-uniform vec3 uEye;
-uniform int uAdditive;
-void main() {
-    vec4 c = vColor * texture(uTex, vUv);
-    vec3 rgb = uAdditive == 1 ? c.rgb : applyFog(c.rgb, length(uEye - vWorld));
-    fragColor = vec4(rgb, c.a);
-}
-)";
-
-const char* kFlatVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec3 aRound; // half size, radius
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec2 vLocal;
-out vec3 vRound;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vLocal = aLocal;
-    vRound = aRound;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kFlatFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec2 vLocal;
-in vec3 vRound;
-out vec4 fragColor;
-uniform sampler2D uTex;
-void main() {
-    vec4 c = vColor * texture(uTex, vUv);
-    float r = vRound.z;
-    if (r > 0.0) {
-        vec2 q = abs(vLocal) - (vRound.xy - vec2(r));
-        float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
-    }
-    fragColor = c;
-}
-)";
-
 GLuint Compile(GLenum kind, const std::string& src) {
     GLuint s = glCreateShader(kind);
     const char* p = src.c_str();
@@ -219,7 +39,7 @@ GLuint Compile(GLenum kind, const std::string& src) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char log[2048] = {};
+        char log[4096] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
         Log::Errorf("shader does not compile: {}", log);
     }
@@ -237,7 +57,7 @@ GLuint Program(const std::string& vs, const std::string& fs) {
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char log[2048] = {};
+        char log[4096] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
         Log::Errorf("shader does not link: {}", log);
         glDeleteProgram(p);
@@ -246,9 +66,59 @@ GLuint Program(const std::string& vs, const std::string& fs) {
     return p;
 }
 
+// The fixed texture units of the 3D programs.
+enum Unit : int { kUnitMain = 0, kUnitShadow = 1, kUnitNoise = 2, kUnitSplat = 3, kUnitLayer1 = 4 };
+constexpr GLuint kFrameBinding = 0;
+constexpr float kTimeWrap = 3600; // seconds; see the frame block in gl_shaders.cpp
+
+// A 3D program: binds the frame block and its pictures' units once after linking.
+GLuint Program3D(const std::string& defines, const char* vs, const char* fs, bool lighting = true,
+                 bool sky = false, bool skinning = false) {
+    std::string head = std::string(glsl::kHeader) + defines + glsl::kFrame;
+    std::string frag = head + (lighting ? glsl::kLighting : "") + (sky ? glsl::kSky : "") + fs;
+    GLuint p = Program(head + (skinning ? kSkinningGlsl : "") + vs, frag);
+    if (!p) return 0;
+    GLuint block = glGetUniformBlockIndex(p, "Frame");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, kFrameBinding);
+    glUseProgram(p);
+    auto unit = [&](const char* name, int u) {
+        GLint loc = glGetUniformLocation(p, name);
+        if (loc >= 0) glUniform1i(loc, u);
+    };
+    unit("uTex", kUnitMain);
+    unit("uShadowTex", kUnitShadow);
+    unit("uNoise", kUnitNoise);
+    unit("uSplat", kUnitSplat);
+    unit("uLayer1", kUnitLayer1);
+    unit("uLayer2", kUnitLayer1 + 1);
+    unit("uLayer3", kUnitLayer1 + 2);
+    return p;
+}
+
+// The frame block as std140 lays it out (vec4 and mat4 only, so no padding surprises).
+struct FrameBlock {
+    Matrix4 viewProj{1}, shadowViewProj{1};
+    Vector4 eye{0}, ambSky{0}, ambEquator{0}, ambGround{0};
+    Vector4 fogColor{0}, fogParams{0}, grade{0}, wind{0}, shadowParams{0}, shadowMap{0};
+    Vector4 skyTop{0}, skyHorizon{0}, skyBottom{0}, skyParams{0}, cloudDrift{0}, cloudColor{0}, cloudShade{0};
+    Vector4 sunDir{0}, sunColor{0}, cover{0}, lightCount{0};
+    Vector4 lightVec[8] = {}, lightColor[8] = {};
+};
+
+Vector4 Linear(const Color& c, float w = 1) {
+    auto l = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
+    return {l(c.r), l(c.g), l(c.b), w};
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, extras = 0;
     GLsizei count = 0;
+    // The same vertices with the ground cover's per-instance attributes (cover meshes only).
+    GLuint coverVao = 0, coverExtras = 0;
+};
+
+struct GpuCover {
+    GLuint instances = 0;
 };
 
 struct Target {
@@ -263,54 +133,38 @@ void FloatAttrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
 }
 
-// Uniform locations, looked up once when the programs are linked.
-struct FogUniforms {
-    GLint mode = -1, params = -1, color = -1;
-    FogUniforms() = default;
-    explicit FogUniforms(GLuint p)
-        : mode(glGetUniformLocation(p, "uFogMode")), params(glGetUniformLocation(p, "uFogParams")),
-          color(glGetUniformLocation(p, "uFogColor")) {}
-};
-
+// Per-draw uniform locations of a mesh program, looked up once when it is linked.
 struct MeshUniforms {
-    GLint viewProj = -1, eye = -1, ambient = -1, lightCount = -1, lightVec = -1, lightColor = -1;
-    GLint model = -1, normal = -1, color = -1, lit = -1, global = -1, emission = -1, cutoff = -1;
-    FogUniforms fog;
+    GLint model = -1, normal = -1, sway = -1, color = -1, surface = -1, surface2 = -1, variation = -1;
+    GLint layerTiling = -1, water = -1, deep = -1, shallow = -1;
     SkinUniforms skin;
     MeshUniforms() = default;
     explicit MeshUniforms(GLuint p)
-        : viewProj(glGetUniformLocation(p, "uViewProj")), eye(glGetUniformLocation(p, "uEye")),
-          ambient(glGetUniformLocation(p, "uAmbient")), lightCount(glGetUniformLocation(p, "uLightCount")),
-          lightVec(glGetUniformLocation(p, "uLightVec")), lightColor(glGetUniformLocation(p, "uLightColor")),
-          model(glGetUniformLocation(p, "uModel")), normal(glGetUniformLocation(p, "uNormalMat")),
-          color(glGetUniformLocation(p, "uColor")), lit(glGetUniformLocation(p, "uLit")),
-          global(glGetUniformLocation(p, "uGlobalLight")), emission(glGetUniformLocation(p, "uEmission")),
-          cutoff(glGetUniformLocation(p, "uCutoff")), fog(p), skin(p) {}
+        : model(glGetUniformLocation(p, "uModel")), normal(glGetUniformLocation(p, "uNormalMat")),
+          sway(glGetUniformLocation(p, "uSway")), color(glGetUniformLocation(p, "uColor")),
+          surface(glGetUniformLocation(p, "uSurface")), surface2(glGetUniformLocation(p, "uSurface2")),
+          variation(glGetUniformLocation(p, "uVariationColor")), layerTiling(glGetUniformLocation(p, "uLayerTiling")),
+          water(glGetUniformLocation(p, "uWater")), deep(glGetUniformLocation(p, "uDeep")),
+          shallow(glGetUniformLocation(p, "uShallow")), skin(p) {}
 };
 
-struct SkyUniforms {
-    GLint invViewProj = -1, eye = -1, top = -1, horizon = -1, bottom = -1, fogColor = -1, fogHaze = -1;
-    SkyUniforms() = default;
-    explicit SkyUniforms(GLuint p)
-        : invViewProj(glGetUniformLocation(p, "uInvViewProj")), eye(glGetUniformLocation(p, "uEye")),
-          top(glGetUniformLocation(p, "uTop")), horizon(glGetUniformLocation(p, "uHorizon")),
-          bottom(glGetUniformLocation(p, "uBottom")), fogColor(glGetUniformLocation(p, "uFogColor")),
-          fogHaze(glGetUniformLocation(p, "uFogHaze")) {}
+struct MeshProgram {
+    GLuint id = 0;
+    MeshUniforms u;
 };
 
-struct ParticleUniforms {
-    GLint viewProj = -1, eye = -1, additive = -1;
-    FogUniforms fog;
-    ParticleUniforms() = default;
-    explicit ParticleUniforms(GLuint p)
-        : viewProj(glGetUniformLocation(p, "uViewProj")), eye(glGetUniformLocation(p, "uEye")),
-          additive(glGetUniformLocation(p, "uAdditive")), fog(p) {}
-};
+// Programs by shader kind (the sky has its own pass) and the shadow-map program.
+enum ProgramIndex { kProgLit, kProgUnlit, kProgWater, kProgTerrain, kProgDepth, kProgCount };
 
-// Every program samples its picture from unit 0.
-void UseTextureUnitZero(GLuint prog) {
-    glUseProgram(prog);
-    glUniform1i(glGetUniformLocation(prog, "uTex"), 0);
+ProgramIndex ProgramFor(ShaderKind k) {
+    switch (k) {
+    case ShaderKind::Unlit: return kProgUnlit;
+    case ShaderKind::Water: return kProgWater;
+    case ShaderKind::Terrain: return kProgTerrain;
+    case ShaderKind::Lit:
+    case ShaderKind::Sky: break;
+    }
+    return kProgLit;
 }
 
 class GlBackend;
@@ -324,20 +178,20 @@ public:
                           epoxy_gl_version() % 10);
             return false;
         }
-        std::string fogged = std::string("#version 330 core\n") + kFogGlsl;
-        m_mesh = Program(std::string("#version 330 core\n") + kSkinningGlsl + kMeshVsMain, fogged + kMeshFsMain);
-        m_sky = Program(kSkyVs, kSkyFs);
-        m_particle = Program(kParticleVs, fogged + kParticleFsMain);
-        m_flat = Program(kFlatVs, kFlatFs);
-        if (!m_mesh || !m_sky || !m_particle || !m_flat) return false;
-        m_meshU = MeshUniforms(m_mesh);
-        m_skyU = SkyUniforms(m_sky);
-        m_particleU = ParticleUniforms(m_particle);
+        if (const GLubyte* r = glGetString(GL_RENDERER)) m_renderer = reinterpret_cast<const char*>(r);
+        // Only the flat program now: the first frame shows the title; the 3D ones follow when the
+        // renderer warms up (or when the first camera draws).
+        m_flat = Program(glsl::kFlatVs, glsl::kFlatFs);
+        if (!m_flat) return false;
         m_flatScreen = glGetUniformLocation(m_flat, "uScreen");
-        for (GLuint p : {m_mesh, m_particle, m_flat})
-            UseTextureUnitZero(p);
+        glUseProgram(m_flat);
+        glUniform1i(glGetUniformLocation(m_flat, "uTex"), 0);
         glUseProgram(0);
         SetDefaultVertexColor();
+        glGenBuffers(1, &m_frameUbo);
+        glBindBuffer(GL_UNIFORM_BUFFER, m_frameUbo);
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, m_frameUbo);
         glGenVertexArrays(1, &m_emptyVao);
         glGenVertexArrays(1, &m_particleVao);
         glGenBuffers(1, &m_particleVbo);
@@ -356,8 +210,22 @@ public:
         FloatAttrib(1, 2, stride, offsetof(Vertex2D, uv));
         FloatAttrib(2, 4, stride, offsetof(Vertex2D, color));
         FloatAttrib(3, 2, stride, offsetof(Vertex2D, local));
-        FloatAttrib(4, 3, stride, offsetof(Vertex2D, halfSize));
+        FloatAttrib(4, 4, stride, offsetof(Vertex2D, halfSize));
         glBindVertexArray(0);
+        // Surface pictures repeat and use mipmaps; the flat layer's stop at their edges.
+        glGenSamplers(1, &m_surfaceSampler);
+        glSamplerParameteri(m_surfaceSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(m_surfaceSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glSamplerParameteri(m_surfaceSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(m_surfaceSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        m_anisotropic = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+        // Software rasterisers filter anisotropically at a cost of seconds per frame.
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (m_anisotropic && renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"))) {
+            Log::Infof("{}: no anisotropic filtering", renderer);
+            m_anisotropic = false;
+        }
         // A soft round spot for particles without a picture of their own.
         m_spot = std::make_shared<Texture>(32, 32, Color{1, 1, 1, 0});
         for (int y = 0; y < 32; ++y)
@@ -369,55 +237,116 @@ public:
         g_backend = this;
         Mesh::releaseGpu = &ReleaseMesh;
         Texture::releaseGpu = &ReleaseTexture;
+        CoverBatch::releaseGpu = &ReleaseCover;
         return true;
     }
 
     ~GlBackend() override {
         Mesh::releaseGpu = nullptr;
         Texture::releaseGpu = nullptr;
+        CoverBatch::releaseGpu = nullptr;
         g_backend = nullptr;
         for (auto& [id, m] : m_meshes)
             DeleteMesh(m);
+        for (auto& [id, c] : m_covers)
+            DeleteCover(c);
         for (auto& [id, t] : m_textures)
             glDeleteTextures(1, &t);
+        for (GLsync& f : m_inFlight)
+            if (f) glDeleteSync(f);
         FreeTarget(m_scene);
         FreeTarget(m_resolved);
         FreeTarget(m_final);
+        FreeShadowMap();
         GLuint vaos[] = {m_emptyVao, m_particleVao, m_flatVao};
         glDeleteVertexArrays(3, vaos);
-        GLuint bufs[] = {m_particleVbo, m_flatVbo};
-        glDeleteBuffers(2, bufs);
-        for (GLuint p : {m_mesh, m_sky, m_particle, m_flat})
-            glDeleteProgram(p);
+        GLuint bufs[] = {m_particleVbo, m_flatVbo, m_frameUbo};
+        glDeleteBuffers(3, bufs);
+        glDeleteSamplers(1, &m_surfaceSampler);
+        for (auto& p : m_programs)
+            if (p.id) glDeleteProgram(p.id);
+        for (GLuint p : {m_sky, m_cover, m_particle, m_flat})
+            if (p) glDeleteProgram(p);
     }
 
     bool drawsPictures() const override { return true; }
+    std::string rendererName() const override { return m_renderer; }
+    bool softwareRenderer() const override { return IsSoftwareRenderer(m_renderer); }
 
     void SetJointPalette(const std::vector<Vector4>& rows) override { m_palette.Upload(rows); }
 
     void BeginFrame(int width, int height) override {
         auto t0 = Clock::now();
+        m_width = width;
+        m_height = height;
+        m_sceneOpen = false;
+        m_gpuSeconds += Seconds(t0);
+    }
+
+    // The programs of 3D drawing, built once; false (logged by Program) when they cannot be.
+    bool Programs3D() {
+        if (m_programs3D != 0) return m_programs3D > 0;
+        m_programs3D = -1;
+        const char* defines[kProgCount] = {"#define LIT\n", "#define UNLIT\n", "#define WATER\n",
+                                           "#define TERRAIN\n", "#define DEPTH\n"};
+        for (int i = 0; i < kProgCount; ++i) {
+            bool depth = i == kProgDepth;
+            GLuint id = Program3D(defines[i], glsl::kMeshVs, depth ? glsl::kDepthFs : glsl::kMeshFs, !depth,
+                                  i == kProgWater, true);
+            if (!id) return false;
+            m_programs[i] = {id, MeshUniforms(id)};
+        }
+        m_sky = Program3D("", glsl::kSkyVs, glsl::kSkyFs, true, true);
+        m_cover = Program3D("", glsl::kCoverVs, glsl::kCoverFs);
+        m_particle = Program3D("", glsl::kParticleVs, glsl::kParticleFs);
+        if (!m_sky || !m_cover || !m_particle) return false;
+        m_skyInvViewProj = glGetUniformLocation(m_sky, "uInvViewProj");
+        m_skyDetail = glGetUniformLocation(m_sky, "uDetail");
+        m_particleAdditive = glGetUniformLocation(m_particle, "uAdditive");
+        glUseProgram(0);
+        m_programs3D = 1;
+        return true;
+    }
+
+    // The 3D target of the frame at the quality level's scale and multisampling, made and cleared
+    // when the first camera draws: a frame of flat drawing only (the first scene's title) needs
+    // none of it.
+    void OpenScene() {
+        if (m_sceneOpen) return;
+        m_sceneOpen = true;
+        Programs3D();
         const QualityLevel& q = QualitySettings::current();
-        int sw = std::max(1, static_cast<int>(static_cast<float>(width) * q.resolutionScale));
-        int sh = std::max(1, static_cast<int>(static_cast<float>(height) * q.resolutionScale));
+        int sw = std::max(1, static_cast<int>(static_cast<float>(m_width) * q.resolutionScale));
+        int sh = std::max(1, static_cast<int>(static_cast<float>(m_height) * q.resolutionScale));
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         int samples = std::min(q.antiAliasing, static_cast<int>(maxSamples));
         Ensure(m_scene, sw, sh, samples, samples == 0);
-        if (samples > 0) Ensure(m_resolved, sw, sh, 0, true);
-        Ensure(m_final, width, height, 0, true);
-        m_width = width;
-        m_height = height;
+        if (samples > 0) Ensure(m_resolved, sw, sh, 0, true, false);
+        Ensure(m_final, m_width, m_height, 0, true, false);
+        if (m_anisotropic && m_appliedAnisotropy != q.anisotropy) {
+            m_appliedAnisotropy = q.anisotropy;
+            glSamplerParameterf(m_surfaceSampler, 0x84FE /* TEXTURE_MAX_ANISOTROPY */,
+                                static_cast<float>(std::max(1, q.anisotropy)));
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
         glViewport(0, 0, sw, sh);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_gpuSeconds += Seconds(t0);
     }
 
     void DrawView(const CameraView& v, const std::vector<LightData>& lights) override {
         auto t0 = Clock::now();
+        OpenScene();
+        if (m_programs3D < 0) return;
+        const QualityLevel& q = QualitySettings::current();
+        Matrix4 vp = v.projection * v.view;
+        bool shadows = v.sunShadow && !v.shadowCasters.empty();
+        m_palette.Bind();
+        if (shadows) DrawShadowMap(v);
+        FillFrameBlock(v, vp, lights, shadows, q);
+
         float s = static_cast<float>(m_scene.width) / static_cast<float>(std::max(1, m_width));
         GLint vx = static_cast<GLint>(v.viewport.x * s), vy = static_cast<GLint>(v.viewport.y * s);
         GLsizei vw = static_cast<GLsizei>(v.viewport.width * s),
@@ -433,18 +362,18 @@ public:
         } else if (v.clear != CameraClearFlags::Nothing) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        Matrix4 vp = v.projection * v.view;
-        if (v.clear == CameraClearFlags::Skybox && sky) DrawSky(*sky, vp, v.eye);
+        BindSharedTextures(shadows);
+        if (v.clear == CameraClearFlags::Skybox && sky) DrawSky(vp, v.eye, q);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
-        glUseProgram(m_mesh);
-        SetSceneUniforms(vp, v.eye, lights);
-        m_palette.Bind();
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        m_lastMaterial = nullptr;
+        m_lastProgram = -1;
         for (const DrawItem& d : v.opaque)
             DrawMesh(d);
+        if (!v.cover.empty()) DrawCover(v);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const DrawItem& d : v.transparent) {
@@ -454,15 +383,66 @@ public:
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             DrawMesh(d);
         }
-        if (!v.particles.empty()) DrawParticles(v, vp);
+        if (!v.particles.empty()) DrawParticles(v);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
+        glBindSampler(kUnitMain, 0);
+        glActiveTexture(GL_TEXTURE0);
         m_gpuSeconds += Seconds(t0);
     }
 
     void EndFrame() override {
         auto t0 = Clock::now();
+        m_flatOnly = !m_sceneOpen;
+        if (m_flatOnly) {
+            // Nothing in 3D (the first scene's title): straight into the window, no copies.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            ClearAndDrawFlat();
+        } else {
+            ResolveScene();
+            glBindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
+            glViewport(0, 0, m_final.width, m_final.height);
+            DrawFlat(Draw2D::Get());
+            PresentFinal();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
+        LimitFramesInFlight();
+        m_hasFrame = true;
+        m_gpuSeconds += Seconds(t0);
+    }
+
+    // Waits until the frame before last is drawn: a swap that does not wait (software GL, an
+    // offscreen surface) would let the game queue frames without end and answer ever later.
+    void LimitFramesInFlight() {
+        GLsync& oldest = m_inFlight[m_frameSlot];
+        if (oldest) {
+            glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+            glDeleteSync(oldest);
+        }
+        oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        m_frameSlot = 1 - m_frameSlot;
+    }
+
+    // A frame of flat drawing only, into the bound framebuffer.
+    void ClearAndDrawFlat() {
+        glViewport(0, 0, m_width, m_height);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawFlat(Draw2D::Get());
+    }
+
+    void PresentFinal() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_final.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m_final.width, m_final.height, 0, 0, m_final.width, m_final.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    // The 3D picture into the window-sized target: multisamples resolved, then scaled.
+    void ResolveScene() {
         GLuint source = m_scene.fbo;
         if (m_scene.samples > 0) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scene.fbo);
@@ -475,21 +455,95 @@ public:
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_final.fbo);
         glBlitFramebuffer(0, 0, m_scene.width, m_scene.height, 0, 0, m_final.width, m_final.height,
                           GL_COLOR_BUFFER_BIT, m_scene.width == m_final.width ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
-        glViewport(0, 0, m_final.width, m_final.height);
-        DrawFlat();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_final.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m_final.width, m_final.height, 0, 0, m_final.width, m_final.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    bool WarmUp() override {
+        // The driver builds its code for a program and a state the first time they draw, and that
+        // takes long on software GL; one step per call, drawn into the targets before the frame
+        // overwrites them, so the first 3D frame of the game does not stall.
+        auto t0 = Clock::now();
+        bool more = true;
+        switch (m_warmUpStep++) {
+        case 0: // targets of the quality level
+            m_sceneOpen = false;
+            OpenScene();
+            break;
+        case 1: { // sky, then meshes of every shader kind, opaque, see-through and added
+            CameraView v;
+            v.viewport = {0, 0, 4, 4};
+            v.clear = CameraClearFlags::Depth;
+            v.eye = Vector3(0, 0, -3);
+            v.view = glm::lookAt(v.eye, Vector3(0), Vector3(0, 1, 0));
+            v.projection = glm::perspective(1.0f, 1.0f, 0.1f, 10.0f);
+            const Mesh* quad = Mesh::Primitive(PrimitiveType::Plane).get();
+            for (const Material* m : WarmUpMaterials())
+                (m->IsTransparent() || m->additive ? v.transparent : v.opaque).push_back({quad, m, Matrix4(1), 1});
+            m_sceneOpen = false;
+            OpenScene();
+            if (m_programs3D < 0) break;
+            DrawView(v, {LightData{}});
+            DrawSky(v.projection * v.view, v.eye, QualitySettings::current());
+            break;
+        }
+        case 2: // resolving and scaling the 3D picture
+            ResolveScene();
+            break;
+        case 3: { // the flat layer over the 3D picture, clipped and not, plain and with a picture
+            Draw2D flat;
+            flat.Quad({0, 0, 2, 2}, {0, 0, 1, 1}, Texture::White().get(), {1, 1, 1, 0.5f}, 1);
+            flat.PushClip({0, 0, 4, 4});
+            flat.Quad({0, 0, 2, 2}, {0, 0, 1, 1}, m_spot.get(), {1, 1, 1, 1});
+            flat.PopClip();
+            glBindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
+            glViewport(0, 0, m_final.width, m_final.height);
+            DrawFlat(flat);
+            break;
+        }
+        case 4: // the copy into the window (the frame draws the window over completely)
+            PresentFinal();
+            more = false;
+            break;
+        default:
+            more = false;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(w);
-        m_hasFrame = true;
+        glFinish();
+        m_sceneOpen = false; // the frame itself starts afresh
         m_gpuSeconds += Seconds(t0);
+        if (!more) m_warmUpStep = 0;
+        return more;
+    }
+
+    // One material of each kind the scenes use: every shader kind, see-through and additive.
+    static std::vector<const Material*> WarmUpMaterials() {
+        static const std::vector<std::shared_ptr<Material>> kinds = [] {
+            std::vector<std::shared_ptr<Material>> v;
+            for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Water, ShaderKind::Terrain}) {
+                auto m = std::make_shared<Material>();
+                m->shader = k;
+                v.push_back(m);
+            }
+            auto seeThrough = std::make_shared<Material>();
+            seeThrough->color.a = 0.5f;
+            v.push_back(seeThrough);
+            auto added = std::make_shared<Material>();
+            added->additive = true;
+            v.push_back(added);
+            return v;
+        }();
+        std::vector<const Material*> out;
+        for (auto& m : kinds) out.push_back(m.get());
+        return out;
     }
 
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb) override {
         if (!m_hasFrame) return false;
+        if (m_flatOnly) {
+            // That frame went to the window alone; its flat drawing is still at hand.
+            Ensure(m_final, m_width, m_height, 0, true, false);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_final.fbo);
+            ClearAndDrawFlat();
+        }
         width = m_final.width;
         height = m_final.height;
         std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 3);
@@ -535,12 +589,22 @@ private:
         glDeleteTextures(1, &it->second);
         g_backend->m_textures.erase(it);
     }
+    static void ReleaseCover(const void* owner, uint32_t handle) {
+        if (!g_backend || owner != g_backend) return;
+        auto it = g_backend->m_covers.find(handle);
+        if (it == g_backend->m_covers.end()) return;
+        DeleteCover(it->second);
+        g_backend->m_covers.erase(it);
+    }
     static void DeleteMesh(GpuMesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
         if (m.extras) glDeleteBuffers(1, &m.extras);
+        if (m.coverVao) glDeleteVertexArrays(1, &m.coverVao);
+        if (m.coverExtras) glDeleteBuffers(1, &m.coverExtras);
     }
+    static void DeleteCover(GpuCover& c) { glDeleteBuffers(1, &c.instances); }
 
     void FreeTarget(Target& t) {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
@@ -552,7 +616,8 @@ private:
         t = {};
     }
 
-    void Ensure(Target& t, int w, int h, int samples, bool texture) {
+    // Only the 3D target needs depth; the others take copies and flat drawing.
+    void Ensure(Target& t, int w, int h, int samples, bool texture, bool depth = true) {
         if (t.fbo && t.width == w && t.height == h && t.samples == samples && t.texture == texture) return;
         FreeTarget(t);
         t.width = w, t.height = h, t.samples = samples, t.texture = texture;
@@ -571,12 +636,45 @@ private:
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
         }
-        glGenRenderbuffers(1, &t.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (depth) {
+            glGenRenderbuffers(1, &t.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Errorf("offscreen target {} x {} ({} samples) is incomplete", w, h, samples);
+    }
+
+    void FreeShadowMap() {
+        if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
+        if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
+        m_shadowFbo = m_shadowTex = 0;
+        m_shadowSize = 0;
+    }
+
+    void EnsureShadowMap(int size) {
+        if (m_shadowFbo && m_shadowSize == size) return;
+        FreeShadowMap();
+        m_shadowSize = size;
+        glGenTextures(1, &m_shadowTex);
+        glBindTexture(GL_TEXTURE_2D, m_shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        // Compared in the lookup with linear filtering: each tap blends 2 x 2 texels.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &m_shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Errorf("shadow map {} x {} is incomplete", size, size);
     }
 
     GLuint Bind(const Texture* tex, int unit = 0) {
@@ -609,6 +707,8 @@ private:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         }
+        // Smooth surface pictures are read through the sampler with the level's anisotropy.
+        glBindSampler(static_cast<GLuint>(unit), tex->repeat && tex->mipmaps && tex->smooth ? m_surfaceSampler : 0);
         return id;
     }
 
@@ -623,11 +723,7 @@ private:
             glGenBuffers(1, &g.vbo);
             glGenBuffers(1, &g.ibo);
             glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            FloatAttrib(0, 3, sizeof(Vertex), offsetof(Vertex, position));
-            FloatAttrib(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
-            FloatAttrib(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+            BindMeshAttributes(g);
             it = m_meshes.emplace(m.gpuHandle, g).first;
         }
         GpuMesh& g = it->second;
@@ -647,86 +743,250 @@ private:
         return g;
     }
 
-    static void SetFog(const FogUniforms& u) {
-        int mode = 0;
-        if (RenderSettings::fog) mode = 1 + static_cast<int>(RenderSettings::fogMode);
-        glUniform1i(u.mode, mode);
-        glUniform3f(u.params, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                    RenderSettings::fogDensity);
-        const Color& f = RenderSettings::fogColor;
-        glUniform3f(u.color, f.r, f.g, f.b);
+    // The vertex layout of meshes, into the bound vertex array.
+    static void BindMeshAttributes(const GpuMesh& g) {
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        FloatAttrib(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+        FloatAttrib(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+        FloatAttrib(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
     }
 
-    void SetSceneUniforms(const Matrix4& vp, Vector3 eye, const std::vector<LightData>& lights) {
-        const MeshUniforms& u = m_meshU;
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &vp[0][0]);
-        glUniform3f(u.eye, eye.x, eye.y, eye.z);
-        const Color& a = RenderSettings::ambientLight;
-        glUniform3f(u.ambient, a.r, a.g, a.b);
-        SetFog(u.fog);
+    // A cover mesh's vertex array with the instance attributes (pointed at a batch per draw).
+    GpuMesh& UploadCoverMesh(const Mesh& mesh) {
+        GpuMesh& g = Upload(mesh);
+        if (!g.coverVao) {
+            glGenVertexArrays(1, &g.coverVao);
+            glBindVertexArray(g.coverVao);
+            BindMeshAttributes(g);
+            UploadVertexExtras(mesh, g.coverExtras);
+            for (GLuint a : {8u, 9u, 10u}) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+        }
+        return g;
+    }
+
+    GpuCover& UploadCover(const CoverBatch& b) {
+        auto it = b.gpuOwner == this ? m_covers.find(b.gpuHandle) : m_covers.end();
+        if (it == m_covers.end()) {
+            b.gpuHandle = m_nextHandle++;
+            b.gpuOwner = this;
+            b.gpuVersion = 0;
+            GpuCover c;
+            glGenBuffers(1, &c.instances);
+            it = m_covers.emplace(b.gpuHandle, c).first;
+        }
+        GpuCover& c = it->second;
+        if (b.gpuVersion != b.version()) {
+            b.gpuVersion = b.version();
+            glBindBuffer(GL_ARRAY_BUFFER, c.instances);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(CoverInstance)),
+                         b.instances.data(), GL_STATIC_DRAW);
+        }
+        return c;
+    }
+
+    void FillFrameBlock(const CameraView& v, const Matrix4& vp, const std::vector<LightData>& lights, bool shadows,
+                        const QualityLevel& q) {
+        FrameBlock f;
+        f.viewProj = vp;
+        f.shadowViewProj = v.shadow.viewProj;
+        f.eye = {v.eye, static_cast<float>(std::fmod(Time::time, static_cast<double>(kTimeWrap)))};
+        f.ambSky = Linear(RenderSettings::ambientSkyColor);
+        f.ambEquator = Linear(RenderSettings::ambientLight);
+        f.ambGround = Linear(RenderSettings::ambientGroundColor);
+        int fogMode = RenderSettings::fog ? 1 + static_cast<int>(RenderSettings::fogMode) : 0;
+        f.fogColor = Linear(RenderSettings::fogColor, static_cast<float>(fogMode));
+        f.fogParams = {RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity,
+                       RenderSettings::fog ? 1.0f : 0.0f};
+        f.grade = {RenderSettings::exposure, RenderSettings::warmth, RenderSettings::saturation, 0};
+        Vector2 wd = RenderSettings::windDirection;
+        if (glm::length(wd) > 1e-4f) wd = glm::normalize(wd);
+        f.wind = {wd.x, wd.y, std::max(0.0f, RenderSettings::windStrength), 0};
+        if (shadows) {
+            f.shadowParams = {1, v.shadow.texelSize, v.shadowStrength, v.shadowDistance};
+            f.shadowMap = {1.0f / static_cast<float>(v.shadow.mapSize), static_cast<float>(q.shadowFilterTaps), 0, 0};
+        }
+        const Material* sky = RenderSettings::skybox.get();
+        static const Material noSky;
+        const Material& m = sky ? *sky : noSky;
+        f.skyTop = Linear(m.GetColor("_TopColor", {0.35f, 0.6f, 0.95f, 1}));
+        f.skyHorizon = Linear(m.GetColor("_HorizonColor", m.color));
+        f.skyBottom = Linear(m.GetColor("_BottomColor", {0.55f, 0.6f, 0.5f, 1}));
+        f.skyParams = {std::clamp(m.GetFloat("_CloudCover", 0.45f), 0.0f, 1.0f), std::clamp(m.GetFloat("_Night", 0), 0.0f, 1.0f),
+                       std::max(0.0f, m.GetFloat("_SunSize", 1)), 0};
+        // Two cloud layers drift with the wind at slightly different speeds; offsets wrap at one
+        // picture so precision never runs out.
+        double t = Time::time * 0.0025 * m.GetFloat("_CloudSpeed", 1);
+        auto wrap = [](double x) { return static_cast<float>(x - std::floor(x)); };
+        f.cloudDrift = {wrap(t * wd.x), wrap(t * wd.y), wrap(t * 1.7 * wd.x + 0.3), wrap(t * 1.7 * wd.y + 0.6)};
+        f.cloudColor = Linear(m.GetColor("_CloudColor", {1, 0.98f, 0.95f, 1}));
+        f.cloudShade = Linear(m.GetColor("_CloudShadeColor", {0.78f, 0.8f, 0.86f, 1}));
+        f.skyTop.w = 1;
         int n = std::min<int>(8, static_cast<int>(lights.size()));
-        float vec[32] = {}, col[32] = {};
         for (int i = 0; i < n; ++i) {
             const LightData& l = lights[i];
-            vec[i * 4 + 0] = l.vector.x, vec[i * 4 + 1] = l.vector.y, vec[i * 4 + 2] = l.vector.z;
-            vec[i * 4 + 3] = l.directional ? 0.0f : 1.0f;
-            col[i * 4 + 0] = l.color.r, col[i * 4 + 1] = l.color.g, col[i * 4 + 2] = l.color.b;
-            col[i * 4 + 3] = l.range;
+            Vector3 dir = l.directional && glm::length(l.vector) > 1e-6f ? glm::normalize(l.vector) : l.vector;
+            f.lightVec[i] = {dir, l.directional ? 0.0f : 1.0f};
+            // Intensity stays a plain factor; the colour is linearised like every other colour.
+            float over = std::max({l.color.r, l.color.g, l.color.b, 1e-4f});
+            Vector4 c = Linear({l.color.r / over, l.color.g / over, l.color.b / over, 1});
+            f.lightColor[i] = {Vector3(c) * over, l.range};
         }
-        glUniform1i(u.lightCount, n);
-        glUniform4fv(u.lightVec, 8, vec);
-        glUniform4fv(u.lightColor, 8, col);
+        f.lightCount = {static_cast<float>(n), 0, 0, 0};
+        if (n > 0 && lights[0].directional) {
+            f.sunDir = {-Vector3(f.lightVec[0]), 1};
+            f.sunColor = {Vector3(f.lightColor[0]), 1};
+        }
+        f.cover = {v.coverDistance * 0.7f, v.coverDistance, shadows && q.shadowFilterTaps > 4 ? 1.0f : 0.0f, 0};
+        glBindBuffer(GL_UNIFORM_BUFFER, m_frameUbo);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
+    }
+
+    void BindSharedTextures(bool shadows) {
+        glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+        glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowTex : 0);
+        glBindSampler(kUnitShadow, 0);
+        Bind(NoiseTexture::Get().get(), kUnitNoise);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void DrawShadowMap(const CameraView& v) {
+        EnsureShadowMap(v.shadow.mapSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+        glViewport(0, 0, m_shadowSize, m_shadowSize);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        // The frame block's view is the light's while the map is drawn.
+        FrameBlock f;
+        f.viewProj = v.shadow.viewProj;
+        f.eye = {v.eye, static_cast<float>(std::fmod(Time::time, static_cast<double>(kTimeWrap)))};
+        Vector2 wd = RenderSettings::windDirection;
+        if (glm::length(wd) > 1e-4f) wd = glm::normalize(wd);
+        f.wind = {wd.x, wd.y, std::max(0.0f, RenderSettings::windStrength), 0};
+        glBindBuffer(GL_UNIFORM_BUFFER, m_frameUbo);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
+        const MeshProgram& p = m_programs[kProgDepth];
+        glUseProgram(p.id);
+        m_lastProgram = kProgDepth;
         m_lastMaterial = nullptr;
+        for (const DrawItem& d : v.shadowCasters) {
+            GpuMesh& g = Upload(*d.mesh);
+            if (d.material != m_lastMaterial) {
+                SetMaterial(p.u, *d.material);
+                m_lastMaterial = d.material;
+            }
+            SetObject(p.u, d.model);
+            p.u.skin.Set(d.jointBase);
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // The named values a material gives its program (see material.h for their meaning).
+    void SetMaterial(const MeshUniforms& u, const Material& m) {
+        glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        // Models give roughness; a rough surface has little sheen.
+        float gloss = m.HasFloat("_Glossiness") ? m.GetFloat("_Glossiness")
+                      : m.HasFloat("_Roughness") ? 0.5f * (1 - m.GetFloat("_Roughness"))
+                                                 : 0.1f;
+        glUniform4f(u.surface, m.GetFloat("_Mapping", 0), m.GetFloat("_Tiling", 1), gloss, m.GetFloat("_Rim", 0));
+        glUniform4f(u.surface2, m.GetFloat("_Cutoff", 0), std::clamp(m.GetFloat("_Variation", 0), 0.0f, 1.0f),
+                    m.GetFloat("_Emission", 0), m.GetFloat("_GlobalLight", 1));
+        Color var = m.GetColor("_VariationColor", m.color);
+        glUniform4f(u.variation, var.r, var.g, var.b, var.a);
+        glUniform4f(u.sway, m.GetFloat("_Sway", 0), m.GetFloat("_SwayHeight", 4), m.GetFloat("_Flutter", 0),
+                    m.GetFloat("_SwayBase", 0));
+        if (m.shader == ShaderKind::Terrain) {
+            glUniform4f(u.layerTiling, m.GetFloat("_Layer1Tiling", 0.25f), m.GetFloat("_Layer2Tiling", 0.25f),
+                        m.GetFloat("_Layer3Tiling", 0.25f), 0);
+            Bind(m.GetTexture("_SplatMap") ? m.GetTexture("_SplatMap") : m_black.get(), kUnitSplat);
+            for (int i = 0; i < 3; ++i)
+                Bind(m.GetTexture("_Layer" + std::to_string(i + 1)), kUnitLayer1 + i);
+        }
+        if (m.shader == ShaderKind::Water) {
+            glUniform4f(u.water, m.GetFloat("_RippleScale", 1), m.GetFloat("_RippleSpeed", 1),
+                        std::clamp(m.GetFloat("_Reflection", 0.8f), 0.0f, 1.0f), 0);
+            Color deep = m.GetColor("_DeepColor", m.color), shallow = m.GetColor("_ShallowColor", m.color);
+            glUniform4f(u.deep, deep.r, deep.g, deep.b, 1);
+            glUniform4f(u.shallow, shallow.r, shallow.g, shallow.b, 1);
+        }
+        Bind(m.mainTexture.get(), kUnitMain);
+    }
+
+    static void SetObject(const MeshUniforms& u, const Matrix4& model) {
+        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, &model[0][0]);
+        glUniformMatrix3fv(u.normal, 1, GL_FALSE, &normal[0][0]);
     }
 
     void DrawMesh(const DrawItem& d) {
         GpuMesh& g = Upload(*d.mesh);
+        int prog = ProgramFor(d.material->shader);
+        const MeshProgram& p = m_programs[prog];
+        if (prog != m_lastProgram) {
+            glUseProgram(p.id);
+            m_lastProgram = prog;
+            m_lastMaterial = nullptr;
+        }
         if (d.material != m_lastMaterial) {
-            const Material& m = *d.material;
-            glUniform4f(m_meshU.color, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform1i(m_meshU.lit, m.shader == ShaderKind::Lit ? 1 : 0);
-            glUniform1f(m_meshU.global, m.GetFloat("_GlobalLight", 1));
-            glUniform1f(m_meshU.emission, m.GetFloat("_Emission", 0));
-            glUniform1f(m_meshU.cutoff, m.GetFloat("_Cutoff", 0));
-            Bind(m.mainTexture.get());
+            SetMaterial(p.u, *d.material);
             m_lastMaterial = d.material;
         }
-        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        glUniformMatrix4fv(m_meshU.model, 1, GL_FALSE, &d.model[0][0]);
-        glUniformMatrix3fv(m_meshU.normal, 1, GL_FALSE, &normal[0][0]);
-        m_meshU.skin.Set(d.jointBase);
+        SetObject(p.u, d.model);
+        p.u.skin.Set(d.jointBase);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
 
-    void DrawSky(const Material& sky, const Matrix4& vp, Vector3 eye) {
+    void DrawCover(const CameraView& v) {
+        glUseProgram(m_cover);
+        m_lastProgram = -1;
+        m_lastMaterial = nullptr;
+        for (const CoverDraw& c : v.cover) {
+            if (!c.count) continue;
+            GpuMesh& gm = UploadCoverMesh(*c.mesh);
+            GpuCover& g = UploadCover(*c.batch);
+            glBindVertexArray(gm.coverVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+            const GLsizei stride = sizeof(CoverInstance);
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CoverInstance, placement)));
+            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CoverInstance, turn)));
+            glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CoverInstance, tint)));
+            glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(c.count));
+        }
+    }
+
+    void DrawSky(const Matrix4& vp, Vector3 eye, const QualityLevel& q) {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glUseProgram(m_sky);
+        // Rotation only: the sky is infinitely far, and a huge translation would cost precision.
         Matrix4 inv = glm::inverse(vp);
-        glUniformMatrix4fv(m_skyU.invViewProj, 1, GL_FALSE, &inv[0][0]);
-        glUniform3f(m_skyU.eye, eye.x, eye.y, eye.z);
-        auto col = [&](GLint uniform, const char* key, Color fallback) {
-            Color c = sky.GetColor(key, fallback);
-            glUniform3f(uniform, c.r, c.g, c.b);
-        };
-        col(m_skyU.top, "_TopColor", {0.35f, 0.6f, 0.95f, 1});
-        col(m_skyU.horizon, "_HorizonColor", sky.color);
-        col(m_skyU.bottom, "_BottomColor", {0.55f, 0.6f, 0.5f, 1});
-        const Color& f = RenderSettings::fogColor;
-        glUniform3f(m_skyU.fogColor, f.r, f.g, f.b);
-        glUniform1f(m_skyU.fogHaze, RenderSettings::fog ? 0.6f : 0.0f);
+        glUniformMatrix4fv(m_skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
+        glUniform1i(m_skyDetail, q.shadowFilterTaps > 4 ? 1 : 0);
+        (void)eye;
         glBindVertexArray(m_emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
+        m_lastProgram = -1;
     }
 
-    void DrawParticles(const CameraView& v, const Matrix4& vp) {
+    void DrawParticles(const CameraView& v) {
         glUseProgram(m_particle);
-        glUniformMatrix4fv(m_particleU.viewProj, 1, GL_FALSE, &vp[0][0]);
-        glUniform3f(m_particleU.eye, v.eye.x, v.eye.y, v.eye.z);
-        SetFog(m_particleU.fog);
+        m_lastProgram = -1;
+        m_lastMaterial = nullptr;
         // Camera axes from the view matrix rows.
         Vector3 right(v.view[0][0], v.view[1][0], v.view[2][0]);
         Vector3 up(v.view[0][1], v.view[1][1], v.view[2][1]);
@@ -735,7 +995,7 @@ private:
         for (const ParticleSystem* ps : v.particles) {
             const Material* mat = ps->material.get();
             bool additive = mat && mat->additive;
-            glUniform1i(m_particleU.additive, additive ? 1 : 0);
+            glUniform1i(m_particleAdditive, additive ? 1 : 0);
             if (additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
@@ -760,17 +1020,15 @@ private:
                          m_scratch.data(), GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_scratch.size() / 9));
         }
-        glUseProgram(m_mesh);
     }
 
-    void DrawFlat() {
-        const Draw2D& d = Draw2D::Get();
+    void DrawFlat(const Draw2D& d) {
         if (d.vertices().empty()) return;
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(m_flat);
-        glUniform2f(m_flatScreen, static_cast<float>(m_final.width), static_cast<float>(m_final.height));
+        glUniform2f(m_flatScreen, static_cast<float>(m_width), static_cast<float>(m_height));
         glBindVertexArray(m_flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, m_flatVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices().size() * sizeof(Vertex2D)),
@@ -787,31 +1045,53 @@ private:
             Bind(b.texture);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         }
+        glBindSampler(0, 0);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
     }
 
-    GLuint m_mesh = 0, m_sky = 0, m_particle = 0, m_flat = 0;
+    MeshProgram m_programs[kProgCount];
+    GLuint m_sky = 0, m_cover = 0, m_particle = 0, m_flat = 0;
+    GLint m_skyInvViewProj = -1, m_skyDetail = -1, m_particleAdditive = -1, m_flatScreen = -1;
+    GLuint m_frameUbo = 0, m_surfaceSampler = 0;
     GLuint m_emptyVao = 0, m_particleVao = 0, m_particleVbo = 0, m_flatVao = 0, m_flatVbo = 0;
-    MeshUniforms m_meshU;
-    SkyUniforms m_skyU;
-    ParticleUniforms m_particleU;
-    GLint m_flatScreen = -1;
+    GLuint m_shadowFbo = 0, m_shadowTex = 0;
+    int m_shadowSize = 0;
+    bool m_anisotropic = false;
+    int m_appliedAnisotropy = 0;
     const Material* m_lastMaterial = nullptr;
+    int m_lastProgram = -1;
     std::unordered_map<uint32_t, GpuMesh> m_meshes;
+    std::unordered_map<uint32_t, GpuCover> m_covers;
     std::unordered_map<uint32_t, GLuint> m_textures;
     uint32_t m_nextHandle = 1;
     Target m_scene, m_resolved, m_final;
     int m_width = 0, m_height = 0;
     bool m_hasFrame = false;
+    bool m_sceneOpen = false;
+    bool m_flatOnly = false; // the last frame was flat drawing only, straight into the window
+    GLsync m_inFlight[2] = {nullptr, nullptr};
+    int m_frameSlot = 0;
+    int m_programs3D = 0; // 0 not built yet, 1 built, -1 failed
+    int m_warmUpStep = 0;
+    std::string m_renderer;
     double m_gpuSeconds = 0;
     std::shared_ptr<Texture> m_spot;
+    std::shared_ptr<Texture> m_black = std::make_shared<Texture>(1, 1, Color{0, 0, 0, 0});
     std::vector<float> m_scratch;
     JointPalette m_palette;
 };
 
 } // namespace
+
+bool IsSoftwareRenderer(std::string_view renderer) {
+    std::string r(renderer);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe", "gdi generic"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
 
 std::unique_ptr<RenderBackend> CreateGlBackend() {
     auto b = std::make_unique<GlBackend>();

@@ -11,6 +11,8 @@ STALLORA_REFLECT(Light) {
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);
+    t.Field("shadows", &Light::shadows);
+    t.Field("shadowStrength", &Light::shadowStrength);
 }
 
 } // namespace engine

@@ -15,6 +15,10 @@ public:
     Color color{1, 0.96f, 0.88f, 1};
     float intensity = 1;
     float range = 10;
+    // The brightest directional light with shadows is the sun: it casts the shadow map at the
+    // quality levels that have one. Strength 1 gives black shadows, 0 none.
+    bool shadows = true;
+    float shadowStrength = 0.8f;
 };
 
 } // namespace engine

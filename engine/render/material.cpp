@@ -10,7 +10,11 @@
 
 namespace engine {
 
-STALLORA_ENUM(ShaderKind, {{"Lit", ShaderKind::Lit}, {"Unlit", ShaderKind::Unlit}, {"Sky", ShaderKind::Sky}});
+STALLORA_ENUM(ShaderKind, {{"Lit", ShaderKind::Lit},
+                           {"Unlit", ShaderKind::Unlit},
+                           {"Sky", ShaderKind::Sky},
+                           {"Water", ShaderKind::Water},
+                           {"Terrain", ShaderKind::Terrain}});
 
 namespace {
 std::map<std::string, std::shared_ptr<Material>>& Cache() {
@@ -32,6 +36,41 @@ Color Material::GetColor(const std::string& key, Color fallback) const {
     return it == m_colors.end() ? fallback : it->second;
 }
 
+void Material::SetTexture(const std::string& key, std::shared_ptr<Texture> value) {
+    if (value) value->repeat = value->mipmaps = true;
+    m_textures[key] = std::move(value);
+}
+
+const Texture* Material::GetTexture(const std::string& key) const {
+    auto it = m_textures.find(key);
+    return it == m_textures.end() ? nullptr : it->second.get();
+}
+
+namespace {
+// "floats" or "colors" of a material description.
+void ReadNamedValue(const std::string& key, const nlohmann::json& value, Material& m, LoadContext& c) {
+    for (auto& [k, f] : value.items()) {
+        LoadContext::Scope s(c, k);
+        if (key == "floats") {
+            float v = 0;
+            ReadValue(f, v, c);
+            m.SetFloat(k, v);
+        } else {
+            Color v;
+            ReadValue(f, v, c);
+            m.SetColor(k, v);
+        }
+    }
+}
+void ReadNamedValues(const nlohmann::json& j, Material& m, LoadContext& c) {
+    for (const char* key : {"floats", "colors"})
+        if (j.contains(key) && j[key].is_object()) {
+            LoadContext::Scope s(c, key);
+            ReadNamedValue(key, j[key], m, c);
+        }
+}
+} // namespace
+
 std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContext& c) {
     auto m = std::make_shared<Material>();
     if (!j.is_object()) {
@@ -42,9 +81,10 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContex
         LoadContext::Scope s(c, key);
         if (key == "color")
             ReadValue(value, m->color, c);
-        else if (key == "texture")
+        else if (key == "texture") {
             Codec<std::shared_ptr<Texture>>::Read(value, m->mainTexture, c);
-        else if (key == "shader") {
+            if (m->mainTexture) m->mainTexture->repeat = m->mainTexture->mipmaps = true;
+        } else if (key == "shader") {
             int64_t kind = static_cast<int64_t>(m->shader);
             ReadEnum(value, typeid(ShaderKind), kind, c);
             m->shader = static_cast<ShaderKind>(kind);
@@ -54,19 +94,14 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, LoadContex
             ReadValue(value, m->additive, c);
         else if (key == "name")
             ReadValue(value, m->name, c);
-        else if (key == "floats" && value.is_object()) {
+        else if ((key == "floats" || key == "colors") && value.is_object())
+            ReadNamedValue(key, value, *m, c);
+        else if (key == "textures" && value.is_object()) {
             for (auto& [k, f] : value.items()) {
                 LoadContext::Scope s2(c, k);
-                float v = 0;
-                ReadValue(f, v, c);
-                m->SetFloat(k, v);
-            }
-        } else if (key == "colors" && value.is_object()) {
-            for (auto& [k, f] : value.items()) {
-                LoadContext::Scope s2(c, k);
-                Color v;
-                ReadValue(f, v, c);
-                m->SetColor(k, v);
+                std::shared_ptr<Texture> t;
+                Codec<std::shared_ptr<Texture>>::Read(f, t, c);
+                m->SetTexture(k, std::move(t));
             }
         } else
             c.Error("unknown material field");
@@ -108,9 +143,16 @@ void Codec<std::shared_ptr<Material>>::Read(const nlohmann::json& j, std::shared
     else if (j.is_string()) {
         v = Material::Load(j.get<std::string>());
         if (!v) c.Error("material not found: " + j.get<std::string>());
-    } else if (j.is_object() && j.contains("model"))
+    } else if (j.is_object() && j.contains("model")) {
         v = Model::MaterialFromJson(j, c);
-    else
+        // Named values on top of a model's material (a rim light on an animal's coat) make a
+        // copy of its own, so the model's other users keep theirs.
+        if (v && (j.contains("floats") || j.contains("colors"))) {
+            auto own = std::make_shared<Material>(*v);
+            ReadNamedValues(j, *own, c);
+            v = own;
+        }
+    } else
         v = Material::FromJson(j, c);
 }
 

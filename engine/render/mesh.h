@@ -35,7 +35,8 @@ public:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::string name;
-    // Per-vertex colours multiplied into the material's colour; empty for white.
+    // Per-vertex colours, empty for white: rgb multiplies the material's colour, alpha is baked
+    // ambient occlusion (1 = open to the sky, lower in creases and under eaves).
     std::vector<Color> colors;
     // Skinning, empty for rigid meshes: per-vertex joints and weights, per joint the matrix from
     // mesh space into the joint's space at bind time, and a sphere (centre xyz in joint space,

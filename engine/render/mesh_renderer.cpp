@@ -9,6 +9,7 @@ STALLORA_REFLECT(MeshRenderer) {
     t.Field("mesh", &MeshRenderer::mesh);
     t.Field("material", &MeshRenderer::material);
     t.Field("blobShadow", &MeshRenderer::blobShadow);
+    t.Field("castShadows", &MeshRenderer::castShadows);
 }
 
 Material* MeshRenderer::GetMaterial() {

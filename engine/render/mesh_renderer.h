@@ -14,7 +14,10 @@ public:
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
     // A soft round shadow on the ground (y = 0 below the object), as wide as the object.
+    // Drawn at the quality levels without a shadow map; where the sun casts real shadows
+    // `castShadows` (on by default) decides instead.
     bool blobShadow = false;
+    bool castShadows = true;
 
     // The material of this renderer alone: copies a shared one on first use, so changes made
     // through it stay here (sharedMaterial changes every user).

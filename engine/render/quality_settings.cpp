@@ -13,9 +13,10 @@ STALLORA_STATIC_RESET({ QualitySettings::Reset(); });
 
 const std::vector<QualityLevel>& QualitySettings::levels() {
     static const std::vector<QualityLevel> l = {
-        {"low", 0.75f, 0, 150},
-        {"medium", 1.0f, 2, 400},
-        {"high", 1.0f, 4, 1000},
+        // Low stays cheap for old machines and software drawing: no shadow map, no ground cover.
+        {"low", 0.75f, 0, 150, 0, 0, 1, 0, 0, 1},
+        {"medium", 1.0f, 2, 400, 1024, 45, 4, 0.55f, 28, 4},
+        {"high", 1.0f, 4, 1000, 2048, 70, 8, 1.0f, 42, 8},
     };
     return l;
 }
@@ -38,6 +39,17 @@ void QualitySettings::SetQualityLevel(int index) {
     }
     if (g_level != index) Log::Infof("quality level \"{}\"", levels()[index].name);
     g_level = index;
+}
+
+bool QualitySettings::SetQualityLevel(const std::string& name) {
+    const auto& l = levels();
+    for (size_t i = 0; i < l.size(); ++i)
+        if (l[i].name == name) {
+            SetQualityLevel(static_cast<int>(i));
+            return true;
+        }
+    Log::Warningf("no quality level \"{}\"", name);
+    return false;
 }
 
 const QualityLevel& QualitySettings::current() {

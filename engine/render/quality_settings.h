@@ -11,6 +11,14 @@ struct QualityLevel {
     float resolutionScale = 1; // drawing resolution relative to the window
     int antiAliasing = 0;      // multisamples (0 = off)
     int particleBudget = 1000; // most particles alive per system
+    // Sun shadow map texels per side; 0 draws the round blob shadows instead.
+    int shadowMapSize = 0;
+    float shadowDistance = 0; // metres in front of the camera that receive sun shadows
+    int shadowFilterTaps = 1; // filtered lookups per shadowed pixel (each one is 2 x 2 texels)
+    // Share of a ground cover's tufts and flowers drawn (0 = none), and where they have faded out.
+    float groundCoverDensity = 0;
+    float groundCoverDistance = 0;
+    int anisotropy = 1; // texture filtering of surfaces seen at a grazing angle
 };
 
 // The levels "low", "medium" and "high" (in that order) and the one in use.
@@ -21,6 +29,8 @@ public:
     static int GetQualityLevel();
     // Out-of-range indices are ignored (logged).
     static void SetQualityLevel(int index);
+    // The level of that name; false (logged) when there is none.
+    static bool SetQualityLevel(const std::string& name);
     static const QualityLevel& current();
     static void Reset();
 };

@@ -14,6 +14,8 @@ STALLORA_ENUM(FogMode, {{"Linear", FogMode::Linear},
 
 STALLORA_REFLECT(SceneRenderSettings) {
     t.Field("ambientLight", &SceneRenderSettings::ambientLight);
+    t.Field("ambientSkyColor", &SceneRenderSettings::ambientSkyColor);
+    t.Field("ambientGroundColor", &SceneRenderSettings::ambientGroundColor);
     t.Field("fog", &SceneRenderSettings::fog);
     t.Field("fogColor", &SceneRenderSettings::fogColor);
     t.Field("fogMode", &SceneRenderSettings::fogMode);
@@ -21,6 +23,11 @@ STALLORA_REFLECT(SceneRenderSettings) {
     t.Field("fogStartDistance", &SceneRenderSettings::fogStartDistance);
     t.Field("fogEndDistance", &SceneRenderSettings::fogEndDistance);
     t.Field("skybox", &SceneRenderSettings::skybox);
+    t.Field("exposure", &SceneRenderSettings::exposure);
+    t.Field("warmth", &SceneRenderSettings::warmth);
+    t.Field("saturation", &SceneRenderSettings::saturation);
+    t.Field("windDirection", &SceneRenderSettings::windDirection);
+    t.Field("windStrength", &SceneRenderSettings::windStrength);
     t.Op("Apply", &SceneRenderSettings::Apply);
 }
 
@@ -46,6 +53,8 @@ float RenderSettings::FogFactor(float d) {
 
 void RenderSettings::Reset() {
     ambientLight = {0.42f, 0.44f, 0.5f, 1};
+    ambientSkyColor = {0.55f, 0.64f, 0.78f, 1};
+    ambientGroundColor = {0.36f, 0.34f, 0.27f, 1};
     fog = false;
     fogColor = {0.75f, 0.82f, 0.9f, 1};
     fogMode = FogMode::ExponentialSquared;
@@ -55,10 +64,17 @@ void RenderSettings::Reset() {
     flareStrength = 1;
     haloStrength = 0.5f;
     skybox.reset();
+    exposure = 1;
+    warmth = 0.35f;
+    saturation = 1.08f;
+    windDirection = {0.8f, 0.6f};
+    windStrength = 1;
 }
 
 void SceneRenderSettings::Apply() {
     RenderSettings::ambientLight = ambientLight;
+    RenderSettings::ambientSkyColor = ambientSkyColor;
+    RenderSettings::ambientGroundColor = ambientGroundColor;
     RenderSettings::fog = fog;
     RenderSettings::fogColor = fogColor;
     RenderSettings::fogMode = fogMode;
@@ -66,6 +82,11 @@ void SceneRenderSettings::Apply() {
     RenderSettings::fogStartDistance = fogStartDistance;
     RenderSettings::fogEndDistance = fogEndDistance;
     RenderSettings::skybox = skybox;
+    RenderSettings::exposure = exposure;
+    RenderSettings::warmth = warmth;
+    RenderSettings::saturation = saturation;
+    RenderSettings::windDirection = windDirection;
+    RenderSettings::windStrength = windStrength;
 }
 
 } // namespace engine

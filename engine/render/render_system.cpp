@@ -6,9 +6,11 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/ground_cover.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/texture.h"
@@ -76,6 +78,8 @@ std::vector<LightData> RenderSystem::CollectLights() const {
         d.vector = d.directional ? l->transform().forward() : l->transform().position();
         d.color = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
         d.range = l->range;
+        d.shadows = d.directional && l->shadows && l->shadowStrength > 0;
+        d.shadowStrength = std::clamp(l->shadowStrength, 0.0f, 1.0f);
         out.push_back(d);
     }
     std::stable_sort(out.begin(), out.end(),
@@ -83,7 +87,7 @@ std::vector<LightData> RenderSystem::CollectLights() const {
     return out;
 }
 
-CameraView RenderSystem::Prepare(const Camera& cam) const {
+CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>& lights) const {
     CameraView v;
     v.view = cam.worldToCameraMatrix();
     v.projection = cam.projectionMatrix();
@@ -109,17 +113,32 @@ CameraView RenderSystem::Prepare(const Camera& cam) const {
         float perp = glm::length(d - fwd * along);
         return perp * coneCos - along * coneSin <= r;
     };
+    const QualityLevel& q = QualitySettings::current();
+    // The sun is the first directional light (the brightest comes first) when it casts shadows.
+    if (q.shadowMapSize > 0 && !lights.empty() && lights[0].shadows) {
+        v.sunShadow = true;
+        v.shadowDistance = std::min(q.shadowDistance, cam.farClipPlane);
+        v.shadowStrength = lights[0].shadowStrength;
+        v.shadow = FitSunShadow(v.eye, cam.transform().rotation(), cam.fieldOfView, cam.aspect(),
+                                cam.nearClipPlane, v.shadowDistance, lights[0].vector, q.shadowMapSize);
+    }
     for (MeshRenderer* mr : w->FindObjectsOfType<MeshRenderer>()) {
         if (!mr->enabled() || !mr->mesh) continue;
         int layer = mr->gameObject()->layer();
         Vector3 c = mr->WorldCenter();
         float r = mr->WorldRadius();
-        if (!visible(c, r, layer)) continue;
         static const Material fallback;
-        DrawItem item{mr->mesh.get(), mr->material ? mr->material.get() : &fallback,
-                      mr->transform().localToWorldMatrix(), glm::length(c - v.eye), mr->jointBase()};
+        const Material* mat = mr->material ? mr->material.get() : &fallback;
+        bool inView = visible(c, r, layer);
+        bool casts = v.sunShadow && mr->castShadows && (cam.cullingMask & (1 << layer)) && !mat->IsTransparent() &&
+                     mat->shader != ShaderKind::Unlit && mat->shader != ShaderKind::Sky && v.shadow.Touches(c, r);
+        if (!inView && !casts) continue;
+        DrawItem item{mr->mesh.get(), mat, mr->transform().localToWorldMatrix(), glm::length(c - v.eye),
+                      mr->jointBase()};
+        if (casts) v.shadowCasters.push_back(item);
+        if (!inView) continue;
         (item.material->IsTransparent() ? v.transparent : v.opaque).push_back(item);
-        if (mr->blobShadow) {
+        if (mr->blobShadow && !v.sunShadow) {
             Vector3 p = mr->transform().position();
             Vector3 e = mr->mesh->boundsExtents * glm::abs(mr->transform().lossyScale());
             float size = 2.4f * std::max(e.x, e.z);
@@ -127,6 +146,23 @@ CameraView RenderSystem::Prepare(const Camera& cam) const {
                         glm::scale(Matrix4(1), Vector3(size, 1, size));
             v.transparent.push_back({Mesh::Primitive(PrimitiveType::Plane).get(), &ShadowMaterial(), m,
                                      glm::length(Vector3(p.x, 0, p.z) - v.eye) + 0.01f});
+        }
+    }
+    if (q.groundCoverDensity > 0 && q.groundCoverDistance > 0) {
+        v.coverDistance = q.groundCoverDistance;
+        for (GroundCover* gc : w->FindObjectsOfType<GroundCover>()) {
+            if (!gc->enabled() || !(cam.cullingMask & (1 << gc->gameObject()->layer()))) continue;
+            for (const auto& patch : gc->Patches())
+                for (int k = 0; k < kCoverKinds; ++k) {
+                    const CoverBatch& b = patch[k];
+                    if (b.instances.empty()) continue;
+                    Vector3 d = b.centre - v.eye;
+                    if (glm::length(d) - b.radius > v.coverDistance) continue;
+                    if (!visible(b.centre, b.radius, gc->gameObject()->layer())) continue;
+                    auto n = static_cast<uint32_t>(std::ceil(static_cast<float>(b.instances.size()) * q.groundCoverDensity));
+                    v.cover.push_back({GroundCover::KindMesh(static_cast<CoverKind>(k)).get(), &b,
+                                       std::min<uint32_t>(n, static_cast<uint32_t>(b.instances.size()))});
+                }
         }
     }
     // Opaque front to back (less overdraw), by material to keep state changes down.
@@ -169,10 +205,12 @@ void RenderSystem::Render() {
     // After animation and late updates: the pose every camera of this frame sees.
     UpdateSkins();
     m_backend->SetJointPalette(m_palette);
+    // Not before the first frame is on the screen: that one should come as soon as it can.
+    if (m_warmUp && m_presented) m_warmUp = m_backend->WarmUp();
     auto lights = CollectLights();
     size_t draws = 0;
     for (Camera* cam : Camera::allCameras()) {
-        CameraView view = Prepare(*cam);
+        CameraView view = Prepare(*cam, lights);
         draws += view.opaque.size() + view.transparent.size();
         m_backend->DrawView(view, lights);
     }
@@ -183,6 +221,7 @@ void RenderSystem::AfterGUI() {
     if (!m_frameOpen) return;
     m_frameOpen = false;
     m_backend->EndFrame();
+    m_presented = true;
 }
 
 void RenderSystem::EndFrame() {

@@ -3,17 +3,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/sun_shadow.h"
 
 namespace engine {
 
 class Window;
 class ParticleSystem;
+class CoverBatch;
 
 // One mesh to draw this frame.
 struct DrawItem {
@@ -30,6 +33,15 @@ struct LightData {
     Vector3 vector{0}; // direction the light travels (directional) or position (point)
     Color color;       // times intensity
     float range = 10;
+    bool shadows = false;
+    float shadowStrength = 0;
+};
+
+// Ground cover instances of one mesh, drawn in one call.
+struct CoverDraw {
+    const Mesh* mesh = nullptr;
+    const CoverBatch* batch = nullptr;
+    uint32_t count = 0; // the first `count` instances (the quality level thins the cover)
 };
 
 // Everything one camera draws, prepared by the engine for a backend.
@@ -42,6 +54,14 @@ struct CameraView {
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;            // back to front
     std::vector<const ParticleSystem*> particles; // back to front
+    // The sun's shadow map (medium and high quality): its box and what is drawn into it.
+    bool sunShadow = false;
+    SunShadowView shadow;
+    float shadowStrength = 0;
+    float shadowDistance = 0;
+    std::vector<DrawItem> shadowCasters;
+    std::vector<CoverDraw> cover;
+    float coverDistance = 0; // where the ground cover has shrunk away
 };
 
 // Draws prepared frames. The null backend draws nothing (headless runs).
@@ -60,6 +80,12 @@ public:
     virtual bool ReadPixels(int& /*width*/, int& /*height*/, std::vector<uint8_t>& /*rgb*/) { return false; }
     // Seconds spent in the graphics library, summed since the last call (bench figures).
     virtual double TakeGpuSeconds() { return 0; }
+    // Does one step of getting the driver ready for the frames to come (programs, states and
+    // targets of the quality level); false once nothing is left.
+    virtual bool WarmUp() { return false; }
+    // The graphics library draws in software (Mesa's llvmpipe and the like).
+    virtual bool softwareRenderer() const { return false; }
+    virtual std::string rendererName() const { return {}; }
 };
 
 // Renders every enabled camera each frame and presents the picture with the flat layer.
@@ -73,10 +99,15 @@ public:
     void EndFrame() override;
 
     RenderBackend& backend() { return *m_backend; }
+    // Warms the backend up over the next frames, one step per frame before it draws, from the
+    // second frame on (the first scene asks for it while it waits for the resources).
+    void RequestWarmUp() { m_warmUp = true; }
+    bool warmingUp() const { return m_warmUp; }
     Window* window() { return m_window.get(); }
     bool Screenshot(const std::string& file);
     // Builds the draw lists of one camera (public for tests and benchmarks).
-    CameraView Prepare(const Camera& camera) const;
+    CameraView Prepare(const Camera& camera) const { return Prepare(camera, CollectLights()); }
+    CameraView Prepare(const Camera& camera, const std::vector<LightData>& lights) const;
     // Lights of the scene, brightest directional first.
     std::vector<LightData> CollectLights() const;
     size_t lastDrawCount() const { return m_lastDraws; }
@@ -90,7 +121,12 @@ private:
     size_t m_lastDraws = 0;
     bool m_frameOpen = false;
     std::vector<Vector4> m_palette;
+    bool m_warmUp = false;
+    bool m_presented = false;
 };
+
+// Whether a GL_RENDERER text names a renderer that draws in software.
+bool IsSoftwareRenderer(std::string_view renderer);
 
 // A backend on the current OpenGL 3.3 context, or none when the context cannot run it.
 std::unique_ptr<RenderBackend> CreateGlBackend();

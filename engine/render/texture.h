@@ -36,7 +36,8 @@ public:
     std::string name;
     // Smooth (linear) or blocky (nearest) sampling.
     bool smooth = true;
-    // Tiled beyond 0..1 (true) or held at the edge colour.
+    // Tiled beyond 0..1 (true) or held at the edge colour. Materials' surface pictures repeat
+    // and have mipmaps; they are read with the anisotropic filtering of the quality level.
     bool repeat = false;
     // Smaller copies for distant surfaces (no shimmer on model textures); not for pictures
     // that change often.

@@ -72,6 +72,72 @@ int MouseButton(uint8_t b) {
     }
 }
 
+GamepadButton MapPadButton(uint8_t b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return GamepadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+        return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+        return GamepadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return GamepadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+        return GamepadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START:
+        return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        return GamepadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        return GamepadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return GamepadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return GamepadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return GamepadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return GamepadButton::DpadRight;
+    default:
+        return GamepadButton::None;
+    }
+}
+
+bool MapPadAxis(uint8_t a, GamepadAxis& out, float& sign) {
+    sign = 1;
+    switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        out = GamepadAxis::LeftX;
+        return true;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        // SDL counts down as positive; the game's y is up.
+        out = GamepadAxis::LeftY;
+        sign = -1;
+        return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        out = GamepadAxis::RightX;
+        return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        out = GamepadAxis::RightY;
+        sign = -1;
+        return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        out = GamepadAxis::TriggerLeft;
+        return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        out = GamepadAxis::TriggerRight;
+        return true;
+    default:
+        return false;
+    }
+}
+
 int g_initialWidth = 1280, g_initialHeight = 720;
 
 } // namespace
@@ -127,10 +193,22 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     w->m_vsync = SDL_GL_SetSwapInterval(1) == 0;
     SDL_StartTextInput();
     Device::SetScreenSize(w->drawableWidth(), w->drawableHeight());
+    // Controllers are a comfort, not a need: without the subsystem the game plays on as before.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Infof("no game controller support: {}", SDL_GetError());
+    Window* raw = w.get();
+    Device::SetFullscreenHandler([raw](bool on) { raw->SetFullscreen(on); });
+    Device::SetClipboardHandler([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
+    if (Device::fullscreen()) w->SetFullscreen(true);
     return w;
 }
 
 Window::~Window() {
+    Device::SetFullscreenHandler(nullptr);
+    Device::SetClipboardHandler(nullptr);
+    for (void* c : m_controllers)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_window || m_context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -149,8 +227,16 @@ int Window::drawableHeight() const {
 }
 
 void Window::ToggleFullscreen() {
-    m_fullscreen = !m_fullscreen;
-    SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SetFullscreen(!m_fullscreen);
+}
+
+void Window::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warningf("cannot switch to {}: {}", on ? "full screen" : "a window", SDL_GetError());
+        return;
+    }
+    m_fullscreen = on;
+    Device::NoteFullscreen(on);
 }
 
 void Window::PumpEvents() {
@@ -217,6 +303,32 @@ void Window::HandleEvent(const void* event) {
     case SDL_TEXTINPUT:
         Input::FeedText(e.text.text);
         break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+            m_controllers.push_back(c);
+            Log::Infof("game controller connected: {}", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+        }
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(m_controllers, [&](void* c) {
+            auto* gc = static_cast<SDL_GameController*>(c);
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc)) != e.cdevice.which) return false;
+            SDL_GameControllerClose(gc);
+            return true;
+        });
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (GamepadButton b = MapPadButton(e.cbutton.button); b != GamepadButton::None)
+            Input::FeedGamepadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        GamepadAxis axis{};
+        float sign = 1;
+        if (MapPadAxis(e.caxis.axis, axis, sign))
+            Input::FeedGamepadAxis(axis, sign * static_cast<float>(e.caxis.value) / 32767.0f);
+        break;
+    }
     default:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -26,6 +27,7 @@ public:
     // Reads pending events; sets the device's screen size.
     void PumpEvents();
     void ToggleFullscreen();
+    void SetFullscreen(bool on);
     bool vsync() const { return m_vsync; }
     int drawableWidth() const;
     int drawableHeight() const;
@@ -37,6 +39,8 @@ private:
     void* m_context = nullptr;
     bool m_vsync = false;
     bool m_fullscreen = false;
+    // Open game controllers (SDL_GameController*).
+    std::vector<void*> m_controllers;
 };
 
 // Runs frames in real time (aiming at 60 per second) until something asks to quit.

@@ -91,4 +91,13 @@ void Runtime::Step(float seconds) { m_world->Step(seconds); }
 
 bool Runtime::Screenshot(const std::string& file) { return m_screenshotter && m_screenshotter(file); }
 
+std::string Runtime::WhyNoScreenshot() const {
+    if (canScreenshot()) return "";
+    if (m_options.headless)
+        return "--headless draws no pictures: leave it out (without a display, run with "
+               "SDL_VIDEODRIVER=offscreen or under xvfb-run -a)";
+    return "no OpenGL window could be opened (see the warning above): without a display, run with "
+           "SDL_VIDEODRIVER=offscreen or under xvfb-run -a";
+}
+
 } // namespace engine

@@ -50,6 +50,9 @@ public:
     void Step(float seconds);
     // Saves the last drawn frame as a PNG; false when nothing draws (headless) or on failure.
     bool Screenshot(const std::string& file);
+    // Whether frames are drawn that a screenshot can take; when not, why not (for the player).
+    bool canScreenshot() const { return bool(m_screenshotter); }
+    std::string WhyNoScreenshot() const;
     // How a screenshot is taken; the renderer installs it.
     void SetScreenshotter(std::function<bool(const std::string&)> fn) { m_screenshotter = std::move(fn); }
 

@@ -15,6 +15,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
+#include "engine/render/quality_settings.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -183,11 +184,52 @@ void ScriptDriver::Swipe(float x, float y, int direction) {
     Drag(x, y, x + d.x, y + d.y, 6);
 }
 
-void ScriptDriver::Key(const std::string& name) {
-    KeyCode k = KeyFromName(name);
-    Input::FeedKey(k, true);
+namespace {
+// "Shift+Tab" -> LeftShift, Tab; empty when a part is not a key.
+std::vector<KeyCode> KeyChord(const std::string& name) {
+    std::vector<KeyCode> keys;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t plus = name.find('+', start);
+        std::string part = name.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        KeyCode k = part == "Shift" ? KeyCode::LeftShift : part == "Ctrl" ? KeyCode::LeftControl : KeyFromName(part);
+        if (k == KeyCode::None) return {};
+        keys.push_back(k);
+        if (plus == std::string::npos) break;
+        start = plus + 1;
+    }
+    return keys;
+}
+} // namespace
+
+bool ScriptDriver::Key(const std::string& name) {
+    std::vector<KeyCode> keys = KeyChord(name);
+    if (keys.empty()) return false;
+    for (KeyCode k : keys)
+        Input::FeedKey(k, true);
     Frames(1);
-    Input::FeedKey(k, false);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        Input::FeedKey(*it, false);
+    Frames(1);
+    return true;
+}
+
+bool ScriptDriver::Pad(const std::string& name) {
+    GamepadButton b = GamepadButtonFromName(name);
+    if (b == GamepadButton::None) return false;
+    Input::FeedGamepadButton(b, true);
+    Frames(1);
+    Input::FeedGamepadButton(b, false);
+    Frames(1);
+    return true;
+}
+
+void ScriptDriver::Stick(float x, float y, int frames) {
+    Input::FeedGamepadAxis(GamepadAxis::LeftX, x);
+    Input::FeedGamepadAxis(GamepadAxis::LeftY, y);
+    Frames(std::max(1, frames));
+    Input::FeedGamepadAxis(GamepadAxis::LeftX, 0);
+    Input::FeedGamepadAxis(GamepadAxis::LeftY, 0);
     Frames(1);
 }
 
@@ -272,8 +314,26 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         return true;
     }
     if (cmd == "key") {
-        if (w.size() != 2 || KeyFromName(w[1]) == KeyCode::None) return usage("key NAME (Escape, Return, A ...)");
-        Key(w[1]);
+        if (w.size() != 2 || !Key(w[1])) return usage("key NAME (Escape, Return, A, Shift+Tab ...)");
+        return true;
+    }
+    if (cmd == "move") {
+        // The pointer moves without a press: hover looks.
+        if (w.size() != 3 || !ToFloat(w[1], a) || !ToFloat(w[2], b)) return usage("move X Y");
+        Input::FeedMouseMove({a, b});
+        Frames(1);
+        return true;
+    }
+    if (cmd == "pad") {
+        if (w.size() != 2 || !Pad(w[1])) return usage("pad NAME (A, B, X, Y, Up, Down, Left, Right, Start, Back)");
+        return true;
+    }
+    if (cmd == "stick") {
+        float frames = 1;
+        if ((w.size() != 3 && w.size() != 4) || !ToFloat(w[1], a) || !ToFloat(w[2], b) ||
+            (w.size() == 4 && !ToFloat(w[3], frames)))
+            return usage("stick X Y [FRAMES]");
+        Stick(a, b, static_cast<int>(frames));
         return true;
     }
     if (cmd == "text") {
@@ -302,7 +362,8 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
     if (cmd == "screenshot") {
         if (w.size() != 2) return usage("screenshot FILE");
         if (!m_runtime.Screenshot(w[1])) {
-            error = "no screenshot could be taken (headless without a renderer?)";
+            error = m_runtime.canScreenshot() ? "the screenshot could not be written"
+                                              : "no screenshot: " + m_runtime.WhyNoScreenshot();
             return false;
         }
         return true;
@@ -312,6 +373,15 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         if (w.size() != 2 || !ToSeed(w[1], n)) return usage("seed N (a whole number)");
         Random::Seed(n);
         Log::Infof("random seed: {}", n);
+        return true;
+    }
+    if (cmd == "quality") {
+        if (w.size() != 2) return usage("quality low|medium|high");
+        if (!QualitySettings::SetQualityLevel(w[1])) {
+            error = "no quality level '" + w[1] + "'";
+            return false;
+        }
+        Frames(1);
         return true;
     }
     if (cmd == "quit") {

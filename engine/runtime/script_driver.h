@@ -11,10 +11,16 @@ class Runtime;
 // Screen coordinates are pixels, origin bottom-left, y up.
 //   wait frames N | wait seconds S        advance time (each frame is 1/60 s)
 //   tap X Y | tap NAME                    click a point, or the screen point of a named object
+//   move X Y                              move the mouse there without pressing (hover)
 //   drag X1 Y1 X2 Y2 [FRAMES]             press, move over FRAMES frames (default 10), release
 //   swipe left|right|up|down [X Y]        a quick stroke from the centre (or X Y)
 //   pinch DELTA                           the mouse wheel, DELTA notches (+ = zoom in)
-//   key NAME                              press and release a key ("Escape", "A", "Return")
+//   key NAME                              press and release a key ("Escape", "A", "Return"); held
+//                                         keys go before a "+" ("Shift+Tab")
+//   pad NAME                              press and release a controller button ("A", "B",
+//                                         "Up" ... "Right" for the D-pad, "Start")
+//   stick X Y [FRAMES]                    hold the left stick at X, Y (-1..1, y up) for FRAMES
+//                                         frames (default 1), then let go
 //   text STRING                           type text
 //   scene NAME                            ask for a scene load
 //   expect REGEX [within SECONDS]         a log line since the previous expect matches REGEX
@@ -41,7 +47,11 @@ public:
     bool TapObject(const std::string& name);
     void Drag(float x1, float y1, float x2, float y2, int frames = 10);
     void Swipe(float x, float y, int direction);
-    void Key(const std::string& name);
+    // A key, or held keys and a key joined by "+" ("Shift+Tab"); false for an unknown name.
+    bool Key(const std::string& name);
+    // A controller button; false for an unknown name.
+    bool Pad(const std::string& name);
+    void Stick(float x, float y, int frames = 1);
 
 private:
     bool Command(const std::vector<std::string>& words, const std::string& line, std::string& error);

@@ -1,10 +1,12 @@
 #include "engine/ui/button.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_motion.h"
 
 namespace engine {
 
@@ -14,7 +16,7 @@ STALLORA_REFLECT(WidgetCall) {
 }
 
 STALLORA_REFLECT(Button) {
-    t.Field("interactable", &Button::interactable);
+    t.Base<Selectable>();
     t.Field("targetGraphic", &Button::targetGraphic);
     t.Field("normalColor", &Button::normalColor);
     t.Field("highlightedColor", &Button::highlightedColor);
@@ -23,6 +25,8 @@ STALLORA_REFLECT(Button) {
     t.Field("highlightedSprite", &Button::highlightedSprite);
     t.Field("pressedSprite", &Button::pressedSprite);
     t.Field("disabledSprite", &Button::disabledSprite);
+    t.Field("highlightScale", &Button::highlightScale);
+    t.Field("pressedScale", &Button::pressedScale);
     t.Field("onClick", &Button::onClick);
     t.Check([](const Button& b, ContentCheck& c) {
         for (size_t i = 0; i < b.onClick.size(); ++i) {
@@ -38,6 +42,13 @@ STALLORA_REFLECT(Button) {
     t.Op("Press", &Button::Press);
 }
 
+STALLORA_STATIC_RESET({ Button::pressFeedback = nullptr; });
+
+namespace {
+// How long a key press shows the pressed look.
+constexpr float kSubmitLook = 0.1f;
+} // namespace
+
 void Button::Awake() {
     if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
     ApplyLook();
@@ -45,13 +56,14 @@ void Button::Awake() {
 
 Button::State Button::state() const {
     if (!interactable) return State::Disabled;
-    if (m_pressed) return State::Pressed;
-    if (m_hover) return State::Highlighted;
+    if (m_pressed || m_submitLook > 0) return State::Pressed;
+    if (m_hover || hasVisibleFocus()) return State::Highlighted;
     return State::Normal;
 }
 
 void Button::Press() {
-    if (!interactable || !isActiveAndEnabled()) return;
+    if (!IsInteractable()) return;
+    if (pressFeedback) pressFeedback(*this);
     for (auto& call : onClick) {
         if (!call.target) {
             Log::Warningf("button {}: the object for \"{}\" is gone", name(), call.operation);
@@ -66,7 +78,7 @@ void Button::Press() {
 }
 
 void Button::OnPointerDown(const PointerEvent&) {
-    if (interactable) m_pressed = true;
+    if (IsInteractable()) m_pressed = true;
 }
 
 void Button::OnPointerUp(const PointerEvent&) {
@@ -77,13 +89,37 @@ void Button::OnPointerClick(const PointerEvent&) {
     Press();
 }
 
+void Button::OnSubmit() {
+    if (!IsInteractable()) return;
+    m_submitLook = kSubmitLook;
+    Press();
+}
+
 void Button::OnDisable() {
     m_pressed = m_hover = false;
+    m_submitLook = 0;
+    m_scale = 1;
+    m_scaleVelocity = 0;
     ApplyLook();
 }
 
 void Button::Update() {
+    Animate();
     ApplyLook();
+}
+
+void Button::Animate() {
+    float dt = UiMotion::DeltaTime();
+    if (m_submitLook > 0) m_submitLook -= dt;
+    State s = state();
+    float target = s == State::Pressed ? pressedScale : s == State::Highlighted ? highlightScale : 1.0f;
+    if (UiMotion::reducedMotion) {
+        m_scale = 1;
+        m_scaleVelocity = 0;
+        return;
+    }
+    // Stiff and a little bouncy: it sinks at once and springs back with a small overshoot.
+    UiMotion::Spring(m_scale, m_scaleVelocity, target, 38.0f, 0.45f, dt);
 }
 
 void Button::ApplyLook() {

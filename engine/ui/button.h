@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/render/texture.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/selectable.h"
 
 namespace engine {
 
@@ -21,19 +20,25 @@ struct WidgetCall {
     std::string operation;
 };
 
-// A pressable widget. Its target graphic shows the normal, highlighted (hovered), pressed and
-// disabled looks, as tints and, when given, as pictures swapped into the target image.
-class Button : public Component, public PointerHandler {
+// A pressable widget. Its target graphic shows the normal, highlighted (hovered or focused),
+// pressed and disabled looks, as tints and, when given, as pictures swapped into the target
+// image. It also moves: it grows a little under the pointer or the focus, sinks when pressed
+// and springs back (no motion with UiMotion::reducedMotion).
+class Button : public Selectable {
 public:
-    bool interactable = true;
     Ref<Graphic> targetGraphic;
     Color normalColor{1, 1, 1, 1};
-    Color highlightedColor{0.95f, 0.95f, 0.95f, 1};
+    Color highlightedColor{1.06f, 1.06f, 1.06f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
-    Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
+    Color disabledColor{0.6f, 0.6f, 0.6f, 1};
     std::shared_ptr<Texture> highlightedSprite, pressedSprite, disabledSprite;
+    // Drawn scales of the feedback: under the pointer or focus, and held down.
+    float highlightScale = 1.04f;
+    float pressedScale = 0.93f;
     // Run on a click, in order.
     std::vector<WidgetCall> onClick;
+    // Runs on every press of every button (the game plays its click sound here).
+    static inline std::function<void(Button&)> pressFeedback;
 
     enum class State { Normal, Highlighted, Pressed, Disabled };
     State state() const;
@@ -50,12 +55,18 @@ public:
     void OnPointerEnter(const PointerEvent&) override { m_hover = true; }
     void OnPointerExit(const PointerEvent&) override { m_hover = false; }
     void OnDisable() override;
+    void OnSubmit() override;
+    float feedbackScale() const override { return m_scale; }
 
 private:
     void ApplyLook();
+    void Animate();
     std::vector<std::function<void()>> m_listeners;
     std::shared_ptr<Texture> m_normalSprite;
     bool m_pressed = false, m_hover = false;
+    // A key press shows the pressed look for a moment.
+    float m_submitLook = 0;
+    float m_scale = 1, m_scaleVelocity = 0;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/input/gestures.h"
@@ -8,7 +9,11 @@
 #include "engine/render/draw2d.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/navigation.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -22,35 +27,73 @@ Ref<GameObject> g_focus;
 // Pointers held down on widgets, by id, for IsPointerCaptured.
 std::vector<int> g_captured;
 
-struct Hit {
-    GameObject* object;
-    Rect rect;
-    bool clipped;
-    Rect clip;
+// What a widget inherits from the widgets around it while the tree is visited.
+struct Inherited {
+    RectTransform::Placement place;
+    float alpha = 1;
+    bool blocks = true;
 };
 
-// Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle
-// and the clip rectangle of the scroll views around it (none when unclipped). With `draw` the
-// clips are also pushed onto the frame's flat drawing.
-template <class Fn> void VisitWidgets(GameObject* g, bool draw, std::vector<Rect>& clips, Fn&& fn) {
+// Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle,
+// the scale it is drawn at, whether pointers may hit it, and the clip rectangle of the scroll
+// views around it (none when unclipped). With `draw` the clips are also pushed onto the frame's
+// flat drawing and buttons' press feedback is drawn (pointers ignore it); `after` runs once a
+// node's subtree is done.
+template <class Fn, class After>
+void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool draw, std::vector<Rect>& clips,
+                  Fn&& fn, After&& after) {
     if (!g->activeInHierarchy()) return;
+    Inherited here = up;
+    auto* canvas = g->GetComponent<Canvas>();
     auto* rt = g->GetComponent<RectTransform>();
-    Rect r = rt ? rt->screenRect() : Rect{};
-    if (rt)
+    if (rt) here.place = rt->PlaceIn(up.place);
+    for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
+        if (!cg->enabled()) continue;
+        here.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
+        here.blocks = here.blocks && cg->blocksRaycasts;
+    }
+    if (draw && rt && rt->motionScale != 1) here.place = here.place.ScaledAboutCentre(rt->motionScale);
+    if (auto* sel = g->GetComponent<Selectable>()) {
+        if (!sel->interactable) here.alpha *= sel->disabledAlpha;
+        if (draw && sel->feedbackScale() != 1) here.place = here.place.ScaledAboutCentre(sel->feedbackScale());
+    }
+    Rect v = here.place.visual();
+    Rect r{v.x * canvasScale, v.y * canvasScale, v.width * canvasScale, v.height * canvasScale};
+    float drawScale = canvasScale * here.place.scale.y;
+    // Invisible is not absent: a dialog fading in already keeps pointers from what lies below.
+    if (rt && (here.alpha > 0.001f || !draw))
         for (Graphic* gr : g->GetComponents<Graphic>())
-            if (gr->enabled()) fn(gr, r, clips.empty() ? nullptr : &clips.back());
+            if (gr->enabled()) {
+                gr->groupAlpha = here.alpha;
+                fn(gr, r, drawScale, here.blocks, clips.empty() ? nullptr : &clips.back());
+            }
     auto* scroll = g->GetComponent<ScrollRect>();
     bool clip = rt && scroll && scroll->enabled() && scroll->clip;
     if (clip) {
         clips.push_back(clips.empty() ? r : Intersection(r, clips.back()));
         if (draw) Draw2D::Get().PushClip(r);
     }
+    // A canvas inside a canvas places its widgets in its own root and draws them at its own scale.
+    Inherited down = here;
+    float downScale = canvasScale;
+    if (canvas && g->transform().parent()) {
+        down.place = {};
+        down.place.layout = canvas->rootRect();
+        downScale = canvas->scaleFactor();
+    }
     for (Transform* c : g->transform().children())
-        VisitWidgets(c->gameObject(), draw, clips, fn);
+        VisitWidgets(c->gameObject(), down, downScale, draw, clips, fn, after);
     if (clip) {
         clips.pop_back();
         if (draw) Draw2D::Get().PopClip();
     }
+    after(g, r, drawScale);
+}
+
+Inherited CanvasRoot(Canvas* c) {
+    Inherited root;
+    root.place.layout = c->rootRect();
+    return root;
 }
 
 void LayoutTree(GameObject* g) {
@@ -60,18 +103,6 @@ void LayoutTree(GameObject* g) {
         LayoutTree(c->gameObject());
     for (VerticalLayoutGroup* l : g->GetComponents<VerticalLayoutGroup>())
         if (l->enabled()) l->Apply();
-}
-
-std::vector<Hit> CollectHits() {
-    std::vector<Hit> hits;
-    std::vector<Rect> clips;
-    for (Canvas* c : Canvas::Sorted()) {
-        VisitWidgets(c->gameObject(), false, clips, [&](Graphic* gr, const Rect& r, const Rect* clip) {
-            if (gr->raycastTarget)
-                hits.push_back({gr->gameObject(), r, clip != nullptr, clip ? *clip : Rect{}});
-        });
-    }
-    return hits;
 }
 
 std::vector<PointerHandler*> HandlersOn(GameObject* g) {
@@ -103,17 +134,37 @@ STALLORA_STATIC_RESET({
     g_captured.clear();
 });
 
-GameObject* EventSystem::RaycastWidget(Vector2 p) {
-    // Immediate-mode screens draw over every widget and take their pointers first.
-    if (Gui::CatchesPointer(p)) return nullptr;
-    auto hits = CollectHits();
-    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+EventSystem::Hits::Hits() {
+    std::vector<Rect> clips;
+    for (Canvas* c : Canvas::Sorted()) {
+        VisitWidgets(
+            c->gameObject(), CanvasRoot(c), c->scaleFactor(), false, clips,
+            [&](Graphic* gr, const Rect& r, float, bool blocks, const Rect* clip) {
+                if (gr->raycastTarget && blocks)
+                    m_hits.push_back({gr->gameObject(), r, clip != nullptr, clip ? *clip : Rect{}});
+            },
+            [](GameObject*, const Rect&, float) {});
+    }
+}
+
+GameObject* EventSystem::Hits::At(Vector2 p, bool ignoreClip) const {
+    for (auto it = m_hits.rbegin(); it != m_hits.rend(); ++it) {
         const Rect& r = it->rect;
         bool inside = p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
-        if (inside && it->clipped) inside = it->clip.Contains(p);
+        if (inside && it->clipped && !ignoreClip) inside = it->clip.Contains(p);
         if (inside) return it->object;
     }
     return nullptr;
+}
+
+GameObject* EventSystem::RaycastWidget(Vector2 p) {
+    // Immediate-mode screens draw over every widget and take their pointers first.
+    if (Gui::CatchesPointer(p)) return nullptr;
+    return Hits().At(p);
+}
+
+GameObject* EventSystem::HandlerOf(GameObject* widget) {
+    return FindHandler(widget, false);
 }
 
 bool EventSystem::IsPointerOverWidget(Vector2 screen) {
@@ -244,12 +295,24 @@ void EventSystem::Render() {
     for (Canvas* c : canvases)
         LayoutTree(c->gameObject());
     Draw2D& d = Draw2D::Get();
+    GameObject* focus = Navigation::focusVisible() ? Navigation::selected() : nullptr;
     for (Canvas* c : canvases) {
         float s = c->scaleFactor();
         std::vector<Rect> clips;
-        VisitWidgets(c->gameObject(), true, clips,
-                     [&](Graphic* g, const Rect& r, const Rect*) { g->Draw(d, r, s); });
+        std::optional<std::pair<Rect, float>> ring;
+        VisitWidgets(
+            c->gameObject(), CanvasRoot(c), s, true, clips,
+            [&](Graphic* g, const Rect& r, float scale, bool, const Rect*) { g->Draw(d, r, scale); },
+            [&](GameObject* g, const Rect& r, float scale) {
+                if (g == focus) ring.emplace(r, scale);
+            });
+        // Over the focused widget and what it holds, under any canvas above.
+        if (ring) Navigation::DrawFocusRing(d, ring->first, ring->second);
     }
+}
+
+void EventSystem::EndFrame() {
+    Font::PreparePending(0.002);
 }
 
 namespace {

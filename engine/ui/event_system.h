@@ -44,9 +44,30 @@ class EventSystem final : public WorldSystem {
 public:
     void BeginFrame() override;
     void Render() override;
+    // After the frame is shown: a little of the glyph preparation asked for (Font::PreparePending).
+    void EndFrame() override;
 
     // The topmost widget that catches pointers at a screen point, or none.
     static GameObject* RaycastWidget(Vector2 screen);
+    // The object at or above a widget that handles its pointer events (a button for its label).
+    static GameObject* HandlerOf(GameObject* widget);
+
+    // Every widget that catches pointers, collected once, for many point tests in one frame.
+    class Hits {
+    public:
+        Hits();
+        // The topmost widget at a screen point; with ignoreClip, scroll views do not cut.
+        GameObject* At(Vector2 screen, bool ignoreClip = false) const;
+
+    private:
+        struct Hit {
+            GameObject* object;
+            Rect rect;
+            bool clipped;
+            Rect clip;
+        };
+        std::vector<Hit> m_hits;
+    };
     // Whether a screen point is over a widget: game code leaves such touches to the widgets.
     static bool IsPointerOverWidget(Vector2 screen);
     // Whether the pointer (mouse = -1, else finger id) went down on a widget and is still held.

@@ -1,5 +1,7 @@
 #include "engine/ui/font.h"
 
+#include <chrono>
+
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
@@ -73,7 +75,17 @@ struct Font::Size {
     }
 };
 
-Font::~Font() = default;
+namespace {
+// Fonts with glyphs waiting for PreparePending.
+std::vector<Font*>& Waiting() {
+    static std::vector<Font*> v;
+    return v;
+}
+} // namespace
+
+Font::~Font() {
+    std::erase(Waiting(), this);
+}
 
 std::shared_ptr<Font> Font::Get(const std::string& family, const std::string& style) {
     Guard();
@@ -164,6 +176,30 @@ const Texture* Font::atlas(int px) const {
 void Font::RequestCharacters(std::string_view utf8, int px) {
     for (char32_t c : DecodeUtf8(utf8))
         GetGlyph(c, px);
+}
+
+void Font::RequestCharactersSoon(std::string_view utf8, int px) {
+    for (char32_t c : DecodeUtf8(utf8))
+        m_pending.emplace_back(c, px);
+    if (std::find(Waiting().begin(), Waiting().end(), this) == Waiting().end()) Waiting().push_back(this);
+}
+
+bool Font::PreparePending(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto& waiting = Waiting();
+    while (!waiting.empty()) {
+        Font* f = waiting.front();
+        while (f->m_pendingNext < f->m_pending.size()) {
+            if (Clock::now() >= until) return true;
+            auto [c, px] = f->m_pending[f->m_pendingNext++];
+            f->GetGlyph(c, px);
+        }
+        f->m_pending.clear();
+        f->m_pendingNext = 0;
+        waiting.erase(waiting.begin());
+    }
+    return false;
 }
 
 const Font::Glyph& Font::GetGlyph(char32_t c, int px) {

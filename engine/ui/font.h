@@ -72,6 +72,12 @@ public:
     bool HasCharacter(char32_t c) const;
     // Prepares the glyphs of every character of `utf8` at a pixel size.
     void RequestCharacters(std::string_view utf8, int pixelSize = 32);
+    // The same, a few glyphs a frame after the frame is shown (PreparePending), so that a long
+    // list does not hold up a frame; a glyph drawn before its turn is made at once as ever.
+    void RequestCharactersSoon(std::string_view utf8, int pixelSize = 32);
+    // Prepares glyphs asked for with RequestCharactersSoon for about `seconds`; false when none
+    // are left waiting.
+    static bool PreparePending(double seconds);
     const Glyph& GetGlyph(char32_t c, int pixelSize);
     float LineHeight(int pixelSize);
     float Ascent(int pixelSize);
@@ -93,6 +99,8 @@ private:
 
     std::string m_family, m_style, m_file, m_resolvedFamily;
     std::map<int, std::unique_ptr<Size>> m_sizes;
+    std::vector<std::pair<char32_t, int>> m_pending; // glyphs asked for soon, in order
+    size_t m_pendingNext = 0;
 };
 
 // Content fields that name a font: "Comfortaa", "Comfortaa:Bold", {"family", "style"} or null.

@@ -15,8 +15,10 @@ public:
 
     // Tint set by a button's look; multiplies the colour.
     Color tint{1, 1, 1, 1};
+    // Opacity of the groups around it (canvas groups, a disabled button), set while drawing.
+    float groupAlpha = 1;
     Color drawColor() const {
-        return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+        return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * groupAlpha};
     }
 
     // Draws into `rect` (screen pixels); `scale` is pixels per canvas unit.

@@ -10,6 +10,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/draw2d.h"
 #include "engine/runtime/runtime.h"
+#include "engine/ui/navigation.h"
 
 namespace engine {
 
@@ -59,6 +60,11 @@ struct State {
     int pressFrame = 0; // control id counting restarts every frame
     bool down = false, pressed = false, released = false;
     Vector2 pointer{0};
+    // Ids and screen rectangles of the enabled buttons: this frame's and the last frame's.
+    std::vector<std::pair<int, Rect>> buttons, lastButtons;
+    int focusId = -1;
+    bool focusShown = false;
+    int submitId = -1;
     // Screen rectangles of this pass and of the last finished one.
     std::vector<Rect> catching, caught;
 };
@@ -230,6 +236,47 @@ void Gui::EndFrame() {
     if (s.released || !s.down) s.hotId = -1;
     while (!s.groups.empty())
         EndGroup();
+    s.lastButtons = std::move(s.buttons);
+    s.buttons.clear();
+    if (std::none_of(s.lastButtons.begin(), s.lastButtons.end(), [&](auto& b) { return b.first == s.focusId; }))
+        s.focusId = -1;
+    // A press asked for a button that was not drawn again is dropped.
+    s.submitId = -1;
+}
+
+bool Gui::Navigate(bool tab, bool backwards, int direction, bool submit, bool pointerUsed) {
+    State& s = S();
+    if (s.lastButtons.empty()) return false;
+    if (pointerUsed) s.focusShown = false;
+    if (!tab && !submit && direction < 0) return true;
+    const size_t n = s.lastButtons.size();
+    std::vector<Rect> rects;
+    size_t current = n;
+    for (size_t i = 0; i < n; ++i) {
+        rects.push_back(s.lastButtons[i].second);
+        if (s.lastButtons[i].first == s.focusId) current = i;
+    }
+    std::vector<size_t> order = Navigation::ReadingOrder(rects);
+    if (!s.focusShown || current == n) {
+        // The first key shows where the focus is.
+        if (current == n) s.focusId = s.lastButtons[order.front()].first;
+        s.focusShown = true;
+        return true;
+    }
+    size_t pos = static_cast<size_t>(std::find(order.begin(), order.end(), current) - order.begin());
+    if (tab) {
+        s.focusId = s.lastButtons[order[backwards ? (pos + n - 1) % n : (pos + 1) % n]].first;
+    } else if (direction >= 0) {
+        int next = Navigation::Nearest(rects, current, static_cast<NavDirection>(direction));
+        if (next >= 0) s.focusId = s.lastButtons[static_cast<size_t>(next)].first;
+    } else if (submit) {
+        s.submitId = s.focusId;
+    }
+    return true;
+}
+
+int Gui::focusedButton() {
+    return S().focusShown ? S().focusId : -1;
 }
 
 Rect Gui::Apply(const Rect& r, const GuiStyle& s) {
@@ -283,9 +330,19 @@ bool Gui::DoButton(const Rect& r0, const std::string& text, const Texture* image
     if (over && st.pressed) st.hotId = id;
     bool clicked = over && st.released && st.hotId == id;
     bool active = st.hotId == id && st.down && over;
-    const GuiStyleState& look = active ? s.active : over ? s.hover : s.normal;
+    if (Gui::enabled && r.width > 0 && r.height > 0) {
+        // The order of drawing names the same button next frame.
+        st.buttons.emplace_back(id, ScreenRect(r));
+        if (st.submitId == id) {
+            clicked = true;
+            st.submitId = -1;
+        }
+    }
+    bool focused = st.focusShown && st.focusId == id;
+    const GuiStyleState& look = active ? s.active : over || focused ? s.hover : s.normal;
     if (Gui::enabled) Catch(r);
     DrawStyled(r, text, image, s, look);
+    if (focused) Navigation::DrawFocusRing(Draw2D::Get(), ScreenRect(r), std::abs(matrix[1][1]), s.cornerRadius);
     return clicked;
 }
 

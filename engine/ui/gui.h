@@ -38,7 +38,11 @@ enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };
 
 // Immediate-mode drawing for OnGUI. Rectangles are in GUI units with the origin at the top-left
 // and y down, transformed by `matrix` (GUI units -> screen pixels) and offset by open groups.
-// Buttons answer true in the frame a press that began on them is released on them.
+// Buttons answer true in the frame a press that began on them is released on them, or when the
+// keyboard or controller pressed them: while a screen draws buttons, Tab, the arrows and the
+// D-pad move a focus over them (a ring shows it) and Enter, Space or A press the focused one in
+// the next frame. Buttons are told apart by the order they are drawn in, so a screen that draws
+// the same buttons in the same order keeps its focus.
 class Gui {
 public:
     static inline Matrix4 matrix{1.0f};
@@ -74,6 +78,11 @@ public:
     static void BeginFrame();
     static void EndFrame();
     static void Reset();
+    // Keyboard and controller over the buttons drawn in the last frame (called by the widgets'
+    // navigation); false when no immediate-mode button was drawn.
+    static bool Navigate(bool tab, bool backwards, int direction, bool submit, bool pointerUsed);
+    // The button with the focus (its order of drawing), -1 when none is shown.
+    static int focusedButton();
 
 private:
     static bool DoButton(const Rect& r, const std::string& text, const Texture* image, const GuiStyle* style);

@@ -18,6 +18,8 @@ STALLORA_REFLECT(InputField) {
     t.Field("textComponent", &InputField::textComponent);
     t.Field("placeholder", &InputField::placeholder);
     t.Field("onEndEdit", &InputField::onEndEdit);
+    t.Field("onSubmit", &InputField::onSubmit);
+    t.Field("onCancel", &InputField::onCancel);
     t.Op("ActivateInputField", &InputField::ActivateInputField);
     t.Op("DeactivateInputField", &InputField::DeactivateInputField);
 }
@@ -48,6 +50,7 @@ void InputField::OnDisable() {
 
 void InputField::Update() {
     bool focused = isFocused();
+    const std::vector<WidgetCall>* ending = nullptr;
     if (focused && editable) {
         std::u32string cps = DecodeUtf8(text);
         for (char32_t c : DecodeUtf8(Input::inputString())) {
@@ -57,14 +60,23 @@ void InputField::Update() {
         }
         if (Input::GetKeyDown(KeyCode::Backspace) && !cps.empty()) cps.pop_back();
         text = EncodeUtf8(cps);
-        if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape)) {
+        if (Input::GetKeyDown(KeyCode::Return)) ending = &onSubmit;
+        else if (Input::GetKeyDown(KeyCode::Escape)) ending = &onCancel;
+        if (ending) {
             DeactivateInputField();
             focused = false;
         }
     }
-    if (m_wasFocused && !focused)
-        for (auto& call : onEndEdit)
+    if (m_wasFocused && !focused) {
+        // Calls may destroy this field: copy them first.
+        std::vector<WidgetCall> calls = onEndEdit;
+        if (ending) calls.insert(calls.end(), ending->begin(), ending->end());
+        m_wasFocused = false;
+        Refresh();
+        for (auto& call : calls)
             if (call.target) call.target->SendMessage(call.operation, std::any(text));
+        return;
+    }
     m_wasFocused = focused;
     Refresh();
 }

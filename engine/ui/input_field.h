@@ -13,7 +13,8 @@ class Text;
 
 // An editable line of text. A click gives it the keyboard; typing appends (up to
 // characterLimit code points, 0 = no limit), Backspace removes the last character, Return or a
-// click elsewhere ends the edit (onEndEdit runs).
+// click elsewhere ends the edit (onEndEdit runs). Return also runs onSubmit and Escape onCancel,
+// so a field can tell a confirmed edit from one given up.
 class InputField : public Component, public PointerHandler {
 public:
     std::string text;
@@ -22,6 +23,8 @@ public:
     Ref<Text> textComponent;
     Ref<Text> placeholder;
     std::vector<WidgetCall> onEndEdit;
+    std::vector<WidgetCall> onSubmit;
+    std::vector<WidgetCall> onCancel;
 
     bool isFocused() const;
     void ActivateInputField();

@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/data/reflect.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +15,15 @@ STALLORA_REFLECT(RectTransform) {
     t.Field("anchoredPosition", &RectTransform::anchoredPosition);
     t.Field("sizeDelta", &RectTransform::sizeDelta);
     t.Op("StretchToParent", &RectTransform::StretchToParent);
+}
+
+RectTransform::Placement RectTransform::Placement::ScaledAboutCentre(float f) const {
+    Rect v = visual();
+    Vector2 c = v.center();
+    Placement out = *this;
+    out.scale = scale * f;
+    out.offset = c + (offset - c) * f;
+    return out;
 }
 
 void RectTransform::StretchToParent() {
@@ -41,22 +52,37 @@ Canvas* RectTransform::canvas() const {
     return gameObject()->GetComponentInParent<Canvas>();
 }
 
-Rect RectTransform::canvasRect() const {
-    Rect parent;
-    if (RectTransform* p = parentRect())
-        parent = p->canvasRect();
-    else if (Canvas* c = canvas())
-        parent = c->rootRect();
+RectTransform::Placement RectTransform::PlaceIn(const Placement& parentPlace) const {
+    const Rect& parent = parentPlace.layout;
     Vector2 pmin(parent.x, parent.y), psize(parent.width, parent.height);
     Vector2 amin = pmin + psize * anchorMin, amax = pmin + psize * anchorMax;
     Vector2 sz = (amax - amin) + sizeDelta;
     Vector2 pivotPos = amin + (amax - amin) * pivot + anchoredPosition;
     Vector2 lo = pivotPos - sz * pivot;
-    return {lo.x, lo.y, sz.x, sz.y};
+    Placement out;
+    out.layout = {lo.x, lo.y, sz.x, sz.y};
+    Vector3 s3 = transform().localScale();
+    Vector2 k(std::fabs(s3.x), std::fabs(s3.y));
+    out.scale = parentPlace.scale * k;
+    out.offset = parentPlace.scale * (pivotPos - pivotPos * k) + parentPlace.offset;
+    return out;
+}
+
+RectTransform::Placement RectTransform::placement() const {
+    Placement parent;
+    if (RectTransform* p = parentRect())
+        parent = p->placement();
+    else if (Canvas* c = canvas())
+        parent.layout = c->rootRect();
+    return PlaceIn(parent);
+}
+
+Rect RectTransform::canvasRect() const {
+    return placement().layout;
 }
 
 Rect RectTransform::screenRect() const {
-    Rect r = canvasRect();
+    Rect r = placement().visual();
     Canvas* c = canvas();
     float s = c ? c->scaleFactor() : 1.0f;
     return {r.x * s, r.y * s, r.width * s, r.height * s};

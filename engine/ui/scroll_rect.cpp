@@ -54,6 +54,19 @@ void ScrollRect::Scroll(float notches) {
     m_velocity = Vector2(0);
 }
 
+void ScrollRect::ScrollIntoView(const RectTransform& item, float margin) {
+    auto* view = gameObject()->GetComponent<RectTransform>();
+    if (!content || !view || !vertical) return;
+    Rect v = view->canvasRect(), r = item.canvasRect();
+    float y = content->anchoredPosition.y;
+    if (r.y + r.height > v.y + v.height)
+        y -= r.y + r.height - (v.y + v.height) + margin;
+    else if (r.y < v.y)
+        y += v.y - r.y + margin;
+    content->anchoredPosition.y = std::clamp(y, 0.0f, MaxScroll());
+    m_velocity = Vector2(0);
+}
+
 void ScrollRect::OnBeginDrag(const PointerEvent&) {
     m_dragging = true;
     m_velocity = Vector2(0);

@@ -29,6 +29,8 @@ public:
     bool dragging() const { return m_dragging; }
     // The mouse wheel over the view: positive notches move towards the top.
     void Scroll(float notches);
+    // Moves the content the least that brings a widget inside it fully into view.
+    void ScrollIntoView(const RectTransform& item, float margin = 12);
 
     bool HandlesDrag() const override { return true; }
     void OnBeginDrag(const PointerEvent&) override;

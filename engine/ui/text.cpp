@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/render/draw2d.h"
 #include "engine/ui/rect_transform.h"
@@ -23,6 +24,8 @@ STALLORA_REFLECT(Graphic) {
     t.Field("raycastTarget", &Graphic::raycastTarget);
 }
 
+STALLORA_STATIC_RESET({ Text::textScale = 1; });
+
 STALLORA_REFLECT(Text) {
     t.Base<Graphic>();
     t.Field("text", &Text::text);
@@ -42,10 +45,27 @@ Vector2 Text::PreferredSize(float width) {
     return UsedFont().Measure(text, fontSize, wrap ? width : 0);
 }
 
+int Text::FittedPixels(Font& f, int basePx, const Rect& rect) {
+    if (textScale <= 1) return basePx;
+    Fitted& c = m_fitted;
+    if (c.basePx == basePx && c.textScale == textScale && c.rect == rect && c.wrap == wrap && c.text == text)
+        return c.px;
+    int px = std::max(basePx, static_cast<int>(std::lround(static_cast<float>(basePx) * textScale)));
+    // Larger only as far as the rectangle holds it; its own size is the floor.
+    while (px > basePx) {
+        Vector2 need = f.Measure(text, px, wrap ? rect.width : 0);
+        if (need.x <= rect.width + 0.5f && need.y * lineSpacing <= rect.height + 0.5f) break;
+        px = std::max(basePx, static_cast<int>(static_cast<float>(px) * 0.94f));
+    }
+    c = {text, basePx, textScale, rect, wrap, px};
+    return px;
+}
+
 void Text::Draw(Draw2D& out, const Rect& rect, float scale) {
     if (text.empty()) return;
     Font& f = UsedFont();
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+    px = FittedPixels(f, px, rect);
     LaidOut& l = m_laidOut;
     const Texture* atlas = f.atlas(px);
     bool same = l.font == font && l.px == px && l.rect == rect && l.alignment == alignment &&

@@ -18,6 +18,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
     float lineSpacing = 1;
+    // The player's text size: every label is drawn this much larger, but never larger than its
+    // rectangle holds (then it steps back down towards its own size).
+    static inline float textScale = 1;
 
     // Size the text needs at the given width (canvas units).
     Vector2 PreferredSize(float width = 0);
@@ -41,6 +44,17 @@ private:
         std::vector<Font::Placed> glyphs;
     };
     LaidOut m_laidOut;
+    // The pixel size chosen for the text size setting, kept while nothing it depends on changes.
+    struct Fitted {
+        std::string text;
+        int basePx = 0;
+        float textScale = 0;
+        Rect rect;
+        bool wrap = false;
+        int px = 0;
+    };
+    int FittedPixels(Font& f, int basePx, const Rect& rect);
+    Fitted m_fitted;
 };
 
 } // namespace engine

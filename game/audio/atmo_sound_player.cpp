@@ -70,6 +70,14 @@ void AtmoSoundPlayer::Start() {
     m_ready = true;
 }
 
+void AtmoSoundPlayer::FollowSoundSwitch() {
+    // The loops keep running while muted, so switching sound on again brings them back at once.
+    const bool muted = SoundOptions::m_IsSoundMuted;
+    for (auto& src : m_players)
+        if (src) src->mute = muted;
+    if (m_oneShots) m_oneShots->mute = muted;
+}
+
 float AtmoSoundPlayer::RandomInterval() {
     float lo = std::min(RandomSoundIntervalMin, RandomSoundIntervalMax);
     float hi = std::max(RandomSoundIntervalMin, RandomSoundIntervalMax);
@@ -85,6 +93,7 @@ void AtmoSoundPlayer::SetActive(bool active) {
     }
     m_fading = false;
     currAtmoArea = -1;
+    FollowSoundSwitch();
     if (active) {
         nextRandomSound = RandomInterval();
         engine::AudioSource* p0 = player(0);
@@ -125,8 +134,10 @@ void AtmoSoundPlayer::PlayRandomSound() {
 }
 
 void AtmoSoundPlayer::Update() {
+    if (!m_ready) return;
+    FollowSoundSwitch();
     // Switched on exactly while one of the two loops is the active one.
-    if (!m_ready || activeAtmo < 0) return;
+    if (activeAtmo < 0) return;
     nextRandomSound -= engine::Time::deltaTime;
     if (nextRandomSound <= 0) PlayRandomSound();
     if (m_fading) {

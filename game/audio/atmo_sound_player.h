@@ -62,6 +62,8 @@ private:
     void StepCrossFade();
     void PlayRandomSound();
     float RandomInterval();
+    // Mutes or unmutes the players as the sound switch stands.
+    void FollowSoundSwitch();
 
     std::array<engine::Ref<engine::AudioSource>, 2> m_players;
     engine::Ref<engine::AudioSource> m_oneShots;

@@ -23,6 +23,7 @@ void MusicTheme::Awake() {
     src->clip = music;
     src->loop = true;
     src->playOnAwake = false;
+    src->channel = engine::AudioChannel::Music;
     src->volume = volume();
     musicObject = child;
 }

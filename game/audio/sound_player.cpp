@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
+#include "engine/ui/button.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "game/audio/sound_options.h"
@@ -33,10 +34,15 @@ void SoundPlayer::Awake() {
         engine::Log::Warningf("no sound effect named {}", effect);
     };
     FrameworkSound::isSoundMuted = [] { return SoundOptions::m_IsSoundMuted; };
+    // Every button of every screen clicks.
+    engine::Button::pressFeedback = [](engine::Button&) {
+        if (SoundPlayer* player = Instance(); player && player->m_built) player->PlayNow(ESound::ButtonClick);
+    };
 }
 
 void SoundPlayer::OnDestroy() {
-    instance.Release(this);
+    if (!instance.Release(this)) return;
+    engine::Button::pressFeedback = nullptr;
 }
 
 void SoundPlayer::Start() {

@@ -5,6 +5,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/data/content.h"
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
 #include "engine/platform/clock.h"
@@ -19,7 +20,9 @@
 #include "game/core/menu_controller.h"
 #include "game/core/save_game_helper.h"
 #include "game/device/flurry_handler.h"
+#include "game/loca/loca_manager.h"
 #include "game/framework/camera_control.h"
+#include "game/horses/horse_manager.h"
 #include "game/save/gains.h"
 #include "game/save/save_data.h"
 #include "game/save/xp.h"
@@ -35,6 +38,7 @@ namespace {
 void ResetGameState() {
     Game::level = nullptr;
     Game::loadInAppItemId.clear();
+    Game::onLoadLevel = nullptr;
     Game::christmasRange = {24, 28};
     s_ingame = false;
 }
@@ -59,6 +63,8 @@ void Game::OnDestroy() {
 void Game::Start() {
     // The window loop already paces at 60 frames a second and a desktop window has no rotation.
     if (auto* w = engine::World::current()) w->LoadScene(menuLevel);
+    HorseManager::FindHorses();
+    // RidingHall::FindChallenges() joins here once the riding hall exists.
     MuteMusic(isMusicMuted());
     MuteSound(isSoundMuted());
 }
@@ -82,6 +88,12 @@ bool Game::IsIngame() {
 }
 
 void Game::LoadLevel(const std::string& levelName) {
+    if (!engine::Content::SceneExists(levelName)) {
+        // Leaving for nothing would end on a black screen: the player stays and is told.
+        engine::Log::Errorf("cannot load level {}: there is no such scene yet", levelName);
+        if (MenuController* menu = MenuController::instance.get()) menu->Notify(LocaManager::GetString("COMING_SOON"));
+        return;
+    }
     CameraControl* cc = CameraControl::GetInstance();
     if (level) {
         FlurryHandler::LogEvent("load_level_" + levelName);
@@ -90,12 +102,18 @@ void Game::LoadLevel(const std::string& levelName) {
         level = nullptr;
         MenuController::ClosePopup();
     }
-    if (cc) {
-        cc->ResetMoveTarget();
-        cc->InstantlySetTarget(cc->moveTarget.get());
-    }
-    engine::Resources::UnloadUnusedAssets();
-    if (auto* w = engine::World::current()) w->LoadScene(levelName);
+    // The picture fades to black first; the camera is reset and the scene replaced under the
+    // black, so the player never sees the camera jump.
+    auto leave = [levelName] {
+        if (CameraControl* camera = CameraControl::GetInstance()) {
+            camera->ResetMoveTarget();
+            camera->InstantlySetTarget(camera->moveTarget.get());
+        }
+        engine::Resources::UnloadUnusedAssets();
+        if (auto* w = engine::World::current()) w->LoadScene(levelName);
+    };
+    if (!FullscreenRect::FadeOutThen(leave)) leave();
+    if (onLoadLevel) onLoadLevel(levelName);
 }
 
 void Game::ShowFarmOverview() {
@@ -153,8 +171,8 @@ void Game::OnNewGameStarted() {
         engine::Log::Error("cannot set up a new game without a savegame");
         return;
     }
-    save->AddHorse(HorseType::BigBrownHorse);
-    save->AddHorse(HorseType::BigWhiteHorse);
+    HorseManager::AddHorse(HorseType::BigBrownHorse);
+    HorseManager::AddHorse(HorseType::BigWhiteHorse);
     static const std::pair<HorseType, const char*> rest[] = {{HorseType::PremiumPony, "pony"},
                                                              {HorseType::Appaloosa, "appaloosa"},
                                                              {HorseType::ShireHorse, "shirehorse"},
@@ -166,7 +184,7 @@ void Game::OnNewGameStarted() {
                                                              {HorseType::Tinker, "tinker"}};
     for (auto& [type, label] : rest) {
         engine::Log::Warningf("init savegame with {}", label);
-        save->AddHorse(type);
+        HorseManager::AddHorse(type);
     }
     save->activeHorseSlot = 0;
     Save();

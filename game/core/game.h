@@ -34,6 +34,8 @@ public:
     // The running scene's Level; none between scenes.
     static inline engine::Ref<Level> level;
     static inline std::string loadInAppItemId;
+    // Told the name of every scene LoadLevel leaves for (the HUD shows the farm's labels by it).
+    static inline void (*onLoadLevel)(const std::string& levelName) = nullptr;
     static inline std::pair<float, float> christmasRange{24, 28};
     static constexpr int numEasterDays = 3;
 

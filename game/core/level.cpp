@@ -1,5 +1,7 @@
 #include "game/core/level.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -13,7 +15,6 @@
 #include "game/audio/music_theme.h"
 #include "game/core/game.h"
 #include "game/core/menu_controller.h"
-#include "game/crosspromo/cross_promo_wrapper.h"
 #include "game/device/flurry_handler.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/camera_move.h"
@@ -36,10 +37,6 @@ STALLORA_REFLECT(HouseInside) {
     t.Field("showMainMenuButton", &HouseInside::showMainMenuButton);
     t.Field("showMainMenu", &HouseInside::showMainMenu);
     t.Field("useCameraController", &HouseInside::useCameraController);
-}
-
-STALLORA_REFLECT(HouseSelection) {
-    t.Base<Level>();
 }
 
 namespace {
@@ -96,7 +93,9 @@ void Level::Start() {
 
 void Level::Update() {
     if (fadeFromBlackComplete) return;
-    m_fadeOpacity -= fadeTime > 0 ? engine::Time::deltaTime / fadeTime : 1.0f;
+    // Real time: a hint that pauses the game at scene start must not leave the screen black.
+    const float dt = std::min(engine::Time::unscaledDeltaTime, engine::Time::maximumDeltaTime);
+    m_fadeOpacity -= fadeTime > 0 ? dt / fadeTime : 1.0f;
     if (m_fadeOpacity > 0) {
         FullscreenRect::SetFadeAlpha(m_fadeOpacity);
         return;
@@ -134,13 +133,4 @@ void HouseInside::OnDestroy() {
 void HouseInside::OnBack() {
     MenuController::ClosePopup();
     Game::ShowFarmOverview();
-}
-
-void HouseSelection::Start() {
-    Level::Start();
-    FlurryHandler::LogEvent("enter_house_selection");
-    CrossPromoWrapper::Show(false);
-    if (auto* atmo = gameObject()->GetComponentInChildren<AtmoSoundPlayer>()) atmo->SetActive(true);
-    if (MenuController* menu = MenuController::instance.get()) menu->ShowIngameUi();
-    if (MusicTheme* music = Music()) music->FadeIn();
 }

@@ -20,7 +20,8 @@ class CameraTarget;
     X(Paddock, 3)                                                                                            \
     X(Riding, 4)                                                                                             \
     X(SaddleHouse, 5)                                                                                        \
-    X(Selection, 6)
+    X(Selection, 6)                                                                                          \
+    X(Stable, 7)
 STALLORA_ENUM_CLASS(LevelKind, STALLORA_LEVEL_KINDS);
 
 // The logic object every playable scene holds. It registers itself as Game.level when it
@@ -82,11 +83,4 @@ protected:
 
 private:
     bool m_ownCamera = false;
-};
-
-// The farm: the overview of the buildings.
-class HouseSelection : public Level {
-public:
-    HouseSelection() { kind = LevelKind::Farm; }
-    void Start() override;
 };

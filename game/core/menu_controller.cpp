@@ -11,7 +11,13 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/navigation.h"
+#include "engine/ui/panel_motion.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_motion.h"
 #include "game/audio/music_theme.h"
 #include "game/core/game.h"
 #include "game/core/level.h"
@@ -21,9 +27,12 @@
 #include "game/framework/camera_control.h"
 #include "game/framework/camera_move.h"
 #include "game/framework/highlight.h"
+#include "game/core/confirm_popup.h"
+#include "game/loca/loca_manager.h"
 #include "game/news/news_gui.h"
 #include "game/news/news_system.h"
 #include "game/save/save_data.h"
+#include "game/ui/sub_screen.h"
 #include "game/ui/widget_text.h"
 
 STALLORA_REFLECT(MenuController) {
@@ -33,7 +42,18 @@ STALLORA_REFLECT(MenuController) {
     t.Field("musicTheme", &MenuController::musicTheme);
     t.Op("OnUpdateMenu", &MenuController::OnUpdateMenu);
     t.Op("OnClosePopup", &MenuController::OnClosePopup);
+    t.Op("OnQuitConfirmed", &MenuController::OnQuitConfirmed);
+    t.Op("OnCopyLink", &MenuController::OnCopyLink);
 }
+
+namespace {
+// The address as a player would type it: a mail link shows only the mail address.
+std::string LinkAddressForPlayer(const std::string& url) {
+    if (!url.starts_with("mailto:")) return url;
+    std::string address = url.substr(7);
+    return address.substr(0, address.find('?'));
+}
+} // namespace
 
 void MenuController::Awake() {
     if (!instance.Claim(this)) return;
@@ -47,7 +67,10 @@ void MenuController::OnDestroy() {
 }
 
 void MenuController::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) OnBackKey();
+    // Over the farm and in rides the arrows belong to the world; over a dialog to its widgets.
+    engine::Navigation::SetArrowNavigation(!isIngame || GetPopup() != nullptr);
+    ShowFailedLinks();
+    if (engine::Navigation::BackPressed()) OnBackKey();
 }
 
 // ---------------------------------------------------------------- popups
@@ -65,7 +88,8 @@ Popup* MenuController::ShowPopup(PopupType type, PopupBehavior behavior) {
             return nullptr;
         case PopupBehavior::ReopenIfAlreadyPresent:
             engine::Log::Info("reopening the popup, even though it was already present");
-            ClosePopupNow();
+            // The fresh one takes its place at once; two copies fading would show twice.
+            ClosePopupNow(nullptr, false);
             break;
         case PopupBehavior::CloseIfAlreadyPresent:
             engine::Log::Info("popup already there, closing it");
@@ -89,7 +113,7 @@ Popup* MenuController::OpenPopup(PopupType type) {
         engine::Log::Errorf("popup not found: {}", name);
         return nullptr;
     }
-    if (!popups.empty() && proto->closeLastPopup) ClosePopupNow();
+    if (!popups.empty() && proto->closeLastPopup) ClosePopupNow(nullptr, false);
     if (!isIngame) {
         if (type == PopupType::MainMenu) {
             CrossPromoWrapper::Show(true);
@@ -105,7 +129,10 @@ Popup* MenuController::OpenPopup(PopupType type) {
     if (!popup) return nullptr;
     // A template that leaves its type open is the type it was loaded for.
     if (popup->type == PopupType::None) popup->type = type;
+    // Every popup opens and closes with the same motion; it starts from nothing in this frame.
+    if (!copy->GetComponent<engine::PanelMotion>()) copy->AddComponent<engine::PanelMotion>();
     popups.emplace_back(popup);
+    UpdateCovered();
     if (popup->newUI) {
         copy->transform().SetLocalPosition({0, 0, 0});
         copy->transform().SetLocalScale({1, 1, 1});
@@ -129,19 +156,25 @@ void MenuController::ClosePopup() {
         engine::Log::Info("no popup to close");
 }
 
-void MenuController::ClosePopupNow() {
+void MenuController::ClosePopupNow(Popup* which, bool animated) {
     // Entries whose object went away by other means are dropped first.
-    while (!popups.empty() && !popups.back())
-        popups.pop_back();
-    if (popups.empty()) {
+    std::erase_if(popups, [](const engine::Ref<Popup>& p) { return !p; });
+    auto it = popups.end();
+    if (which)
+        it = std::find_if(popups.begin(), popups.end(), [which](const engine::Ref<Popup>& p) { return p.get() == which; });
+    else if (!popups.empty())
+        it = std::prev(popups.end());
+    if (it == popups.end()) {
         engine::Log::Info("no popup to close");
         return;
     }
-    Popup* popup = popups.back().get();
-    popups.pop_back();
+    Popup* popup = it->get();
+    popups.erase(it);
     if (popup->type == PopupType::Decoration || popup->type == PopupType::Achievements) NewsSystem::ReleaseImages();
     engine::GameObject* object = popup->gameObject();
     engine::Log::Infof("close popup: {}", object->name);
+    // Before anything in it is switched off: a popup may write what it leaves behind.
+    object->SendMessage("OnPopupClosed");
     SetFloatingLabelsVisible(true);
     if (popup->hideIngameMenuWhenOpen && isIngame) {
         SetIngameUiActive(true);
@@ -153,12 +186,46 @@ void MenuController::ClosePopupNow() {
         engine::Log::Error("error destroying popup!!!");
         return;
     }
-    // Hidden at once so that a popup closed and reopened in one frame never shows twice.
-    object->SetActive(false);
-    w->Destroy(object);
+    UpdateCovered();
+    auto* motion = object->GetComponent<engine::PanelMotion>();
+    if (!animated || !motion || !object->activeInHierarchy() || engine::UiMotion::reducedMotion) {
+        // Hidden at once so that a popup closed and reopened in one frame never shows twice.
+        object->SetActive(false);
+        w->Destroy(object);
+        ReofferNews();
+        return;
+    }
+    // It fades out as a picture only: nothing in it acts or answers any more.
+    for (engine::Component* c : object->GetComponentsInChildren<engine::Component>(true))
+        if (!dynamic_cast<engine::Graphic*>(c) && !dynamic_cast<engine::RectTransform*>(c) &&
+            !dynamic_cast<engine::CanvasGroup*>(c) && !dynamic_cast<engine::PanelMotion*>(c))
+            c->SetEnabled(false);
+    engine::Ref<engine::GameObject> keep(object);
+    motion->Hide([keep] {
+        if (keep && !keep->IsDestroyPending())
+            if (auto* world = engine::World::current()) world->Destroy(keep.get());
+    });
+    ReofferNews();
+}
+
+void MenuController::ReofferNews() {
     // Back on the main menu: the news start button comes again.
     if (!isIngame)
         if (Popup* top = GetPopup(); top && top->type == PopupType::MainMenu) NewsSystem::Activate(false);
+}
+
+void MenuController::UpdateCovered() {
+    Popup* top = GetPopup();
+    for (auto& p : popups) {
+        if (!p || !p->hideWhenCovered) continue;
+        auto* motion = p->gameObject()->GetComponent<engine::PanelMotion>();
+        if (!motion) continue;
+        bool covered = p.get() != top;
+        if (covered && !motion->hiding() && !motion->hidden())
+            motion->Hide();
+        else if (!covered && (motion->hiding() || motion->hidden()))
+            motion->Show();
+    }
 }
 
 Popup* MenuController::GetPopup() const {
@@ -181,11 +248,52 @@ Popup* MenuController::Notify(const std::string& text, engine::GameObject*, cons
     return Notify(text);
 }
 
-Popup* MenuController::Confirm(const std::string& text, engine::GameObject*, const std::string&,
-                               const std::string&) {
+Popup* MenuController::Confirm(const std::string& text, engine::GameObject* target, const std::string& callbackYes,
+                               const std::string& callbackNo) {
     Popup* p = ShowPopup(PopupType::Confirm, PopupBehavior::SkipIfAlreadyPresent);
-    if (p) SetFirstText(p->gameObject(), text);
+    if (!p) return nullptr;
+    SetFirstText(p->gameObject(), text);
+    if (auto* answer = p->gameObject()->GetComponent<ConfirmPopup>()) {
+        answer->target = target;
+        answer->callbackYes = callbackYes;
+        answer->callbackNo = callbackNo;
+    }
     return p;
+}
+
+Popup* MenuController::NotifyLink(const std::string& message, const std::string& address) {
+    Popup* p = Notify(message);
+    if (!p) return nullptr;
+    engine::Transform* link = p->transform().Find("Panel/Link");
+    if (!link) return p;
+    link->gameObject()->SetActive(true);
+    if (engine::Transform* a = link->Find("Address")) SetFirstText(a->gameObject(), address);
+    // The message makes room above the address.
+    if (engine::Transform* message = p->transform().Find("Panel/Text"))
+        if (auto* rect = message->gameObject()->GetComponent<engine::RectTransform>()) {
+            rect->anchoredPosition.y = 62;
+            rect->sizeDelta.y = 96;
+        }
+    return p;
+}
+
+void MenuController::OnCopyLink(const EventInfo& info) {
+    engine::Transform* link = info.caller ? info.caller->transform().parent() : nullptr;
+    engine::Transform* address = link ? link->Find("Address") : nullptr;
+    auto* text = address ? address->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
+    if (!text) return;
+    if (engine::Device::SetClipboardText(text->text))
+        engine::Log::Infof("copied to the clipboard: {}", text->text);
+    else
+        engine::Log::Warning("no clipboard to copy the address to");
+}
+
+void MenuController::ShowFailedLinks() {
+    for (const std::string& url : engine::Device::TakeFailedUrls()) {
+        engine::Log::Warningf("could not open {}", url);
+        NotifyLink(LocaManager::GetString(url.starts_with("mailto:") ? "LINK_FAILED_MAIL" : "LINK_FAILED_WEB"),
+                   LinkAddressForPlayer(url));
+    }
 }
 
 void MenuController::SetFloatingLabelsVisible(bool visible) {
@@ -285,13 +393,30 @@ void MenuController::OnUpdateMenu(const EventInfo& info) {
     }
 }
 
-void MenuController::OnClosePopup(const EventInfo&) {
-    StartCoroutine(CloseNextFrame());
+void MenuController::OnClosePopup(const EventInfo& info) {
+    // The popup of the pressed button, not whatever lies on top a frame later.
+    Popup* asking = info.caller ? info.caller->gameObject()->GetComponentInParent<Popup>() : nullptr;
+    StartCoroutine(CloseNextFrame(asking, asking != nullptr));
 }
 
-engine::Routine MenuController::CloseNextFrame() {
+void MenuController::ClosePopupThen(const EventInfo& info, std::function<void()> then) {
+    Popup* asking = info.caller ? info.caller->gameObject()->GetComponentInParent<Popup>() : nullptr;
+    StartCoroutine(CloseNextFrame(asking, asking != nullptr, std::move(then)));
+}
+
+engine::Routine MenuController::CloseNextFrame(engine::Ref<Popup> asking, bool fromPopup, std::function<void()> then) {
     co_await engine::NextFrame{};
-    ClosePopupNow();
+    if (!fromPopup)
+        ClosePopupNow();
+    else if (asking && std::any_of(popups.begin(), popups.end(),
+                                   [&](const engine::Ref<Popup>& p) { return p.get() == asking.get(); }))
+        ClosePopupNow(asking.get());
+    if (then) then();
+}
+
+void MenuController::OnQuitConfirmed() {
+    engine::Log::Info("quit app by back button");
+    engine::Device::Quit();
 }
 
 void MenuController::GoHome() {
@@ -341,6 +466,12 @@ void MenuController::OnBackKey() {
         CrossPromoWrapper::OnBackKey();
         return;
     }
+    // A page open inside the top popup (credits, settings, a question) closes before the popup.
+    if (Popup* top = GetPopup())
+        if (SubScreen* page = SubScreen::OpenIn(top->gameObject()); page && page->GoBack()) {
+            engine::Log::Info("close sub-screen by back button");
+            return;
+        }
     if (isIngame && IngameButtonActive() && GoBackInLevel()) {
         engine::Log::Info("triggered back button in level by android back button");
         return;
@@ -357,8 +488,9 @@ void MenuController::OnBackKey() {
             }
         } else if (top->type == PopupType::MainMenu) {
             if (CrossPromoWrapper::isButtonVisible()) {
-                engine::Log::Info("quit app by back button");
-                engine::Device::Quit();
+                // Leaving is asked first; the answer's Yes writes the log line and quits.
+                engine::Log::Info("ask before leaving the game");
+                Confirm(LocaManager::GetString("QUIT_QUESTION"), gameObject(), "OnQuitConfirmed", "");
             }
         } else {
             engine::Log::Info("close popup in menu and open the mainmenu popup again");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,18 @@ public:
     // Opens the Notify (or Confirm) popup with the text in its first text widget.
     Popup* Notify(const std::string& text);
     Popup* Notify(const std::string& text, engine::GameObject* target, const std::string& callback);
+    // The Confirm popup's Yes and No call callbackYes or callbackNo on the target after it closed.
     Popup* Confirm(const std::string& text, engine::GameObject* target, const std::string& callbackYes,
                    const std::string& callbackNo);
+    // A Notify for an address that could not be opened: the message, the address to read and a
+    // button that copies it.
+    Popup* NotifyLink(const std::string& message, const std::string& address);
+    // Closes the top popup in the next frame (as OnClosePopup) and then runs `then`.
+    void ClosePopupThen(const EventInfo& info, std::function<void()> then);
+    // The player said yes to leaving the game.
+    void OnQuitConfirmed();
+    // Copies the address of a link notice to the clipboard.
+    void OnCopyLink(const EventInfo& info);
 
     void ShowIngameUi();
     void HideIngameUi();
@@ -58,7 +69,8 @@ public:
 
     // Handler of the menu and HUD buttons, by the pressed button's object name.
     void OnUpdateMenu(const EventInfo& info);
-    // Handler of the popups' close buttons: closes the top popup in the next frame.
+    // Handler of the popups' close buttons: closes the button's own popup in the next frame (the
+    // top one when the button is on no popup).
     void OnClosePopup(const EventInfo& info);
 
     // Saves and returns to the main menu.
@@ -74,10 +86,16 @@ public:
 
 private:
     Popup* OpenPopup(PopupType type);
-    void ClosePopupNow();
+    // Closes that popup, or the top one; `animated` lets it fade out (a replaced popup goes at once).
+    void ClosePopupNow(Popup* which = nullptr, bool animated = true);
+    // Fades popups that hide while covered out or back in.
+    void UpdateCovered();
+    // Offers the news start button again when the main menu is on top (menu state only).
+    void ReofferNews();
+    void ShowFailedLinks();
     void SetFloatingLabelsVisible(bool visible);
     void SetIngameUiActive(bool active);
     void RefreshIngameUi();
     bool IngameButtonActive() const;
-    engine::Routine CloseNextFrame();
+    engine::Routine CloseNextFrame(engine::Ref<Popup> asking, bool fromPopup, std::function<void()> then = nullptr);
 };

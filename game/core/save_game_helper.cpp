@@ -18,7 +18,7 @@ STALLORA_REFLECT(SaveGameHelper) {}
 // The records cannot reach the slot file themselves (they sit in a folder below); AddXp saves
 // through this.
 static const bool s_autosaveWired = (
-    SaveData::autosave = [] { Game::Save(); }, true);
+    SaveData::autosave = [] { Game::Save(); }, SaveData::runningSource = [] { return SaveGameHelper::GetSaveData(); }, true);
 
 SaveGameHelper::SaveGameHelper() = default;
 SaveGameHelper::~SaveGameHelper() = default;

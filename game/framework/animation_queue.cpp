@@ -49,15 +49,19 @@ void AnimationQueue::QueueAnimationSet(const std::string& setIdentifier) {
 void AnimationQueue::SkipAnimation() {
     m_complete = true;
     m_skipped = true;
+    m_stalled = false;
 }
 
 void AnimationQueue::StopAnimation() {
     if (engine::Animation* a = Player()) a->Stop();
     m_complete = true;
+    m_stalled = false;
 }
 
 void AnimationQueue::Update() {
     if (anims.empty() && m_queue.empty()) return;
+    if (m_stalled && m_queue.empty()) return;
+    m_stalled = false;
     engine::Animation* a = Player();
     if (!m_skipped && m_currentAni && a && a->IsPlaying(m_currentAni->animName)) return;
     PlayNext();
@@ -86,29 +90,41 @@ void AnimationQueue::PlayNext() {
         Log::Warning("fallback to idle animation set!");
     }
     const AnimationSet* set = GetCurrentSet();
-    if (!set) {
-        // No sets at all: nothing to play, and no point in trying every frame.
-        m_currentAni = nullptr;
-        m_skipped = false;
+    const bool crossFade = m_skipped;
+    m_skipped = false;
+    m_currentAni = nullptr;
+    // A set without clips (logged by the choice) or a clip that cannot start is skipped; with
+    // nothing left in the queue the queue then waits for the next request instead of trying
+    // (and logging) every frame.
+    const AnimationInstance* ani = set ? set->GetRandomAni() : nullptr;
+    if (!ani || !StartClip(*ani, crossFade)) {
+        if (m_queue.empty()) m_complete = true;
+        m_stalled = true;
         return;
     }
-    m_currentAni = set->GetRandomAni();
-    if (!m_currentAni) return;
+    m_currentAni = ani;
+    PlaySound(*ani);
+}
 
+bool AnimationQueue::StartClip(const AnimationInstance& ani, bool crossFade) {
     engine::Animation* a = Player();
-    if (a) {
-        if (m_skipped) {
-            a->CrossFade(m_currentAni->animName, crossFadeSpeed);
-        } else if (a->Play(m_currentAni->animName)) {
-            if (engine::AnimationState* s = a->GetState(m_currentAni->animName))
-                s->speed = m_currentAni->speed;
-        } else if (m_missingClips.insert(m_currentAni->animName).second) {
-            // Once per clip: an idle set without its clip would be retried every frame.
-            Log::Warningf("({}) animation clip not found: {}", name(), m_currentAni->animName);
+    if (!a || !a->GetState(ani.animName)) {
+        // Once per clip.
+        if (m_missingClips.insert(ani.animName).second) {
+            if (a)
+                Log::Warningf("({}) animation clip not found: {}", name(), ani.animName);
+            else
+                Log::Warningf("({}) no animation player to play: {}", name(), ani.animName);
         }
+        return false;
     }
-    m_skipped = false;
-    PlaySound(*m_currentAni);
+    if (crossFade) {
+        a->CrossFade(ani.animName, crossFadeSpeed);
+    } else {
+        a->Play(ani.animName);
+        if (engine::AnimationState* s = a->GetState(ani.animName)) s->speed = ani.speed;
+    }
+    return true;
 }
 
 void AnimationQueue::PlaySound(const AnimationInstance& ani) {

@@ -37,6 +37,8 @@ public:
 
 private:
     void PlayNext();
+    // Starts the clip (cross-faded after a skip); false, reported once per clip, when it cannot.
+    bool StartClip(const AnimationInstance& ani, bool crossFade);
     void PlaySound(const AnimationInstance& ani);
     engine::Animation* Player();
 
@@ -46,5 +48,6 @@ private:
     const AnimationInstance* m_currentAni = nullptr;
     bool m_complete = false;
     bool m_skipped = false;
+    bool m_stalled = false; // nothing could start: wait for the next request
     std::set<std::string> m_missingClips;
 };

@@ -10,6 +10,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/platform/device.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/navigation.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/main_camera.h"
 
@@ -63,7 +64,12 @@ void CameraMove::OnEnable() {
     engine::GestureHandlers h;
     // Touches that begin on a widget (a scroll list, a button) belong to the widgets.
     h.dragBegin = [this](const engine::FingerEvent& e) {
-        if (!engine::EventSystem::IsPointerOverWidget(e.startPosition)) AskForFocus();
+        if (!engine::EventSystem::IsPointerOverWidget(e.startPosition)) {
+            AskForFocus();
+            // Measured from where the finger went down: the focus is decided before this frame's
+            // Update, so the first move of the drag (the slop included) moves the camera too.
+            m_oldPos = Vector2(std::trunc(e.startPosition.x), std::trunc(e.startPosition.y));
+        }
         dragged = true;
     };
     h.fingerUp = [this](const engine::FingerEvent&) { EndDrag(); };
@@ -76,8 +82,8 @@ void CameraMove::OnEnable() {
         if (!std::isfinite(zoom)) return;
         // Added up: Update uses the sum once, whatever number of reports came this frame.
         m_zoom = m_isActive ? m_zoom + zoom : 0;
-        // The mouse wheel starts and moves a pinch in one frame, before the focus can be granted;
-        // keep that first step for the arbitration at the end of this frame.
+        // The mouse wheel starts and moves a pinch in one go, before the focus is decided; keep
+        // that first step for the claim's win just before this frame's Update.
         if (!m_isActive && m_askedInFrame == engine::Time::frameCount) m_pendingZoom += zoom;
     };
     h.pinchEnd = [this](const engine::PinchEvent&) {
@@ -105,6 +111,8 @@ void CameraMove::AskForFocus() {
 
 void CameraMove::GiveUpFocus() {
     if (m_isActive) FocusManager::ReleaseFocus(this);
+    // A drag that began and ended in one frame must not win a focus nothing would give back.
+    FocusManager::WithdrawClaims(this);
     m_isActive = false;
 }
 
@@ -178,7 +186,9 @@ void CameraMove::Update() {
 }
 
 void CameraMove::FixedUpdate() {
-    const float s = moveSpeedKeyboard;
+    // While the arrows move the focus over a dialog's widgets they do not move the camera.
+    const bool widgetsHaveArrows = engine::Navigation::arrowNavigation() && engine::Navigation::focusVisible();
+    const float s = widgetsHaveArrows ? 0.0f : moveSpeedKeyboard;
     const float h = Input::GetKey(KeyCode::Left) ? -s : Input::GetKey(KeyCode::Right) ? s : 0;
     const float v = Input::GetKey(KeyCode::Up) ? s : Input::GetKey(KeyCode::Down) ? -s : 0;
     const float a = h != 0 && v != 0 ? 0.7f : 1.0f;

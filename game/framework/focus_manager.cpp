@@ -46,7 +46,11 @@ bool IsUsable(const Component* c) {
 
 STALLORA_STATIC_RESET({ S() = FocusState{}; });
 
-STALLORA_REFLECT(FocusManager) {}
+STALLORA_REFLECT(FocusManager) {
+    // First in the Update pass: claims made while the frame's input was handed out are decided
+    // before anyone's Update, so the winner acts on the input of the frame it asked in.
+    t.Order(-10000);
+}
 
 STALLORA_ENUM_NAMES(FocusPriority, STALLORA_FOCUS_PRIORITIES);
 
@@ -86,6 +90,10 @@ void FocusManager::ReleaseFocus(Component* component) {
     auto& cur = S().currentFocus;
     if (cur && component && cur->component.get() == component) cur.reset();
     DropVanishedHolder();
+}
+
+void FocusManager::WithdrawClaims(Component* component) {
+    std::erase_if(S().objects, [component](const FocusObject& f) { return f.component.get() == component; });
 }
 
 bool FocusManager::IsFocusEmpty() {
@@ -142,6 +150,10 @@ void FocusManager::HandleFocus() {
     S().objects.clear();
 }
 
+void FocusManager::Update() {
+    HandleFocus();
+}
+
 void FocusManager::OnEnable() {
     if (!m_loop.done()) StopCoroutine(m_loop);
     m_loop = StartCoroutine(ArbitrateEachFrame());
@@ -152,7 +164,7 @@ void FocusManager::OnDisable() {
 }
 
 engine::Routine FocusManager::ArbitrateEachFrame() {
-    // End of frame: after Update, LateUpdate and OnGUI, so every claim of the frame competes.
+    // End of frame: claims made later in the frame (Update, LateUpdate, OnGUI) compete here.
     for (;;) {
         co_await engine::EndOfFrame{};
         HandleFocus();

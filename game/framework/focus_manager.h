@@ -37,9 +37,11 @@ struct FocusObject {
     std::string ToString() const;
 };
 
-// Decides which component gets a finger that several want. Claims collected during a frame are
-// arbitrated once, after all other work of that frame; the winner keeps the focus until it
-// releases it (or the manager is locked or unlocked). All state is class-level.
+// Decides which component gets a finger that several want. Claims are arbitrated twice a frame:
+// those made while the frame's input is handed out (gestures, taps, widget events) right before
+// the first Update, so the winner gets the input of the very frame it asked in; those made later
+// at the end of the frame. Each time the best claim wins and keeps the focus until it releases it
+// (or the manager is locked or unlocked). All state is class-level.
 class FocusManager : public engine::Component {
 public:
     static inline engine::Single<FocusManager> instance;
@@ -49,13 +51,15 @@ public:
     static void RequestFocus(engine::Component* component, FocusPriority priority, int zIndex);
     // Clears the focus only when exactly this component holds it.
     static void ReleaseFocus(engine::Component* component);
+    // Takes back claims not yet decided (the finger that asked was lifted in the same frame).
+    static void WithdrawClaims(engine::Component* component);
     static bool IsFocusEmpty();
     // The holder, or none.
     static engine::Component* GetFocus();
     // Locks or unlocks; either way the holder loses the focus.
     static void SetLocked(bool locked);
     static bool IsLocked();
-    // The arbitration; the manager runs it at the end of every frame.
+    // The arbitration; the manager runs it before the first Update and at the end of every frame.
     static void HandleFocus();
     // Claims waiting for the next arbitration.
     static const std::vector<FocusObject>& claims();
@@ -64,6 +68,7 @@ public:
     void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     engine::Routine ArbitrateEachFrame();

@@ -53,7 +53,8 @@ void FontManager::Init() {
     for (char d = '0'; d <= '9'; ++d)
         if (locaChars.find(d) == std::string::npos) locaChars += d;
     for (const auto& font : fonts)
-        if (dynamic(font)) font->RequestCharacters(locaChars);
+        // Made a few a frame from the next one on: the start of the main scene does not wait.
+        if (dynamic(font)) font->RequestCharactersSoon(locaChars);
 }
 
 std::shared_ptr<engine::Font> FontManager::GetFont(FontType type) {

@@ -42,7 +42,6 @@ void LocaManager::Init() {
         }
         ApplyLocale(preferred);
     }
-    FontManager::SetLocaChars(locaMgr->GetUsedCharacterSet());
 }
 
 void LocaManager::InitForEditor() {
@@ -76,11 +75,12 @@ void LocaManager::ApplyLocale(const std::string& requested) {
     engine::Log::Infof("SetLocale: {}", name);
     if (!locaMgr) locaMgr = &MarbisTools::ILocaManager::Instance();
     std::optional<std::string> text = engine::Resources::LoadText(name);
-    if (!text) {
+    if (text)
+        locaMgr->LoadFromText(*text);
+    else
         engine::Log::Errorf("loca file {} not found", name);
-        return;
-    }
-    locaMgr->LoadFromText(*text);
+    // The fonts follow every change of language: their choice and the glyphs to prepare.
+    FontManager::SetLocaChars(locaMgr->GetUsedCharacterSet());
 }
 
 void LocaManager::SetLocale(const std::string& requested) {

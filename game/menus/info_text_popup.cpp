@@ -1,11 +1,19 @@
 #include "game/menus/info_text_popup.h"
 
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/data/instantiate.h"
 #include "engine/data/reflect.h"
+#include "engine/platform/log.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/game.h"
 #include "game/core/menu_controller.h"
 #include "game/loca/loca_manager.h"
+#include "game/menus/achievement_notices.h"
+#include "game/menus/helped_minigame.h"
+#include "game/save/save_data.h"
 
 STALLORA_ENUM_NAMES(Portrait, STALLORA_PORTRAITS);
 
@@ -17,14 +25,73 @@ STALLORA_REFLECT(InfoTextPopup) {
     t.Field("portraitSaddleHouse", &InfoTextPopup::portraitSaddleHouse);
     t.Field("portraitFarm", &InfoTextPopup::portraitFarm);
     t.Field("portraitPaddock", &InfoTextPopup::portraitPaddock);
+    t.Field("elementTemplate", &InfoTextPopup::elementTemplate);
+    t.Field("achievementContainer", &InfoTextPopup::achievementContainer);
     t.Op("OnCloseSelf", &InfoTextPopup::OnCloseSelf);
 }
+
+STALLORA_STATIC_RESET({ AchievementNotices::current = nullptr; });
 
 InfoTextPopup* InfoTextPopup::ShowPopup() {
     MenuController* menu = MenuController::instance.get();
     if (!menu) return nullptr;
     Popup* p = menu->ShowPopup(PopupType::InfoText, PopupBehavior::ReopenIfAlreadyPresent);
     return p ? p->gameObject()->GetComponent<InfoTextPopup>() : nullptr;
+}
+
+InfoTextPopup* InfoTextPopup::ShowMinigameMessage() {
+    HelpedMinigame* game = HelpedMinigame::Running();
+    if (!game) {
+        engine::Log::Warning("ShowMinigameMessage: no care minigame runs, nothing to explain");
+        return nullptr;
+    }
+    InfoTextPopup* info = ShowPopup();
+    if (!info) return nullptr;
+    info->strokeGame = game;
+    game->SetEnabled(false);
+    info->Setup(Portrait::Stable, "NPC_Minigame" + std::string(MinigameTypeName(game->CurrentMinigameType())));
+    return info;
+}
+
+void InfoTextPopup::ShowAchievementsIfRequired() {
+    AchievementNotices* notices = AchievementNotices::current;
+    const std::vector<int> pending = notices ? notices->PendingIds() : std::vector<int>{};
+    if (pending.empty()) {
+        engine::Log::Info("no new achievements - popup is not necessary");
+        return;
+    }
+    MenuController* menu = MenuController::instance.get();
+    if (!menu) return;
+    InfoTextPopup* info = nullptr;
+    if (Popup* top = menu->GetPopup()) {
+        // Another kind of dialog is up: the notice waits for a later chance.
+        info = top->gameObject()->GetComponent<InfoTextPopup>();
+        if (!info) return;
+    } else {
+        info = ShowPopup();
+        if (!info) return;
+    }
+    if (info->text) info->text->text = LocaManager::GetString("ACHIEVEMENT_NOTIFY");
+    SaveData* save = Game::GetSaveData();
+    if (save && (!save->achievementData || save->achievementData->completedAchievements.empty())) {
+        engine::Log::Warning("first achievement");
+        info->Setup(Portrait::Farm, "ACHIEVEMENT_TUTORIAL");
+    }
+    info->StartCoroutine(info->AddAchievementRow(pending.front()));
+    // The row has the id already.
+    notices->ClearPendingIds();
+}
+
+engine::Routine InfoTextPopup::AddAchievementRow(int id) {
+    // One frame, not game time: the popup pauses the game, and a scaled wait would never end.
+    co_await engine::NextFrame{};
+    AchievementNotices* notices = AchievementNotices::current;
+    if (!elementTemplate || !achievementContainer || !notices) {
+        engine::Log::Warningf("achievement {}: the info popup has no row to show it in", id);
+        co_return;
+    }
+    engine::GameObject* row = engine::Instantiate(elementTemplate.get(), &achievementContainer->transform());
+    if (row) notices->SetupElement(row, id);
 }
 
 void InfoTextPopup::Setup(Portrait who, const std::string& locaId) {
@@ -47,6 +114,8 @@ void InfoTextPopup::Setup(Portrait who, const std::string& locaId) {
 }
 
 void InfoTextPopup::OnCloseSelf() {
+    if (strokeGame) strokeGame->SetEnabled(true);
+    strokeGame = nullptr;
     if (callback) {
         auto run = callback;
         run();

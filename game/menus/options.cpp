@@ -6,6 +6,7 @@
 #include "engine/platform/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/panel_motion.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game.h"
@@ -27,6 +28,7 @@ STALLORA_REFLECT(Options) {
     t.Field("m_MuteSound2ndStateNormal", &Options::m_MuteSound2ndStateNormal);
     t.Field("m_MuteSound2ndStatePressed", &Options::m_MuteSound2ndStatePressed);
     t.Field("m_CreditsScreen", &Options::m_CreditsScreen);
+    t.Field("m_SettingsScreen", &Options::m_SettingsScreen);
     t.Field("m_Buildnumber", &Options::m_Buildnumber);
     t.Op("ToggleMusic", &Options::ToggleMusic);
     t.Op("ToggleSound", &Options::ToggleSound);
@@ -34,6 +36,8 @@ STALLORA_REFLECT(Options) {
     t.Op("OpenLegal", &Options::OpenLegal);
     t.Op("OpenCredits", &Options::OpenCredits);
     t.Op("CloseCredits", &Options::CloseCredits);
+    t.Op("OpenSettings", &Options::OpenSettings);
+    t.Op("CloseSettings", &Options::CloseSettings);
     t.Op("CloseOptions", &Options::CloseOptions);
 }
 
@@ -112,6 +116,16 @@ void Options::OnDestroy() {
     if (m_Instance.get() == this) m_Instance = nullptr;
 }
 
+void Options::OnDisable() {
+    // A closing options popup that fades out has its components switched off: a new one may
+    // open meanwhile. Hidden with MenuController::Hide, it claims the place back when shown.
+    if (m_Instance.get() == this && !enabled()) m_Instance = nullptr;
+}
+
+void Options::OnEnable() {
+    if (!m_Instance) m_Instance = this;
+}
+
 void Options::SwitchLook(engine::Button* button, std::shared_ptr<engine::Texture>& normal,
                          std::shared_ptr<engine::Texture>& pressed) {
     if (!button) return;
@@ -144,7 +158,15 @@ void Options::OpenCredits() {
 }
 
 void Options::CloseCredits() {
-    if (m_CreditsScreen) m_CreditsScreen->SetActive(false);
+    if (m_CreditsScreen) engine::PanelMotion::HideAndDeactivate(m_CreditsScreen.get());
+}
+
+void Options::OpenSettings() {
+    if (m_SettingsScreen) m_SettingsScreen->SetActive(true);
+}
+
+void Options::CloseSettings() {
+    if (m_SettingsScreen) engine::PanelMotion::HideAndDeactivate(m_SettingsScreen.get());
 }
 
 void Options::CloseOptions() {
@@ -155,7 +177,9 @@ void Options::CloseOptions() {
 void Options::OpenOptions() {
     if (!m_Instance) return;
     m_Instance->gameObject()->SetActive(true);
-    m_Instance->CloseCredits();
+    // Reopened on its first page.
+    if (m_Instance->m_CreditsScreen) m_Instance->m_CreditsScreen->SetActive(false);
+    if (m_Instance->m_SettingsScreen) m_Instance->m_SettingsScreen->SetActive(false);
 }
 
 bool Options::isOpened() {

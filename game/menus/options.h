@@ -26,6 +26,8 @@ public:
     std::shared_ptr<engine::Texture> m_MuteMusic2ndStateNormal, m_MuteMusic2ndStatePressed;
     std::shared_ptr<engine::Texture> m_MuteSound2ndStateNormal, m_MuteSound2ndStatePressed;
     engine::Ref<engine::GameObject> m_CreditsScreen;
+    // The settings page (text size, motion, volumes, full screen).
+    engine::Ref<engine::GameObject> m_SettingsScreen;
     engine::Ref<engine::Text> m_Buildnumber;
 
     void ToggleMusic();
@@ -34,6 +36,8 @@ public:
     void OpenLegal();
     void OpenCredits();
     void CloseCredits();
+    void OpenSettings();
+    void CloseSettings();
     void CloseOptions();
 
     static void OpenOptions();
@@ -46,6 +50,8 @@ public:
     static float SpreadPosition(float width, float border, int n, int i);
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

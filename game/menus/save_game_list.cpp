@@ -63,9 +63,7 @@ void SaveGameList::BuildList() {
             slot.levelText = std::to_string(XP::GetLevelFromXp(record->m_xp));
         } else {
             engine::Log::Errorf("savegame seems to be corrupted: {}", slot.fileName);
-            slot.corrupted = true;
-            slot.slotText = LocaManager::GetString("SAVESLOT_EMPTY");
-            slot.levelText = std::to_string(0); // assigning the literal trips a false GCC 12 warning
+            MarkCorrupted(slot);
         }
     }
     FlurryHandler::LogEvent("UsedSavegames", "Slots", std::to_string(used));
@@ -75,20 +73,35 @@ void SaveGameList::OnSlotSelected(int index) {
     engine::Log::Infof("selected slot: {}", index);
     if (index < 0 || static_cast<size_t>(index) >= slots.size()) return;
     SaveGameSlot& slot = slots[static_cast<size_t>(index)];
-    CrossPromoWrapper::Show(false);
-    if (slot.isEmpty) {
-        StartNewGame(slot);
-        return;
-    }
+    // A refused slot leaves the menu exactly as it was: nothing is hidden before play is sure.
     if (slot.corrupted) {
         // Playing needs a record; the player can still delete the slot.
         engine::Log::Warningf("savegame {} cannot be read and cannot be played; it can only be deleted",
                               slot.fileName);
         return;
     }
+    if (slot.isEmpty) {
+        CrossPromoWrapper::Show(false);
+        StartNewGame(slot);
+        return;
+    }
     engine::Log::Infof("load savegame: {}", slot.fileName);
+    // Read before the popup closes: a file spoilt since the list was built is refused too.
+    SaveGameHelper::LoadSaveGame(slot.fileName);
+    if (!Game::GetSaveData()) {
+        engine::Log::Errorf("savegame seems to be corrupted: {}", slot.fileName);
+        MarkCorrupted(slot);
+        return;
+    }
+    CrossPromoWrapper::Show(false);
     ClosePopup();
-    Game::LoadSaveGame(slot.fileName);
+    Game::StartPlaying();
+}
+
+void SaveGameList::MarkCorrupted(SaveGameSlot& slot) {
+    slot.corrupted = true;
+    slot.slotText = LocaManager::GetString("SAVESLOT_EMPTY");
+    slot.levelText = std::to_string(0); // assigning the literal trips a false GCC 12 warning
 }
 
 void SaveGameList::OnDeleteSavegame(int index) {

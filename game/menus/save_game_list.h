@@ -26,4 +26,6 @@ public:
 
 private:
     void StartNewGame(SaveGameSlot& slot);
+    // Shown like an empty slot with level 0; it cannot be played.
+    static void MarkCorrupted(SaveGameSlot& slot);
 };

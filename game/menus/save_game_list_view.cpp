@@ -1,6 +1,7 @@
 #include "game/menus/save_game_list_view.h"
 
 #include "engine/data/reflect.h"
+#include "engine/ui/panel_motion.h"
 #include "engine/ui/text.h"
 #include "game/menus/save_game_list.h"
 
@@ -66,6 +67,15 @@ void SaveGameListView::Refresh() {
         }
         if (w.deleteButton) w.deleteButton->SetActive(slot.showDelete);
     }
-    if (confirmDeletePopup) confirmDeletePopup->SetActive(l->confirmationVisible);
+    if (confirmDeletePopup) {
+        // The question opens and closes with the dialogs' motion.
+        auto* motion = confirmDeletePopup->GetComponent<engine::PanelMotion>();
+        if (l->confirmationVisible) {
+            confirmDeletePopup->SetActive(true);
+            if (motion && motion->hiding()) motion->Show();
+        } else if (confirmDeletePopup->activeSelf() && !(motion && motion->hiding())) {
+            engine::PanelMotion::HideAndDeactivate(confirmDeletePopup.get());
+        }
+    }
     if (confirmDeletePopupText) confirmDeletePopupText->text = l->confirmDeletePopupText;
 }

@@ -208,6 +208,10 @@ public:
     // Writes the running record to its slot (AddXp saves). The scene flow, a folder above the
     // records, wires it once at start-up.
     static inline void (*autosave)() = nullptr;
+    // The record being played (none in the menus), for the folders below the scene flow; the
+    // scene flow installs the source once at start-up.
+    static inline SaveData* (*runningSource)() = nullptr;
+    static SaveData* Running() { return runningSource ? runningSource() : nullptr; }
 
     // Default gear of a horse, installed by the gear catalogue; without it new horses start bare
     // and the migration leaves short gear lists for a later start.

@@ -15,47 +15,67 @@ struct Values {
     float factor = 1, scaledWidth = 1024, scaledHeight = 768, scaledDiagonal = 1280;
 };
 Values s;
+// The screen size the values were last worked out for; a window can be resized at any time.
+int s_seenWidth = -1, s_seenHeight = -1;
+
+// Recomputes when the screen has changed size since the last look (resize, F11).
+const Values& Current() {
+    if (GuiScaling::instance &&
+        (engine::Device::screenWidth() != s_seenWidth || engine::Device::screenHeight() != s_seenHeight)) {
+        s_seenWidth = engine::Device::screenWidth();
+        s_seenHeight = engine::Device::screenHeight();
+        GuiScaling::Compute(s_seenWidth, s_seenHeight);
+    }
+    return s;
+}
 } // namespace
 
 STALLORA_REFLECT(GuiScaling) {}
 
-STALLORA_STATIC_RESET({ s = Values{}; });
+STALLORA_STATIC_RESET({
+    s = Values{};
+    s_seenWidth = s_seenHeight = -1;
+});
 
 float GuiScaling::realWidth() {
-    return s.realWidth;
+    return Current().realWidth;
 }
 float GuiScaling::realHeight() {
-    return s.realHeight;
+    return Current().realHeight;
 }
 engine::Rect GuiScaling::realScreenRect() {
-    return {0, 0, s.realWidth, s.realHeight};
+    const Values& v = Current();
+    return {0, 0, v.realWidth, v.realHeight};
 }
 float GuiScaling::realDiagonal() {
-    return s.realDiagonal;
+    return Current().realDiagonal;
 }
 float GuiScaling::factor() {
-    return s.factor;
+    return Current().factor;
 }
 float GuiScaling::scaledWidth() {
-    return s.scaledWidth;
+    return Current().scaledWidth;
 }
 float GuiScaling::scaledHeight() {
-    return s.scaledHeight;
+    return Current().scaledHeight;
 }
 float GuiScaling::scaledDiagonal() {
-    return s.scaledDiagonal;
+    return Current().scaledDiagonal;
 }
 engine::Rect GuiScaling::scaledScreenRect() {
-    return {0, 0, s.scaledWidth, s.scaledHeight};
+    const Values& v = Current();
+    return {0, 0, v.scaledWidth, v.scaledHeight};
 }
 engine::Rect GuiScaling::scaledScreenSquare() {
-    return {(s.scaledWidth - s.scaledHeight) / 2, 0, s.scaledHeight, s.scaledHeight};
+    const Values& v = Current();
+    return {(v.scaledWidth - v.scaledHeight) / 2, 0, v.scaledHeight, v.scaledHeight};
 }
 
 void GuiScaling::Compute(int screenWidth, int screenHeight) {
+    // A desktop window is never turned: its width is its width, also when it stands upright.
     Values v;
-    v.realWidth = static_cast<float>(std::max(screenWidth, screenHeight));
-    v.realHeight = static_cast<float>(std::min(screenWidth, screenHeight));
+    v.realWidth = static_cast<float>(std::max(screenWidth, 1));
+    v.realHeight = static_cast<float>(std::max(screenHeight, 1));
     v.realDiagonal = std::sqrt(v.realWidth * v.realWidth + v.realHeight * v.realHeight);
     v.factor = std::min(v.realHeight / 768.0f, v.realWidth / 1024.0f);
     if (v.factor <= 0) v.factor = 1;
@@ -67,14 +87,14 @@ void GuiScaling::Compute(int screenWidth, int screenHeight) {
 
 engine::Matrix4 GuiScaling::matrix() {
     engine::Matrix4 m(1.0f);
-    m[0][0] = s.factor;
-    m[1][1] = s.factor;
+    m[0][0] = m[1][1] = Current().factor;
     return m;
 }
 
 void GuiScaling::Awake() {
     if (!instance.Claim(this)) return;
-    Compute(engine::Device::screenWidth(), engine::Device::screenHeight());
+    s_seenWidth = s_seenHeight = -1;
+    Current();
 }
 
 void GuiScaling::OnDestroy() {
@@ -86,8 +106,9 @@ void GuiScaling::SetScaling(bool on) {
 }
 
 bool GuiScaling::IsFingerInScaledRect(engine::Vector2 position, const engine::Rect& rect) {
-    float localX = position.x / s.factor - rect.x;
-    float localY = (s.realHeight - position.y) / s.factor - rect.y;
+    const Values& v = Current();
+    float localX = position.x / v.factor - rect.x;
+    float localY = (v.realHeight - position.y) / v.factor - rect.y;
     engine::Log::Infof("Finger in Rect: {} {} {} {} ", rect.x, rect.y, localX, localY);
     return localX >= 0 && localX <= rect.width && localY >= 0 && localY <= rect.height;
 }
@@ -97,9 +118,10 @@ bool GuiScaling::IsFingerInScaledRect(engine::Vector2 position, const engine::Re
 }
 
 engine::Rect GuiScaling::CreateRectScaled(float x, float y, float width, float height) {
-    if (width <= 0) width = s.scaledWidth;
-    if (height <= 0) height = s.scaledHeight;
-    if (x <= 0) x = (s.scaledWidth - width) / 2;
-    if (y <= 0) y = (s.scaledHeight - height) / 2;
+    const Values& v = Current();
+    if (width <= 0) width = v.scaledWidth;
+    if (height <= 0) height = v.scaledHeight;
+    if (x <= 0) x = (v.scaledWidth - width) / 2;
+    if (y <= 0) y = (v.scaledHeight - height) / 2;
     return {x, y, width, height};
 }

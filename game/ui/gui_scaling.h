@@ -5,13 +5,14 @@
 #include "engine/core/object.h"
 #include "engine/core/single.h"
 
-// Maps the immediate-mode screens from a virtual 1024 x 768 canvas to the real screen. The values
-// are computed once, from the screen size when the scene object is created.
+// Maps the immediate-mode screens from a virtual 1024 x 768 canvas to the real screen. While the
+// scene object exists the values follow the screen: they are worked out again whenever its size
+// has changed (a resize, F11).
 class GuiScaling : public engine::Behaviour {
 public:
     static inline engine::Single<GuiScaling> instance;
 
-    // Computes every value for a screen of this size (either orientation).
+    // Computes every value for a screen of this size (width across, also in an upright window).
     static void Compute(int screenWidth, int screenHeight);
 
     static float realWidth();

@@ -11,6 +11,7 @@ STALLORA_REFLECT(Popup) {
     t.Field("hideIngameMenuWhenOpen", &Popup::hideIngameMenuWhenOpen);
     t.Field("closeLastPopup", &Popup::closeLastPopup);
     t.Field("newUI", &Popup::newUI);
+    t.Field("hideWhenCovered", &Popup::hideWhenCovered);
 }
 
 void Popup::Start() {

@@ -17,6 +17,8 @@ public:
     bool closeLastPopup = false;
     // Goes into the newer of the two popup layers.
     bool newUI = false;
+    // Fades out of sight while another popup lies over it (the main menu under its dialogs).
+    bool hideWhenCovered = false;
 
     void Start() override;
 };

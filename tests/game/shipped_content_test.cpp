@@ -62,6 +62,11 @@ TEST_F(ShippedContent, EveryFileUnderContentLoads) {
             EXPECT_NE(copy, nullptr);
             // Gone again at once: copies of single managers must not meet the scenes' own.
             world().DestroyImmediate(copy);
+        } else if (ext == ".md") {
+            // Notes for people (where the surfaces came from); the game reads none.
+        } else if (folder == "breeds" && ext == ".json") {
+            // The horse generator's input; the generator checks its meaning when it runs.
+            EXPECT_TRUE(ParsesAsJson(file));
         } else if (folder == "resources" && ext == ".jsonc") {
             EXPECT_TRUE(ParsesAsJson(file));
         } else if (folder == "resources" && ext == ".anim") {

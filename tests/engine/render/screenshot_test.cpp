@@ -37,10 +37,11 @@ TEST(Screenshot, SampleSceneIsDrawnWithMeshesAndText) {
     EXPECT_GT(sky.b, sky.r) << "a blue sky at the top";
     auto grass = t.GetPixel(640, 600);
     EXPECT_GT(grass.g, grass.r + 0.1f) << "green grass at the bottom";
-    // The barn's red walls and the tree's crown, where the camera puts them.
-    EXPECT_GT(Count(t, 720, 240, 900, 360, [](Color c) { return c.r > 0.6f && c.g < 0.4f && c.b < 0.4f; }),
+    // The barn's red walls and the tree's crown, where the camera puts them (textured, so by hue).
+    EXPECT_GT(Count(t, 720, 240, 900, 360,
+                    [](Color c) { return c.r > 0.45f && c.r > c.g + 0.25f && c.r > c.b + 0.25f; }),
               4000);
-    EXPECT_GT(Count(t, 360, 190, 470, 290, [](Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }),
+    EXPECT_GT(Count(t, 360, 190, 470, 290, [](Color c) { return c.g > c.r + 0.08f && c.g > c.b + 0.08f; }),
               3000);
     // Brown title letters on the cream panel (the decorative font).
     EXPECT_GT(Count(t, 44, 36, 470, 84, [](Color c) { return c.r < 0.7f && c.r > c.b + 0.2f; }), 1500);
@@ -69,3 +70,26 @@ TEST(Screenshot, ScriptCommandTakesOne) {
 }
 
 } // namespace
+
+// The first scene is flat drawing only, straight into the window; its picture is read back all
+// the same, and the renderer's warm-up meanwhile leaves no mark in it.
+TEST(Screenshot, TheFirstSceneShowsTheTitleWhileTheRendererWarmsUp) {
+    stallora_test::TempDir dir;
+    for (int frames : {1, 20}) {
+        SCOPED_TRACE(frames);
+        auto file = dir.path() / ("title" + std::to_string(frames) + ".png");
+        ASSERT_EQ(RunDrawn("--frames " + std::to_string(frames) + " --screenshot '" + file.string() + "'", dir.path()),
+                  0)
+            << ReadLog(dir.path());
+        auto shot = Texture::LoadFile(file);
+        ASSERT_TRUE(shot) << ReadLog(dir.path());
+        const Texture& t = *shot;
+        EXPECT_GT(t.GetPixel(640, 20).b, t.GetPixel(640, 20).r) << "sky at the top";
+        auto meadow = t.GetPixel(640, 700);
+        EXPECT_GT(meadow.g, meadow.r + 0.1f) << "meadow at the bottom";
+        EXPECT_GT(t.GetPixel(1, 718).g, t.GetPixel(1, 718).r) << "the bottom-left corner is meadow too";
+        // Barn-red title letters on the cream plate in the middle.
+        EXPECT_GT(Count(t, 430, 250, 850, 340, [](Color c) { return c.r > 0.6f && c.g < 0.45f && c.b < 0.4f; }),
+                  2000);
+    }
+}

@@ -127,6 +127,19 @@ TEST_F(TextTest, RequestCharactersFillsTheAtlas) {
     EXPECT_EQ(inkOf(U'A', 96), inkA);
 }
 
+// Glyphs asked for "soon" are made after frames are shown, a few at a time, not at the request.
+TEST_F(TextTest, GlyphsAskedForSoonAreMadeOverTheNextFrames) {
+    auto f = Font::Get("Noto Sans", "Regular");
+    f->RequestCharactersSoon("äöüßÄÖÜ", 29);
+    EXPECT_EQ(f->atlas(29), nullptr) << "nothing made at the request";
+    EXPECT_TRUE(Font::PreparePending(0)) << "no time: all still waiting";
+    for (int i = 0; i < 300 && Font::PreparePending(0); ++i)
+        Frames(1); // each frame prepares some after it is shown
+    EXPECT_FALSE(Font::PreparePending(0));
+    ASSERT_NE(f->atlas(29), nullptr);
+    EXPECT_TRUE(f->GetGlyph(U'ß', 29).present);
+}
+
 // Runs immediate-mode code from OnGUI like the game does.
 class GuiProbe : public Component {
 public:
@@ -219,6 +232,43 @@ TEST_F(GuiTest, LabelsBoxesAndPicturesDraw) {
     const Vertex2D& last = v[v.size() - 2]; // top-right corner of the picture quad
     EXPECT_NEAR(last.position.x, 110, 0.01);
     EXPECT_NEAR(last.position.y, 720 - 135, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GuiTest, KeysAndTheControllerMoveOverButtonsAndPressThem) {
+    std::vector<std::string> pressed;
+    probe->draw = [&] {
+        // A close button top right, two cards side by side below it.
+        if (Gui::Button({1000, 40, 80, 80}, "x")) pressed.push_back("close");
+        if (Gui::Button({100, 300, 300, 200}, "left")) pressed.push_back("left");
+        if (Gui::Button({500, 300, 300, 200}, "right")) pressed.push_back("right");
+    };
+    Frames(2);
+    EXPECT_EQ(Gui::focusedButton(), -1) << "no focus before a key";
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), 0) << "the first in reading order: the close button at the top";
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), 1);
+    driver().Pad("Right");
+    EXPECT_EQ(Gui::focusedButton(), 2);
+    driver().Pad("A");
+    Key("Return");
+    EXPECT_EQ(pressed, (std::vector<std::string>{"right", "right"}));
+    Key("Shift+Tab");
+    Key("Shift+Tab");
+    EXPECT_EQ(Gui::focusedButton(), 0);
+    Input::FeedMouseMove({5, 5});
+    Frames(1);
+    EXPECT_EQ(Gui::focusedButton(), -1) << "the pointer hides it";
+
+    // A screen that stops drawing buttons hands the keys back to the widgets.
+    probe->draw = nullptr;
+    Frames(2);
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), -1);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/vertical_layout_group.h"
-#include "support/test_world.h"
+#include "support/widget_world.h"
 
 using namespace engine;
 
@@ -38,31 +38,8 @@ public:
     void OnEndDrag(const PointerEvent&) override { seen.push_back("endDrag"); }
 };
 
-class WidgetsTest : public stallora_test::TestWorld {
+class WidgetsTest : public stallora_test::WidgetWorld {
 protected:
-    GameObject* canvas = nullptr;
-    void SetUp() override {
-        TestWorld::SetUp();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-    }
-    // The screen size is the machine's and outlives a world: put it back for the next test.
-    void TearDown() override {
-        Device::SetScreenSize(1280, 720);
-        TestWorld::TearDown();
-    }
-    // A widget anchored at its parent's lower-left corner, at (x, y) with size (w, h).
-    GameObject* Widget(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                       bool image = true) {
-        GameObject* g = GameObject::Create(name);
-        g->transform().SetParent(&parent->transform(), false);
-        auto* rt = g->AddComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-        rt->anchoredPosition = {x, y};
-        rt->sizeDelta = {w, h};
-        if (image) g->AddComponent<Image>();
-        return g;
-    }
     Button* MakeButton(const std::string& name, GameObject* parent, float x, float y, int* clicks) {
         GameObject* g = Widget(name, parent, x, y, 200, 60);
         auto* b = g->AddComponent<Button>();
@@ -108,6 +85,38 @@ TEST_F(WidgetsTest, RectLayoutAnchorsPivotStretchAndCanvasScale) {
     // Wider than the reference: the blend of width and height keeps scale 1 at match 0.5.
     Device::SetScreenSize(2560, 360);
     EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), 1, 1e-4);
+}
+
+// Hit tests place widgets by walking down the tree; every widget must sit where screenRect says,
+// through stretched parents, an object without a rectangle and a canvas inside a canvas.
+TEST_F(WidgetsTest, TreeWalkPlacesWidgetsWhereScreenRectSays) {
+    Device::SetScreenSize(1920, 1080);
+    GameObject* panel = Widget("Panel", canvas, 0, 0, 0, 0, false);
+    auto* prt = panel->GetComponent<RectTransform>();
+    prt->anchorMin = {0.1f, 0.2f};
+    prt->anchorMax = {0.9f, 0.8f};
+    prt->sizeDelta = {-40, -40};
+    prt->pivot = {0.25f, 0.75f};
+    GameObject* group = GameObject::Create("Group"); // no rectangle of its own
+    group->transform().SetParent(&panel->transform(), false);
+    std::vector<GameObject*> leaves = {Widget("A", panel, 20, 20, 50, 40), Widget("B", group, 700, 500, 60, 30)};
+    GameObject* inner = Widget("Inner", panel, 300, 100, 400, 300, false);
+    inner->AddComponent<Canvas>()->referenceResolution = {640, 360};
+    leaves.push_back(Widget("C", inner, 10, 10, 50, 50));
+    GameObject* deep = inner;
+    for (int i = 0; i < 40; ++i) { // deeper than the chain canvasRect keeps on its stack
+        deep = Widget("D" + std::to_string(i), deep, 1, 1, 0, 0, false);
+        auto* rt = deep->GetComponent<RectTransform>();
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {-2, -2};
+    }
+    leaves.push_back(Widget("E", deep, 100, 100, 30, 30));
+    for (GameObject* leaf : leaves) {
+        Rect r = leaf->GetComponent<RectTransform>()->screenRect();
+        EXPECT_EQ(EventSystem::RaycastWidget(r.center()), leaf) << leaf->name;
+        EXPECT_EQ(EventSystem::RaycastWidget({r.x + r.width + 1, r.center().y}), nullptr) << leaf->name;
+    }
 }
 
 TEST_F(WidgetsTest, PointerEventsGoToTheNearestHandlerAbove) {

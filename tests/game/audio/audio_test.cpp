@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "game/audio/atmo_sound_player.h"
+#include "game/core/game.h"
 #include "game/audio/music_theme.h"
 #include "game/audio/sound_options.h"
 #include "game/audio/sound_player.h"
@@ -149,6 +150,35 @@ TEST_F(Ambience, MovingBetweenAreasCrossFadesTheRightWayEachTime) {
     atmo->SetActive(false);
     EXPECT_EQ(atmo->activeAtmo, -1);
     EXPECT_FALSE(atmo->player(0)->isPlaying() || atmo->player(1)->isPlaying());
+}
+
+// The sound switch of the options silences the ambience that plays in the menu, in the same
+// frame, and brings it back when switched on again.
+TEST_F(Audio, TheSoundSwitchSilencesAndRestoresThePlayingAmbience) {
+    LoadScene("_main");
+    Frames(3);
+    auto* w = engine::World::current();
+    AtmoSoundPlayer* menuAtmo = nullptr;
+    for (AtmoSoundPlayer* p : w->FindObjectsOfType<AtmoSoundPlayer>())
+        if (p->activeAtmo >= 0) menuAtmo = p;
+    ASSERT_NE(menuAtmo, nullptr) << "the main menu plays an ambience";
+    engine::AudioSource* loop = menuAtmo->player(menuAtmo->activeAtmo);
+    ASSERT_TRUE(loop->isPlaying());
+    ASSERT_FALSE(loop->mute);
+
+    ASSERT_TRUE(TapObject("OptionsButton"));
+    Frames(1);
+    ASSERT_TRUE(TapObject("SoundButton"));
+    EXPECT_TRUE(Game::isSoundMuted());
+    EXPECT_TRUE(loop->mute);
+    Seconds(2); // muted, it stays so
+    EXPECT_TRUE(menuAtmo->player(menuAtmo->activeAtmo)->mute);
+
+    ASSERT_TRUE(TapObject("SoundButton"));
+    EXPECT_FALSE(Game::isSoundMuted());
+    engine::AudioSource* now = menuAtmo->player(menuAtmo->activeAtmo);
+    EXPECT_FALSE(now->mute);
+    EXPECT_TRUE(now->isPlaying());
 }
 
 TEST_F(Ambience, AMutedStartStaysSilentForTheWholeScene) {

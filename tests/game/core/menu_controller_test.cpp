@@ -1,6 +1,8 @@
 // The popup stack, the menu buttons, the back key and the button relay, on the real main scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
@@ -20,7 +22,10 @@
 #include "game/framework/camera_target.h"
 #include "game/framework/highlight.h"
 #include "game/menus/info_text_popup.h"
+#include "game/save/save_data.h"
+#include "game/save/save_game_manager.h"
 #include "game/ui/event_listener.h"
+#include "game/ui/fullscreen_rect.h"
 #include "support/test_world.h"
 
 namespace {
@@ -132,6 +137,30 @@ TEST_F(Menus, NotifyFillsTheFirstTextAndCloseButtonsWaitAFrame) {
     EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
 }
 
+// The close waits a frame; a popup opened in between stays, the one that asked goes.
+TEST_F(Menus, CloseButtonsCloseTheirOwnPopup) {
+    engine::Ref<Popup> notify = menu->Notify("Hello farm");
+    ASSERT_TRUE(notify);
+    auto* closeButton = notify->gameObject()->GetComponentInChildren<EventListener>();
+    ASSERT_NE(closeButton, nullptr);
+    menu->OnClosePopup(EventInfo{closeButton, {}});
+    engine::Ref<Popup> options = menu->ShowPopup(PopupType::Options);
+    Frames(1);
+    EXPECT_FALSE(notify);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(menu->GetPopup(), options.get());
+    EXPECT_EQ(menu->popupCount(), 2);
+
+    // Asked twice before the frame ends (a double click): it closes once, nothing below it does.
+    auto* optionsButton = options->gameObject()->GetComponentInChildren<EventListener>();
+    menu->OnClosePopup(EventInfo{optionsButton, {}});
+    menu->OnClosePopup(EventInfo{optionsButton, {}});
+    Frames(1);
+    EXPECT_FALSE(options);
+    ASSERT_NE(menu->GetPopup(), nullptr);
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+}
+
 TEST_F(Menus, PlayButtonMarksTheFirstPressAndNeedsTheStartButton) {
     PressMenuButton("PlayButton");
     EXPECT_EQ(engine::Prefs::GetInt(MenuController::PLAYER_PREF_FIRST_PLAY_BUTTON), 1);
@@ -149,6 +178,55 @@ TEST_F(Menus, PlayButtonMarksTheFirstPressAndNeedsTheStartButton) {
     EXPECT_TRUE(Logged("unknown menu button clicked"));
 }
 
+// An unreadable slot is refused; whichever way the player backs out, the menu works as before.
+TEST_F(Menus, RefusingAnUnreadableSlotLeavesTheMenuAsItWas) {
+    for (const char* wayOut : {"CloseButton", "Escape"}) {
+        SCOPED_TRACE(wayOut);
+        for (const char* file : {"savegame1.xml", "savegame1.xml.bak"})
+            std::ofstream(dataDir() / file) << "not a farm";
+        PressMenuButton("PlayButton");
+        ASSERT_EQ(menu->GetPopup()->type, PopupType::LoadAndSave);
+        Frames(1);
+        ASSERT_TRUE(TapObject("Slot1"));
+        EXPECT_TRUE(Logged("savegame savegame1.xml cannot be read and cannot be played"));
+        EXPECT_EQ(menu->GetPopup()->type, PopupType::LoadAndSave);
+        if (std::string(wayOut) == "Escape")
+            Key("Escape");
+        else
+            ASSERT_TRUE(TapObject("CloseButton"));
+        Frames(2);
+        ASSERT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+        EXPECT_EQ(menu->popupCount(), 1);
+
+        PressMenuButton("PlayButton");
+        ASSERT_EQ(menu->GetPopup()->type, PopupType::LoadAndSave) << "Play is ignored";
+        MenuController::ClosePopup();
+        Key("Escape");
+        EXPECT_TRUE(engine::Device::quitRequested()) << "Escape no longer quits";
+        Restart(); // the program ended; the next way out starts it again
+        LoadScene("_main");
+        Frames(3);
+        menu = MenuController::instance.get();
+    }
+}
+
+// A slot file spoilt after the list was read is refused the same way, not played on nothing.
+TEST_F(Menus, ASlotSpoiltAfterTheListWasReadIsRefused) {
+    SaveData record;
+    ASSERT_TRUE(SaveGameManager::WriteSaveGame(record, "savegame1.xml"));
+    PressMenuButton("PlayButton");
+    Frames(1);
+    for (const char* file : {"savegame1.xml", "savegame1.xml.bak"})
+        std::ofstream(dataDir() / file) << "not a farm";
+    ASSERT_TRUE(TapObject("Slot1"));
+    EXPECT_EQ(Game::GetSaveData(), nullptr);
+    EXPECT_FALSE(menu->isIngame);
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::LoadAndSave);
+    EXPECT_TRUE(CrossPromoWrapper::isButtonVisible());
+    Frames(2);
+    EXPECT_EQ(world().activeScene(), "_lvl_mainmenu");
+}
+
 TEST_F(Menus, BackKeyInTheMenu) {
     menu->ShowPopup(PopupType::Options);
     Key("Escape");
@@ -159,7 +237,20 @@ TEST_F(Menus, BackKeyInTheMenu) {
     EXPECT_EQ(menu->popupCount(), 1);
 
     // (An open cross-promotion panel takes the press first: see the cross-promotion tests.)
+    // Leaving is asked first; the back key on the question answers No.
     Key("Escape");
+    EXPECT_TRUE(Logged("ask before leaving the game"));
+    ASSERT_EQ(menu->GetPopup()->type, PopupType::Confirm);
+    EXPECT_FALSE(engine::Device::quitRequested());
+    Key("Escape");
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+    EXPECT_FALSE(Logged("quit app by back button"));
+
+    Key("Escape");
+    ASSERT_EQ(menu->GetPopup()->type, PopupType::Confirm);
+    // The scene's fade from black holds while the question pauses the game; Yes still answers.
+    ASSERT_TRUE(TapObject("PopupConfirm/Panel/YesButton"));
+    Frames(2);
     EXPECT_TRUE(Logged("quit app by back button"));
     EXPECT_TRUE(engine::Device::quitRequested());
 }
@@ -179,6 +270,25 @@ TEST_F(Menus, BackKeyInGameClosesPopupsAndLetsInfoTextsContinue) {
     EXPECT_TRUE(Logged("continue button on infotext popup"));
     EXPECT_EQ(continued, 1);
     EXPECT_EQ(menu->GetPopup()->type, PopupType::InfoText); // the callback decides when it closes
+}
+
+// A hint opened as a scene starts pauses the game: the scene still fades in from black, and the
+// dark overlay does not take the hint's clicks.
+TEST_F(Menus, AHintAtSceneStartNeitherFreezesTheFadeNorLosesItsClicks) {
+    ASSERT_TRUE(FullscreenRect::instance);
+    ASSERT_GT(FullscreenRect::instance->color.a, 200); // the menu scene has just begun its fade
+    ASSERT_NE(InfoTextPopup::ShowPopup(), nullptr);
+    Frames(2);
+    ASSERT_TRUE(TapObject("ContinueButton"));
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu) << "the overlay took the click";
+
+    ASSERT_NE(InfoTextPopup::ShowPopup(), nullptr);
+    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    Seconds(1.5f);
+    EXPECT_EQ(FullscreenRect::instance->color.a, 0) << "the fade froze under the paused hint";
+    ASSERT_TRUE(TapObject("ContinueButton"));
+    EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
 }
 
 TEST_F(Menus, LoadingTheMainSceneAgainKeepsOneSetOfPersistentObjects) {

@@ -1,9 +1,12 @@
 // Queued clip sets, weighted clip choice, and doors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <regex>
 
 #include "engine/anim/animation.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -129,6 +132,60 @@ TEST_F(AnimationQueueTest, SkipCrossFadesAndStopMovesOn) {
     q->QueueAnimationSet("jump");
     q->ClearQueue();
     EXPECT_TRUE(q->queue().empty());
+}
+
+// A clip's sound goes only with a clip that started; what cannot start is reported once and
+// skipped, and an idle queue with nothing it can play stays quiet in the log.
+TEST_F(AnimationQueueTest, WhatCannotStartIsReportedOnceAndMakesNoSound) {
+    auto whinny = AudioClip::Load("sounds/level_up.wav");
+    ASSERT_NE(whinny, nullptr);
+    auto count = [this](const std::string& pattern) {
+        std::regex re(pattern);
+        return std::count_if(logLines().begin(), logLines().end(),
+                             [&](const std::string& l) { return std::regex_search(l, re); });
+    };
+    auto* sounds = horse->GetComponent<AudioSource>();
+    q->anims.push_back(Set("ghost", {{"no such clip", 1}}));
+    q->anims.back().anims[0].sound = whinny;
+    q->anims[1].anims[0].sound = whinny; // walk
+    q->QueueAnimationSet("ghost");
+    q->QueueAnimationSet("walk");
+    Frames(1);
+    EXPECT_EQ(sounds->oneShotCount(), 0u);
+    Frames(1);
+    EXPECT_EQ(Current(), "walk");
+    EXPECT_EQ(sounds->oneShotCount(), 1u);
+    q->QueueAnimationSet("ghost");
+    Frames(30);
+    EXPECT_EQ(count("animation clip not found: no such clip"), 1);
+    EXPECT_EQ(sounds->oneShotCount(), 1u) << "the ghost clip's sound played";
+
+    struct Case {
+        const char* what;
+        bool withPlayer;
+        std::vector<std::pair<std::string, int>> idleClips;
+        const char* logged;
+    };
+    for (const Case& c : {Case{"no player", false, {{"idle", 1}}, "no animation player to play: idle"},
+                          Case{"empty idle set", true, {}, "no animations defined in this set"},
+                          Case{"idle clip missing", true, {{"sleep", 1}}, "animation clip not found: sleep"}}) {
+        SCOPED_TRACE(c.what);
+        ClearLog();
+        GameObject* g = GameObject::Create("Pony");
+        g->SetActive(false);
+        if (c.withPlayer) g->AddComponent<Animation>()->AddClip(Clip("idle", 0.5f), "idle");
+        auto* pony = g->AddComponent<AnimationQueue>();
+        pony->idleOnComplete = true;
+        pony->anims = {Set("idle", c.idleClips)};
+        for (auto& a : pony->anims[0].anims)
+            a.sound = whinny;
+        g->SetActive(true);
+        Frames(30);
+        EXPECT_EQ(count(c.logged), 1);
+        EXPECT_EQ(g->GetComponent<AudioSource>()->oneShotCount(), 0u);
+        EXPECT_TRUE(pony->IsAnimationComplete());
+        EXPECT_EQ(pony->GetCurrentAnim(), nullptr);
+    }
 }
 
 class DoorTest : public stallora_test::TestWorld {

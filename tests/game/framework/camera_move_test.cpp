@@ -21,7 +21,7 @@ protected:
         Input::FeedMouseMove(mouse);
         Input::FeedMouseButton(0, true);
         Frames(1);
-        MoveMouse({30, 0}); // drag begin: the focus is granted at the end of this frame
+        MoveMouse({30, 0}); // drag begin: the focus is granted before this frame's Update
     }
     void MoveMouse(Vector2 by) {
         mouse += by;
@@ -47,12 +47,13 @@ TEST_F(CameraMoveTest, DragMovesAgainstTheFingerFasterWhenHigh) {
     for (Case c : {Case{4, -0.2f}, Case{13, -1.2f}}) {
         SCOPED_TRACE(c.height);
         SetHeight(c.height);
+        const Vector3 before = MoveTargetPosition();
         BeginDrag({640, 360});
         ASSERT_TRUE(move->isActive());
         EXPECT_TRUE(move->dragged);
+        // The frame that asked for the focus moved the camera already, by all 30 px since the press.
+        EXPECT_NEAR(MoveTargetPosition().x - before.x, c.expectedPer64px * 30 / 64, 1e-4);
         const Vector3 start = MoveTargetPosition();
-        MoveMouse({64, 0}); // the first sample only sets the reference
-        EXPECT_EQ(MoveTargetPosition(), start);
         MoveMouse({64, 0});
         const Vector3 moved = MoveTargetPosition() - start;
         EXPECT_NEAR(moved.x, c.expectedPer64px, 1e-4);
@@ -64,6 +65,21 @@ TEST_F(CameraMoveTest, DragMovesAgainstTheFingerFasterWhenHigh) {
         move->ResetDelta();
         cc->moveTarget->transform().SetPosition({0, 8, 0});
     }
+}
+
+// A drag that is ended in the frame it began (a popup opened by another finger, say) does not
+// win the focus afterwards and go on moving the camera under the popup.
+TEST_F(CameraMoveTest, ADragEndedInTheFrameItBeganWinsNoFocus) {
+    engine::GestureHandlers h;
+    h.dragBegin = [this](const engine::FingerEvent&) { move->EndDrag(); };
+    engine::GestureSubscription popupOpener = engine::Gestures::Subscribe(std::move(h));
+    const Vector3 before = MoveTargetPosition();
+    BeginDrag({640, 360});
+    MoveMouse({50, 0});
+    EXPECT_FALSE(move->isActive());
+    EXPECT_TRUE(FocusManager::IsFocusEmpty());
+    EXPECT_EQ(MoveTargetPosition(), before);
+    Release();
 }
 
 TEST_F(CameraMoveTest, StillFingerKeepsTheGlideWhichThenDecays) {
@@ -130,10 +146,11 @@ TEST_F(CameraMoveTest, AreaAndHeightRangeHold) {
 TEST_F(CameraMoveTest, WheelPinchOutwardsLowersTheCameraWithinRange) {
     Input::FeedMouseMove({640, 360});
     const float y0 = MoveTargetPosition().y;
-    // The first notch asks for the focus and still counts once it is granted.
+    // The first notch asks for the focus and moves the camera in that very frame.
     Input::FeedScroll(1);
     Frames(1);
     EXPECT_TRUE(move->isActive());
+    EXPECT_NEAR(MoveTargetPosition().y, y0 - 4 * engine::Gestures::kWheelPinchStep / 1280, 1e-4);
     Input::FeedScroll(1);
     Frames(1);
     // Two notches: zoomSensitivity 4 * (2 notches of finger distance) / 1280 px down.

@@ -107,6 +107,8 @@ TEST_F(ClickTest, WhatDoesNotCountAsATap) {
 
 TEST_F(ClickTest, SlopScalesWithScreenWidth) {
     GameObject* box = Clickable("Box", 0);
+    // A tap that wanders past the drag slop also drags the camera; here only the tap is measured.
+    move->SetEnabled(false);
     struct Case {
         int width;
         float moved;

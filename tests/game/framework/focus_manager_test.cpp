@@ -3,7 +3,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/core/time.h"
 #include "engine/data/reflect.h"
+#include "engine/input/gestures.h"
+#include "engine/input/input.h"
 #include "game/framework/focus_manager.h"
 #include "support/test_world.h"
 
@@ -23,10 +26,29 @@ struct FocusClaimer : Component, IFocusHandler {
 // Claims without being able to hear that it won.
 struct DeafClaimer : Component {};
 
+// Asks for the focus when a finger goes down and notes whether it holds it in its Update.
+struct FingerClaimer : Component, IFocusHandler {
+    engine::GestureSubscription gestures;
+    uint64_t askedInFrame = 0, heldInUpdateOfFrame = 0;
+    void OnEnable() override {
+        engine::GestureHandlers h;
+        h.fingerDown = [this](const engine::FingerEvent&) {
+            askedInFrame = engine::Time::frameCount;
+            FocusManager::RequestFocus(this, FocusPriority::InteractiveObject);
+        };
+        gestures = engine::Gestures::Subscribe(std::move(h));
+    }
+    void Update() override {
+        if (FocusManager::GetFocus() == this && !heldInUpdateOfFrame) heldInUpdateOfFrame = engine::Time::frameCount;
+    }
+    void OnGetFocus() override {}
+};
+
 } // namespace
 
 STALLORA_REFLECT(FocusClaimer) {}
 STALLORA_REFLECT(DeafClaimer) {}
+STALLORA_REFLECT(FingerClaimer) {}
 
 namespace {
 
@@ -158,6 +180,16 @@ TEST_F(FocusManagerTest, BrokenClaimsAndWinners) {
     // A holder that goes away does not keep the focus held for ever.
     world().DestroyImmediate(deaf->gameObject());
     EXPECT_TRUE(FocusManager::IsFocusEmpty());
+}
+
+// A claim made while the frame's input is handed out is decided before that frame's Update.
+TEST_F(FocusManagerTest, AClaimFromInputHoldsTheFocusInTheSameFrame) {
+    auto* claimer = GameObject::Create("claimer")->AddComponent<FingerClaimer>();
+    Frames(1);
+    engine::Input::FeedTouch(0, engine::TouchPhase::Began, {100, 100});
+    Frames(1);
+    ASSERT_NE(claimer->askedInFrame, 0u);
+    EXPECT_EQ(claimer->heldInUpdateOfFrame, claimer->askedInFrame);
 }
 
 TEST_F(FocusManagerTest, OneShotHandlerReleasesInsideOnGetFocus) {

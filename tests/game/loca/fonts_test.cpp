@@ -49,6 +49,21 @@ TEST_F(Fonts, WesternLanguagesUseTheStandardFontsOthersTheWideOne) {
     EXPECT_EQ(FontManager::GetFont(FontType::none), nullptr);
 }
 
+// Switching the language hands its characters to the fonts and picks that language's fonts.
+TEST_F(Fonts, ALanguageSwitchReachesTheFonts) {
+    FontManager* fm = FontManager::instance.get();
+    ASSERT_EQ(LocaManager::GetLocale(), "en");
+    EXPECT_EQ(FontManager::locaChars.find("ü"), std::string::npos);
+    LocaManager::SetLocale("de");
+    EXPECT_NE(FontManager::locaChars.find("ü"), std::string::npos);
+    EXPECT_NE(FontManager::locaChars.find('7'), std::string::npos);
+
+    LocaManager::instance->supportedLocales.push_back("ru"); // no file: the texts stay, the fonts follow
+    LocaManager::SetLocale("ru");
+    EXPECT_TRUE(Logged("loca file xml/loca_ru not found"));
+    EXPECT_EQ(FontManager::GetFont(FontType::normal), fm->fontUnicode);
+}
+
 TEST_F(Fonts, ShippedFontsAreInstalledAndDrawBothLanguages) {
     FontManager* fm = FontManager::instance.get();
     for (auto& font : {fm->fontStd, fm->fontStdBold, fm->fontUnicode, fm->fontUnicodeBold}) {

@@ -149,7 +149,7 @@ TEST(LocaFiles, EveryUsedIdExistsInEveryLanguage) {
     const fs::path root = fs::path(STALLORA_CONTENT_DIR).parent_path();
     std::set<std::string> used;
     std::regex inCode(R"(GetString\(\"([A-Za-z0-9_.]+)\"\))"),
-        inContent(R"(\"locaId\"\s*:\s*\"([A-Za-z0-9_.]+)\")"),
+        inContent(R"(\"(?:[A-Za-z]*[lL]ocaId|descrId|horseName)\"\s*:\s*\"([A-Za-z0-9_.]+)\")"),
         inLabels(R"(\"type\"\s*:\s*\"LocaText\"[^}]*\"id\"\s*:\s*\"([A-Za-z0-9_.]+)\")");
     auto scan = [&](const fs::path& dir, const std::regex& re, const char* ext) {
         for (auto& e : fs::recursive_directory_iterator(dir)) {

@@ -1,6 +1,7 @@
 // The virtual 1024 x 768 canvas of the immediate-mode screens, and the options' button layout.
 #include <gtest/gtest.h>
 
+#include "engine/platform/device.h"
 #include "game/menus/options.h"
 #include "game/ui/fullscreen_rect.h"
 #include "game/ui/gui_scaling.h"
@@ -18,7 +19,7 @@ TEST_F(Scaling, ValuesFollowTheShorterFitOfTheScreen) {
     const Case cases[] = {
         {2048, 1536, 2.0f, 1024, 768},
         {1920, 1080, 1.40625f, 1365.333f, 768},
-        {1080, 1920, 1.40625f, 1365.333f, 768}, // held upright: the longer side is the width
+        {1080, 1920, 1.0546875f, 1024, 1820.444f}, // an upright window: its width is the width
         {1024, 768, 1.0f, 1024, 768},
     };
     for (const Case& c : cases) {
@@ -33,6 +34,25 @@ TEST_F(Scaling, ValuesFollowTheShorterFitOfTheScreen) {
     EXPECT_FLOAT_EQ(square.width, 768);
     EXPECT_FLOAT_EQ(GuiScaling::matrix()[0][0], 1.40625f);
     EXPECT_FLOAT_EQ(GuiScaling::matrix()[2][2], 1.0f);
+}
+
+// The values follow the window: a resize, F11 and an upright window, all without a restart.
+TEST_F(Scaling, ValuesFollowEveryChangeOfTheScreenSize) {
+    LoadScene("_main");
+    ASSERT_TRUE(GuiScaling::instance);
+    EXPECT_FLOAT_EQ(GuiScaling::factor(), 720.0f / 768);
+    engine::Device::SetScreenSize(1920, 1080); // F11 to full screen
+    EXPECT_FLOAT_EQ(GuiScaling::factor(), 1.40625f);
+    EXPECT_FLOAT_EQ(GuiScaling::realWidth(), 1920);
+    EXPECT_FLOAT_EQ(GuiScaling::matrix()[1][1], 1.40625f);
+    engine::Device::SetScreenSize(600, 1000); // dragged into a narrow upright window
+    EXPECT_FLOAT_EQ(GuiScaling::realWidth(), 600);
+    EXPECT_FLOAT_EQ(GuiScaling::realHeight(), 1000);
+    EXPECT_FLOAT_EQ(GuiScaling::factor(), 600.0f / 1024);
+    EXPECT_EQ(GuiScaling::CreateRectScaled(0, 0, 200, 100).x, 412);
+    // A touch at the window's top-left corner is the canvas's top-left corner.
+    EXPECT_TRUE(GuiScaling::IsFingerInScaledRect({1, 999}, {0, 0, 10, 10}));
+    engine::Device::SetScreenSize(1280, 720);
 }
 
 TEST_F(Scaling, RectanglesAndTouchesOnTheVirtualCanvas) {

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Writes the breed templates (content/resources/horses) and their stroke-game zones and cameras
+(content/resources/horses/stroke) from the anchor points of the generated horses:
+
+    build/tools/horse_gen/horse_gen --anchors content/breeds/*.json > /tmp/anchors.json
+    tools/gen_horse_templates.py /tmp/anchors.json
+
+Run it again when a breed's build changes; the same anchors give the same files.
+"""
+
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "content", "resources", "horses")
+
+# Breed -> (loca id of the default name, a line about the breed for the file's comment).
+BREEDS = {
+    "BigBrownHorse": ("HORSE_NAME_BIGBROWN", "the bay riding horse every new farm starts with"),
+    "BigWhiteHorse": ("HORSE_NAME_BIGWHITE", "the grey riding horse every new farm starts with"),
+    "PremiumPony": ("HORSE_NAME_PONY", "the farm's one small horse, a chestnut pony with a flaxen mane"),
+    "Appaloosa": ("HORSE_NAME_APPALOOSA", "the spotted Appaloosa"),
+    "ShireHorse": ("HORSE_NAME_SHIRE", "the black Shire horse with white feathers"),
+    "Quarterhorse": ("HORSE_NAME_QUARTER", "the quick, stocky Quarter Horse"),
+    "Clydesdale": ("HORSE_NAME_CLYDESDALE", "the bay Clydesdale with its white face and legs"),
+    "Mustang": ("HORSE_NAME_MUSTANG", "the wild Mustang"),
+    "Knabstrupper": ("HORSE_NAME_KNABSTRUPPER", "the leopard-spotted Knabstrupper"),
+    "Unicorn": ("HORSE_NAME_UNICORN", "the unicorn"),
+    "Tinker": ("HORSE_NAME_TINKER", "the piebald Tinker with its long mane and feathers"),
+    "Halloween18": ("HORSE_NAME_HALLOWEEN", "the Halloween horse, a prize of the autumn event"),
+    "Christmas18": ("HORSE_NAME_CHRISTMAS", "the Christmas horse, a prize of the winter event"),
+}
+
+# Hit zones: name, anchor, half-extents in multiples of the breed's size, and where the camera
+# looks from (a direction from the zone; the camera side of the horse is -x).
+ZONES = [
+    ("hb_head", "Anchor_Head", (0.13, 0.16, 0.26), (-1.0, 0.25, 0.75), 1.25),
+    ("hb_muzzle", "Anchor_Muzzle", (0.1, 0.1, 0.12), (-0.9, 0.15, 0.9), 0.9),
+    ("hb_neck", "Anchor_Neck", (0.12, 0.22, 0.2), (-1.0, 0.2, 0.35), 1.5),
+    ("hb_mane", "Anchor_Mane", (0.08, 0.1, 0.32), (-1.0, 0.55, 0.2), 1.4),
+    ("hb_chest", "Anchor_Chest", (0.22, 0.2, 0.1), (-0.55, 0.1, 1.0), 1.4),
+    ("hb_back", "Anchor_Back", (0.2, 0.08, 0.4), (-1.0, 0.9, 0.0), 1.6),
+    ("hb_flank", "Anchor_Flank", (0.08, 0.22, 0.45), (-1.0, 0.15, 0.0), 1.9),
+    ("hb_belly", "Anchor_Belly", (0.22, 0.08, 0.4), (-1.0, -0.15, 0.1), 1.6),
+    ("hb_croup", "Anchor_Croup", (0.22, 0.12, 0.22), (-0.9, 0.6, -0.5), 1.6),
+    ("hb_tail", "Anchor_Tail", (0.1, 0.35, 0.1), (-0.8, 0.2, -1.0), 1.6),
+    ("hb_hoof_FL", "Anchor_Hoof_FL", (0.07, 0.08, 0.08), (-1.0, 0.55, 0.6), 0.95),
+    ("hb_hoof_FR", "Anchor_Hoof_FR", (0.07, 0.08, 0.08), (-0.4, 0.55, 1.0), 1.05),
+    ("hb_hoof_HL", "Anchor_Hoof_HL", (0.07, 0.08, 0.08), (-1.0, 0.55, -0.6), 0.95),
+    ("hb_hoof_HR", "Anchor_Hoof_HR", (0.07, 0.08, 0.08), (-0.4, 0.55, -1.0), 1.05),
+]
+
+
+def r3(v):
+    return [round(x, 3) for x in v]
+
+
+def look_rotation(eye, target):
+    """Euler degrees (pitch down positive, yaw about +y from +z) that look from eye to target."""
+    d = [t - e for t, e in zip(target, eye)]
+    n = math.sqrt(sum(x * x for x in d))
+    d = [x / n for x in d]
+    pitch = math.degrees(-math.asin(max(-1.0, min(1.0, d[1]))))
+    yaw = math.degrees(math.atan2(d[0], d[2]))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
+def stroke_stuff(breed, anchors):
+    # The horse's size: withers height over a riding horse's 1.6 m (the rider anchor sits above).
+    k = anchors["Anchor_Back"][1] / 1.45
+    zones, cams = [], []
+    for name, anchor, half, view, dist in ZONES:
+        p = anchors[anchor]
+        zones.append({"name": name, "layer": 8, "position": r3(p),
+                      "components": [{"type": "BoxCollider", "size": r3([2 * h * k for h in half])}]})
+        n = math.sqrt(sum(x * x for x in view))
+        eye = [p[i] + view[i] / n * dist * k for i in range(3)]
+        cams.append({"name": "cam" + name[2:], "position": r3(eye),
+                     "components": [{"type": "CameraTarget", "offset": [0, 0, 0],
+                                     "rotation": look_rotation(eye, p)}]})
+    return {"name": "StrokeStuff_" + breed, "children": [
+        {"name": "hitboxes", "children": zones},
+        {"name": "cameras", "children": cams}]}
+
+
+def ghost_parts():
+    parts = [{"name": "Rider", "active": False}]
+    for mesh in ("Body", "Eyes", "Hair"):
+        parts.append({"name": mesh, "components": [{"type": "SkinnedMeshRenderer", "material": "HorseGhost"}]})
+    return parts
+
+
+def template(breed, loca):
+    model = "models/horses/%s.glb" % breed
+    return {
+        "name": breed,
+        "components": [{
+            "type": "HorseTemplate", "horseType": breed, "horseName": loca,
+            "horseRide": "horse_ride", "horseStable": "horse_stable", "ghostHorse": "horse_ghost",
+            "iconTexture": "textures/horses/icon_%s.png" % breed,
+            "hideObjects": ["horse_ride/Rider"],
+            "strokeGameStuff": "@horses/stroke/%s" % breed,
+            "pimpItemsTemplate": "@models/horses/%s_gear.glb" % breed}],
+        "children": [
+            {"name": "horse_ride", "template": model},
+            {"name": "horse_stable", "template": model, "children": [{"name": "Rider", "active": False}]},
+            {"name": "horse_ghost", "template": model, "children": ghost_parts()},
+        ],
+    }
+
+
+def dumps(obj, indent=""):
+    """JSON with one object per line group and short lists of numbers on one line."""
+    inner = indent + "  "
+    if isinstance(obj, dict):
+        simple = all(not isinstance(v, (dict, list)) or (isinstance(v, list) and all(
+            isinstance(x, (int, float)) for x in v)) for v in obj.values())
+        if simple and len(json.dumps(obj)) < 100:
+            return json.dumps(obj).replace("-0.0,", "0.0,")
+        items = ['%s"%s": %s' % (inner, k, dumps(v, inner)) for k, v in obj.items()]
+        return "{\n" + ",\n".join(items) + "\n" + indent + "}"
+    if isinstance(obj, list):
+        if all(isinstance(x, (int, float, str, bool)) for x in obj):
+            return json.dumps(obj)
+        return "[\n" + ",\n".join(inner + dumps(v, inner) for v in obj) + "\n" + indent + "]"
+    return json.dumps(obj)
+
+
+def write(path, comment, obj):
+    text = "// " + comment + "\n" + dumps(obj) + "\n"
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    with open(sys.argv[1]) as f:
+        anchors = json.load(f)
+    os.makedirs(os.path.join(OUT, "stroke"), exist_ok=True)
+    for breed, (loca, about) in BREEDS.items():
+        if breed not in anchors:
+            sys.exit("no anchors for " + breed)
+        write(os.path.join(OUT, breed + ".json"),
+              "The breed template of %s: riding, stable and placeholder models, portrait, gear and "
+              "stroke-game zones. Written by tools/gen_horse_templates.py." % about,
+              template(breed, loca))
+        write(os.path.join(OUT, "stroke", breed + ".json"),
+              "Stroke-game hit zones (layer 8, under \"hitboxes\") and camera targets of %s, for a "
+              "horse standing at the origin facing +z. Written by tools/gen_horse_templates.py." % breed,
+              stroke_stuff(breed, anchors[breed]))
+
+
+if __name__ == "__main__":
+    main()
