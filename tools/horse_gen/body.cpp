@@ -204,12 +204,12 @@ SdfNode Head(const Ctx& c) {
         vec3 along = glm::normalize(h.dir - out * glm::dot(h.dir, out));
         float twist = std::atan2(glm::dot(glm::cross(xAxis, along), out), glm::dot(xAxis, along));
         lidQ = AxisAngle(out, twist) * lidQ;
-        parts.push_back(Leaf(std::make_shared<Torus>(eye + out * (er * 0.25f), vec2(er * 1.1f, er * 0.86f),
-                                                     er * 0.2f, lidQ)));
+        parts.push_back(Leaf(std::make_shared<Torus>(eye + out * (er * 0.18f), vec2(er * 1.02f, er * 0.8f),
+                                                     er * 0.13f, lidQ)));
         parts.back().shape->bone = hd;
         parts.back().shape->name = "lids";
-        parts.push_back(Leaf(Ell(eye - out * (er * 0.1f) + h.up * (er * 0.9f) - h.dir * (er * 0.1f),
-                                 vec3(er * 1.1f, er * 0.45f, er * 1.4f), hd,
+        parts.push_back(Leaf(Ell(eye - out * (er * 0.45f) + h.up * (er * 0.8f) - h.dir * (er * 0.1f),
+                                 vec3(er * 0.9f, er * 0.32f, er * 1.2f), hd,
                                  RotationBetween(vec3(0, 0, 1), h.dir), "brow")));
         // Nostril wings.
         parts.push_back(Leaf(Ell(h.At(0.90f, sx * 0.045f * w / S * S * mz, 0.006f * S),
@@ -232,14 +232,14 @@ SdfNode Head(const Ctx& c) {
         // Nostril openings: slanted ovals on the front of the muzzle.
         vec3 nc = h.At(0.92f, sx * 0.050f * w * mz, 0.028f * S);
         quat q = RotationBetween(vec3(0, 0, 1), h.dir) * RotZ(sx * 0.5f);
-        cuts.push_back(Leaf(Ell(nc, vec3(0.011f * S, 0.024f * S, 0.032f * S) * mz, hd, q, "nostril")));
+        cuts.push_back(Leaf(Ell(nc, vec3(0.010f * S, 0.022f * S, 0.026f * S) * mz, hd, q, "nostril")));
         // Room for the eyeball.
         cuts.push_back(Leaf(Ell(c.s.eye[side], vec3(c.s.eyeRadius * 0.98f), hd, quat(1, 0, 0, 0), "socket")));
     }
     // Mouth: a groove between the lips, round the front of the muzzle.
     cuts.push_back(Leaf(Ell(h.At(0.955f, 0, -0.052f * S * mz), vec3(0.058f * w * mz, 0.0075f * S, 0.06f * S), jaw,
                             RotationBetween(vec3(0, 0, 1), h.dir) * RotX(-0.12f), "mouth")));
-    SdfNode carved = SubtractOf(0.008f * S, std::move(face), std::move(cuts));
+    SdfNode carved = SubtractOf(0.011f * S, std::move(face), std::move(cuts));
     return UnionOf(0.018f * S, {std::move(carved), Ear(c, 0), Ear(c, 1)});
 }
 

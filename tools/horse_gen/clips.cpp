@@ -64,7 +64,7 @@ float HeightScale(const Skeleton& s) { return s.withers.y / 1.6f; }
 
 std::vector<GaitDef> GaitDefs(const Skeleton& s) {
     float H = HeightScale(s);
-    float maxTravel = 1.0f * H;  // longest stance the legs reach without sliding
+    float maxTravel = 0.84f * H;  // longest stance the legs reach without sliding
     auto make = [&](const char* name, float speed, float period, std::array<float, 4> td, float duty) {
         GaitDef d;
         d.g.name = name;
@@ -102,7 +102,7 @@ std::vector<GaitDef> GaitDefs(const Skeleton& s) {
         out.push_back(d);
     }
     {  // Canter on the right lead: left hind, then right hind with left fore, then right fore.
-        GaitDef d = make("ride_canter", 5.5f, 0.62f, {0.20f, 0.38f, 0.0f, 0.18f}, 0.28f);
+        GaitDef d = make("ride_canter", 5.5f, 0.62f, {0.19f, 0.38f, 0.0f, 0.19f}, 0.28f);
         d.lift = {0.2f, 0.2f, 0.14f, 0.14f};
         d.kneeFold = 1.8f, d.hockFold = 1.2f, d.hoofFold = 1.5f, d.sink = 0.45f;
         d.bob = 0.0f, d.pitch = 0.06f, d.pitchPhase = 0.1f, d.nod = 0.1f, d.nodCycles = 1, d.nodPhase = 0.15f;
@@ -151,8 +151,13 @@ PoseParams GaitPose(const Skeleton& s, const GaitDef& d, float t, float turn) {
             lp.fold = front ? 0.0f : 0.08f * std::sin(kPi * sPh);
         } else {
             float w = (u - duty) / (1 - duty);
-            lp.toe.z = zc - travel * 0.5f + travel * (0.5f - 0.5f * std::cos(kPi * w));
-            lp.toe.y = d.lift[size_t(l)] * H * std::sin(kPi * std::pow(w, 0.8f));
+            // Forward through the air, leaving and meeting the ground at the ground's own pace
+            // (the hoof swings back a touch before it lands), so it never skids.
+            float swingTime = (1 - duty) * T;
+            float z0 = zc - travel * 0.5f, z1 = zc + travel * 0.5f, m = -v * swingTime;
+            float w2 = w * w, w3 = w2 * w;
+            lp.toe.z = (2 * w3 - 3 * w2 + 1) * z0 + (w3 - 2 * w2 + w) * m + (-2 * w3 + 3 * w2) * z1 + (w3 - w2) * m;
+            lp.toe.y = d.lift[size_t(l)] * H * std::pow(std::sin(kPi * std::pow(w, 0.8f)), 1.3f);
             float start = v > 0 ? 0.45f : 0.0f;
             lp.hoofPitch = Keys({{0.0f, start}, {0.32f, d.hoofFold}, {0.82f, -0.12f}, {1.0f, 0.0f}}, w);
             lp.pastern = Keys({{0.0f, 0.0f}, {0.3f, -0.35f * d.hoofFold}, {0.82f, 0.06f}, {1.0f, 0.0f}}, w);
@@ -473,11 +478,12 @@ std::vector<ClipData> CareClips(const Skeleton& s) {
         relaxed.neckPitch = 0.3f, relaxed.headPitch = 0.15f, relaxed.headYaw = 0.1f, relaxed.headRoll = 0.06f;
         relaxed.earL = vec2(0.25f, 0.55f), relaxed.earR = vec2(0.25f, 0.55f);
         relaxed.tailSwing = 0.05f;
+        relaxed.breath = 0.5f;
         out.push_back(FromKeys(s, "stroke_in", {{0, n}, {0.8f, relaxed}}, false));
         out.push_back(FromFunction(s, "stroke_loop", 3.0f, true, [&, relaxed](float t) {
             PoseParams p = relaxed;
             p.headYaw += 0.06f * std::sin(2 * kPi * t / 3);
-            p.headRoll += 0.04f * std::sin(2 * kPi * t / 3 + 1);
+            p.headRoll += 0.04f * std::sin(2 * kPi * t / 3);
             p.neckPitch += 0.04f * std::sin(2 * kPi * t / 1.5f);
             p.jaw = 0.04f * std::max(0.0f, std::sin(2 * kPi * t / 1.0f));  // lips working
             p.breath = 0.5f + 0.5f * std::sin(2 * kPi * t / 3);

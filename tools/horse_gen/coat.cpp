@@ -222,8 +222,15 @@ vec3 CoatPainter::Color(vec3 p, vec3 n, const SurfaceTags& t) const {
         float ang = std::atan2(p.x - m_skel.legs[leg].toe.x, p.z - m_skel.legs[leg].toe.z);
         float stripes = 0.5f + 0.5f * Noise3(vec3(ang * 9.0f, q.y * 3.0f, 0.5f), m_seed + 61u);
         horn *= 0.85f + 0.25f * stripes;
+        // Fine grain down the wall, a soft sheen on its front, the sole darker.
+        horn *= 1.0f + 0.06f * Noise3(vec3(ang * 40.0f, q.y * 6.0f, 0.5f), m_seed + 62u);
+        float front = Saturate(glm::dot(glm::normalize(vec3(n.x, 0, n.z)), vec3(0, 0, 1)));
+        horn = glm::mix(horn, glm::min(vec3(1), horn * 1.6f + 0.05f), 0.25f * front * Smooth(0.0f, 0.04f, q.y));
         if (n.y < -0.7f) horn = glm::mix(horn, vec3(0.35f, 0.3f, 0.25f), 0.6f);
         col = glm::mix(col, horn, Smooth(0.3f, 0.7f, t.hoof));
+        // The coronet: a lighter band of short hair where hoof and skin meet.
+        float coronet = Smooth(0.25f, 0.5f, t.hoof) * Smooth(0.8f, 0.55f, t.hoof);
+        col = glm::mix(col, glm::min(vec3(1), col * 1.35f + vec3(0.04f)), 0.5f * coronet);
     }
 
     // Hair grain along the lie of the coat: back along the body, down the legs.

@@ -9,9 +9,6 @@
 #include "tools/horse_gen/body.h"
 #include "tools/horse_gen/skin.h"
 #include "tools/horse_gen/unwrap.h"
-#include <chrono>
-#include <cstdio>
-static double NowG(){return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();}
 
 namespace hg {
 
@@ -257,7 +254,6 @@ struct Made {
 
 Made Make(const Ctx& c, ItemSpec& spec) {
     Made out;
-    double t0 = NowG();
     Sdf sdf;
     sdf.root = std::move(spec.shape);
     sdf.Finalize();
@@ -296,9 +292,7 @@ Made Make(const Ctx& c, ItemSpec& spec) {
     so.targetTriangles = spec.triangles;
     so.maxError = 0.006f * c.S;  // the triangle budget decides
     so.threads = 1;              // items are made side by side
-    double t1 = NowG();
     Mesh m = Polygonize(sdf, lo, hi, so);
-    double t2 = NowG();
     if (m.idx.empty()) return out;
     m.skin.resize(m.pos.size());
     for (size_t i = 0; i < m.pos.size(); ++i) {
@@ -315,12 +309,10 @@ Made Make(const Ctx& c, ItemSpec& spec) {
         extraFrom.push_back({m.idx.size() / 3, part});
         m.Append(mesh);
     }
-    double t3 = NowG();
     UnwrapOptions uo;
     uo.textureSize = spec.texture;
     uo.padding = 2;
     Unwrap(m, uo);
-    double t4 = NowG();
     std::vector<const Shape*> leaves = sdf.Solids();
     Image tex = BakeTexture(
         m, spec.texture,
@@ -338,7 +330,6 @@ Made Make(const Ctx& c, ItemSpec& spec) {
             return vec4(LinearToSrgb(col), 1);
         },
         1, 3);
-    (void)t0, (void)t1, (void)t2, (void)t3, (void)t4;
     out.ok = true;
     out.material.name = spec.name;
     out.material.roughness = spec.roughness;

@@ -306,7 +306,7 @@ void Feathers(Mesh& out, Ctx& c) {
     for (int leg = 0; leg < 4; ++leg) {
         const LegChain& L = s.legs[leg];
         vec3 fet = s.bones[size_t(L.pastern)].pos, knee = s.bones[size_t(L.lower)].pos;
-        int count = int(std::round(18 * f.amount));
+        int count = int(std::round(40 * f.amount));
         for (int i = 0; i < count; ++i) {
             // Round the sides and back of the leg (0 would be straight ahead).
             float ang = kPi * (0.3f + 1.4f * (float(i) + c.rng.Unit()) / float(count));
@@ -315,11 +315,13 @@ void Feathers(Mesh& out, Ctx& c) {
             vec3 radial(std::sin(ang), 0, std::cos(ang));
             vec3 root = SurfaceBetween(c.body, center + radial * (0.15f * c.S), center);
             Lock lk;
-            lk.width = 0.016f * c.S;
-            lk.thick = 0.005f * c.S;
-            float length = f.length * c.rng.Range(0.6f, 1.0f) * (0.6f + hgt);
-            vec3 dir = radial * 0.6f + vec3(0, -1, 0);
-            lk.pts = Drape(c, root - radial * lk.thick, dir, length, 6, 0.25f, lk.thick * 1.4f, 0.004f * c.S);
+            lk.width = 0.028f * c.S;
+            lk.thick = 0.006f * c.S;
+            float length = f.length * c.rng.Range(0.7f, 1.0f) * (0.7f + hgt);
+            vec3 dir = radial * 0.3f + vec3(0, -1, 0);
+            // Feathers hang close round the fetlock and fall over the hoof.
+            lk.pts = Drape(c, root - radial * lk.thick, dir, length, 7, 0.3f, lk.thick * (1.3f + c.rng.Unit()),
+                           0.004f * c.S, 0.6f);
             lk.normal0 = radial;
             lk.column = kFeatherColumn0 + int(c.rng.Next() % 2u);
             lk.skin = SkinAt(c, root);

@@ -10,11 +10,6 @@
 #include "tools/horse_gen/skin.h"
 #include "tools/horse_gen/surface.h"
 #include "tools/horse_gen/unwrap.h"
-#include <chrono>
-#include <cstdlib>
-#include <cstdio>
-static double NowS(){return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();}
-#define HG_T(label) do { double t_ = NowS(); if (std::getenv("HG_TIMES")) std::fprintf(stderr, "%s %.2f\n", label, t_ - tprev); tprev = t_; } while (0)
 
 namespace hg {
 
@@ -49,7 +44,6 @@ Mesh MeshField(const Sdf& sdf, float cell, size_t triangles, int threads, float 
 }
 
 HorseParts BuildHorse(const Breed& breed, const BuildOptions& opt) {
-    double tprev = NowS();
     HorseParts h;
     h.breed = breed;
     h.skel = BuildSkeleton(breed);
@@ -63,7 +57,7 @@ HorseParts BuildHorse(const Breed& breed, const BuildOptions& opt) {
     {
         vec3 lo, hi;
         FieldBounds(field, 0.03f, lo, hi);
-        float cell = 0.0075f * s.scale;
+        float cell = opt.cell * s.scale;
         lo.y = std::max(lo.y, -2 * cell);
         SurfaceOptions so;
         so.cell = cell;
@@ -71,14 +65,11 @@ HorseParts BuildHorse(const Breed& breed, const BuildOptions& opt) {
         so.threads = opt.threads;
         h.body = Polygonize(h.sdf, lo, hi, so, &h.bodyField);
     }
-    HG_T("body mesh");
     SkinOptions so;
     so.falloff = 0.015f * s.scale;
     ComputeSkin(h.body, field, so);
-    HG_T("skin");
     // Hair grows from the skin before the body is cut into texture charts.
     h.hair = BuildHair(breed, s, field, h.body);
-    HG_T("hair");
     UnwrapOptions uo;
     uo.textureSize = opt.textureSize;
     Unwrap(h.body, uo);
@@ -88,17 +79,13 @@ HorseParts BuildHorse(const Breed& breed, const BuildOptions& opt) {
         h.body, opt.textureSize,
         [&](const TexelPoint& tp) { return vec4(painter.Color(tp.pos, tp.nrm, Interpolate(tags, h.body, tp)), 1); },
         opt.threads);
-    HG_T("unwrap+coat");
     h.eyes = BuildEyes(s);
     h.eye = PaintEyeTexture();
     h.hairAtlas = PaintHairAtlas(breed);
     h.horn = BuildHorn(breed, s);
     BuildRider(h, opt);
-    HG_T("rider");
     if (opt.gear) BuildGear(h, opt);
-    HG_T("gear");
     if (opt.clips) h.clips = BuildClips(s);
-    HG_T("clips");
     return h;
 }
 

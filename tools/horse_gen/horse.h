@@ -17,6 +17,7 @@
 namespace hg {
 
 struct BuildOptions {
+    float cell = 0.0075f;  // meshing grid of the body (metres of the reference horse)
     int textureSize = 1024;
     size_t bodyTriangles = 14000;
     int threads = 8;

@@ -94,7 +94,13 @@ void SolveLeg(const Skeleton& s, int leg, const LegParams& lp, Pose& pose, std::
     // Rest vectors (rest frames are the model's axes).
     V2 u0 = Of(B0 - A), m0 = Of(C0 - B0), l0 = Of(D0 - C0), p0 = Of(E0 - D0), h0 = Of(restToe - E0);
     vec3 toeLocal = vec3(inv * vec4(lp.toe, 1)) + restTopPos;  // in rest coordinates of the top bone
-    V2 t = Sub(Of(toeLocal), Of(A));
+    // Swing the leg's plane sideways (about the forward axis at its top) so the hoof reaches the
+    // target across too: a rolling body must not drag a planted hoof sideways.
+    vec3 rel = toeLocal - A;
+    float dxWant = rel.x - (restToe.x - A.x);
+    float gamma = std::atan2(dxWant, std::max(0.05f, -rel.y));
+    vec3 inPlane = glm::angleAxis(-gamma, vec3(0, 0, 1)) * rel;
+    V2 t = Of(inPlane);
     float topPitch = PitchOf(top);
     float phH = lp.hoofPitch - topPitch;
     float phP = phH + lp.pastern;
@@ -120,7 +126,7 @@ void SolveLeg(const Skeleton& s, int leg, const LegParams& lp, Pose& pose, std::
     V2 B = Rot(u0, phU);
     float phM = Ang(Sub(Dn, B)) - Ang(e);
     float phL = phM + kappa;
-    pose.rot[size_t(b.upper)] = RotZ(-c.side * lp.abduct) * RotX(phU);
+    pose.rot[size_t(b.upper)] = RotZ(gamma - c.side * lp.abduct) * RotX(phU);
     pose.rot[size_t(b.middle)] = RotX(phM - phU);
     pose.rot[size_t(b.lower)] = RotX(kappa);
     pose.rot[size_t(b.pastern)] = RotX(phP - phL);

@@ -153,7 +153,7 @@ Skeleton BuildSkeleton(const Breed& breed) {
     for (int side = 0; side < 2; ++side) {
         float sx = side == 0 ? 1.0f : -1.0f;
         // The eyeball stands well out of the head's side, as horses' eyes do.
-        vec3 e = poll + headDir * (0.27f * H) + vec3(sx * (0.100f * f.headWidth - 0.25f * 0.021f * f.eyeSize), 0.03f, -0.02f);
+        vec3 e = poll + headDir * (0.27f * H) + vec3(sx * (0.100f * f.headWidth - 0.55f * 0.021f * f.eyeSize), 0.03f, -0.02f);
         s.eye[side] = e;
     }
     s.eyeRadius = 0.021f * f.eyeSize;
