@@ -72,6 +72,7 @@ STALLORA_STATIC_RESET({
     S().opener = nullptr;
     S().clipboard = nullptr;
     S().fullscreenHandler = nullptr;
+    S().fullscreen = false;
     S().quit = false;
     std::lock_guard lock(Failed().mutex);
     Failed().urls.clear();

@@ -12,9 +12,9 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/navigation.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/gui.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/vertical_layout_group.h"
@@ -148,6 +148,8 @@ EventSystem::Hits::Hits() {
 }
 
 GameObject* EventSystem::Hits::At(Vector2 p, bool ignoreClip) const {
+    // Immediate-mode screens draw over every widget and take their pointers first.
+    if (Gui::CatchesPointer(p)) return nullptr;
     for (auto it = m_hits.rbegin(); it != m_hits.rend(); ++it) {
         const Rect& r = it->rect;
         bool inside = p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
@@ -158,8 +160,6 @@ GameObject* EventSystem::Hits::At(Vector2 p, bool ignoreClip) const {
 }
 
 GameObject* EventSystem::RaycastWidget(Vector2 p) {
-    // Immediate-mode screens draw over every widget and take their pointers first.
-    if (Gui::CatchesPointer(p)) return nullptr;
     return Hits().At(p);
 }
 

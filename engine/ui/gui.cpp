@@ -60,13 +60,11 @@ struct State {
     int pressFrame = 0; // control id counting restarts every frame
     bool down = false, pressed = false, released = false;
     Vector2 pointer{0};
-    // Ids and screen rectangles of the enabled buttons: this frame's and the last frame's.
-    std::vector<std::pair<int, Rect>> buttons, lastButtons;
-    int focusId = -1;
-    bool focusShown = false;
-    int submitId = -1;
     // Screen rectangles of this pass and of the last finished one.
     std::vector<Rect> catching, caught;
+    // Ids and screen rectangles of the enabled buttons: this frame's and the last frame's.
+    std::vector<std::pair<int, Rect>> buttons, lastButtons;
+    int submitId = -1;
 };
 
 State& S() {
@@ -238,45 +236,20 @@ void Gui::EndFrame() {
         EndGroup();
     s.lastButtons = std::move(s.buttons);
     s.buttons.clear();
-    if (std::none_of(s.lastButtons.begin(), s.lastButtons.end(), [&](auto& b) { return b.first == s.focusId; }))
-        s.focusId = -1;
     // A press asked for a button that was not drawn again is dropped.
     s.submitId = -1;
 }
 
-bool Gui::Navigate(bool tab, bool backwards, int direction, bool submit, bool pointerUsed) {
-    State& s = S();
-    if (s.lastButtons.empty()) return false;
-    if (pointerUsed) s.focusShown = false;
-    if (!tab && !submit && direction < 0) return true;
-    const size_t n = s.lastButtons.size();
-    std::vector<Rect> rects;
-    size_t current = n;
-    for (size_t i = 0; i < n; ++i) {
-        rects.push_back(s.lastButtons[i].second);
-        if (s.lastButtons[i].first == s.focusId) current = i;
-    }
-    std::vector<size_t> order = Navigation::ReadingOrder(rects);
-    if (!s.focusShown || current == n) {
-        // The first key shows where the focus is.
-        if (current == n) s.focusId = s.lastButtons[order.front()].first;
-        s.focusShown = true;
-        return true;
-    }
-    size_t pos = static_cast<size_t>(std::find(order.begin(), order.end(), current) - order.begin());
-    if (tab) {
-        s.focusId = s.lastButtons[order[backwards ? (pos + n - 1) % n : (pos + 1) % n]].first;
-    } else if (direction >= 0) {
-        int next = Navigation::Nearest(rects, current, static_cast<NavDirection>(direction));
-        if (next >= 0) s.focusId = s.lastButtons[static_cast<size_t>(next)].first;
-    } else if (submit) {
-        s.submitId = s.focusId;
-    }
-    return true;
+const std::vector<std::pair<int, Rect>>& Gui::drawnButtons() {
+    return S().lastButtons;
+}
+
+void Gui::Press(int id) {
+    S().submitId = id;
 }
 
 int Gui::focusedButton() {
-    return S().focusShown ? S().focusId : -1;
+    return Navigation::focusedGuiButton();
 }
 
 Rect Gui::Apply(const Rect& r, const GuiStyle& s) {
@@ -338,7 +311,7 @@ bool Gui::DoButton(const Rect& r0, const std::string& text, const Texture* image
             st.submitId = -1;
         }
     }
-    bool focused = st.focusShown && st.focusId == id;
+    bool focused = Gui::enabled && Navigation::focusedGuiButton() == id;
     const GuiStyleState& look = active ? s.active : over || focused ? s.hover : s.normal;
     if (Gui::enabled) Catch(r);
     DrawStyled(r, text, image, s, look);

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
@@ -39,10 +41,10 @@ enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };
 // Immediate-mode drawing for OnGUI. Rectangles are in GUI units with the origin at the top-left
 // and y down, transformed by `matrix` (GUI units -> screen pixels) and offset by open groups.
 // Buttons answer true in the frame a press that began on them is released on them, or when the
-// keyboard or controller pressed them: while a screen draws buttons, Tab, the arrows and the
-// D-pad move a focus over them (a ring shows it) and Enter, Space or A press the focused one in
-// the next frame. Buttons are told apart by the order they are drawn in, so a screen that draws
-// the same buttons in the same order keeps its focus.
+// keyboard or controller pressed them: the widgets' navigation moves its focus over these buttons
+// too (a ring shows it) and Enter, Space or A press the focused one in the next frame. Buttons
+// are told apart by the order they are drawn in, so a screen that draws the same buttons in the
+// same order keeps its focus.
 class Gui {
 public:
     static inline Matrix4 matrix{1.0f};
@@ -78,10 +80,12 @@ public:
     static void BeginFrame();
     static void EndFrame();
     static void Reset();
-    // Keyboard and controller over the buttons drawn in the last frame (called by the widgets'
-    // navigation); false when no immediate-mode button was drawn.
-    static bool Navigate(bool tab, bool backwards, int direction, bool submit, bool pointerUsed);
-    // The button with the focus (its order of drawing), -1 when none is shown.
+    // The enabled buttons of the last frame: order of drawing and screen rectangle (for the
+    // keyboard and controller navigation).
+    static const std::vector<std::pair<int, Rect>>& drawnButtons();
+    // Makes the button drawn as `id` answer true in the next frame (a key pressed it).
+    static void Press(int id);
+    // The button with the shown focus (its order of drawing), -1 when none.
     static int focusedButton();
 
 private:

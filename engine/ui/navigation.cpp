@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/platform/log.h"
 #include "engine/render/draw2d.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/event_system.h"
@@ -28,6 +29,11 @@ struct NavState {
     float repeatIn = 0;
     // A text field had the keyboard when this frame began: Escape gives up the typing only.
     bool typing = false;
+    // The immediate-mode button with the focus (by its order of drawing), -1 when a widget has it.
+    int guiFocus = -1;
+    // The focus went to the first thing at hand because neither an earlier place nor a
+    // screen's default could be reached (a scene still fading in): they win once they can.
+    bool makeshift = false;
 };
 
 NavState& S() {
@@ -136,12 +142,17 @@ GameObject* Navigation::selected() {
 }
 
 void Navigation::Select(GameObject* g, bool show) {
+    S().guiFocus = -1;
     SetSelected(SelectableOn(g));
     if (show) S().visible = true;
 }
 
 bool Navigation::focusVisible() {
-    return S().visible && S().selected;
+    return S().visible && (S().selected || S().guiFocus >= 0);
+}
+
+int Navigation::focusedGuiButton() {
+    return focusVisible() ? S().guiFocus : -1;
 }
 
 void Navigation::HideFocus() {
@@ -244,11 +255,49 @@ int Navigation::Nearest(const std::vector<Rect>& rects, size_t from, NavDirectio
     return best;
 }
 
-Selectable* Navigation::DefaultOf(const std::vector<Selectable*>& all) {
-    for (Selectable* s : all)
-        if (s->defaultFocus) return s;
-    return all.empty() ? nullptr : all.front();
+
+namespace {
+// One thing the focus can be on: a widget, or an immediate-mode button by its order of drawing.
+struct Target {
+    Selectable* widget = nullptr;
+    int gui = -1;
+    Rect rect;
+};
+
+// Widgets a pointer can reach and the immediate-mode buttons of the last frame, in reading order.
+std::vector<Target> Targets() {
+    std::vector<Target> all;
+    for (Selectable* s : Navigation::Reachable())
+        all.push_back({s, -1, ScreenRect(s)});
+    for (const auto& [id, rect] : Gui::drawnButtons())
+        all.push_back({nullptr, id, rect});
+    std::vector<Rect> rects;
+    for (const Target& t : all)
+        rects.push_back(t.rect);
+    std::vector<Target> sorted;
+    for (size_t i : Navigation::ReadingOrder(rects))
+        sorted.push_back(all[i]);
+    return sorted;
 }
+
+void SetTarget(const Target* t) {
+    const int oldGui = S().guiFocus;
+    GameObject* old = S().selected.get();
+    S().guiFocus = t && !t->widget ? t->gui : -1;
+    SetSelected(t ? t->widget : nullptr);
+    // Scripted runs and players' logs can follow the focus.
+    if (S().selected && S().selected.get() != old)
+        Log::Infof("focus: {}", S().selected->name);
+    else if (S().guiFocus >= 0 && S().guiFocus != oldGui)
+        Log::Infof("focus: immediate-mode button {}", S().guiFocus);
+}
+
+bool GuiButtonDrawn(int id) {
+    for (const auto& b : Gui::drawnButtons())
+        if (b.first == id) return true;
+    return false;
+}
+} // namespace
 
 void Navigation::BeginFrame() {
     NavState& st = S();
@@ -262,25 +311,43 @@ void Navigation::BeginFrame() {
                         (!editing && (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)));
     int dir = DirectionThisFrame(!editing);
     if (!st.arrows) dir = -1;
-    // An immediate-mode screen is drawn over every canvas: its buttons take the keys.
-    if (Gui::Navigate(tab, shift, dir, submit, Input::pointerActivity())) return;
     // The back key is the keyboard too: the next screen shows where the focus is.
     if (BackPressed() && !editing) st.visible = true;
     const bool asked = tab || submit || dir >= 0;
     if (!asked && !st.visible) return;
-    Selectable* current = SelectableOn(st.selected.get());
+    Selectable* widget = SelectableOn(st.selected.get());
     // Checked every frame while shown: a dialog may have opened over it.
-    if (!asked && current && engine::Reachable(*current, EventSystem::Hits())) return;
-
-    std::vector<Selectable*> all = Reachable();
-    if (current && std::find(all.begin(), all.end(), current) == all.end()) {
-        Remember(current->gameObject());
-        current = nullptr;
+    if (!asked && !st.makeshift) {
+        if (st.guiFocus >= 0 && GuiButtonDrawn(st.guiFocus)) return;
+        if (widget && engine::Reachable(*widget, EventSystem::Hits())) return;
     }
-    if (!current) {
-        Selectable* next = Restore(all);
-        SetSelected(next ? next : DefaultOf(all));
-        if (asked && st.selected) st.visible = true;
+
+    std::vector<Target> all = Targets();
+    int current = -1;
+    for (size_t i = 0; i < all.size(); ++i)
+        if ((widget && all[i].widget == widget) || (!widget && st.guiFocus >= 0 && all[i].gui == st.guiFocus))
+            current = static_cast<int>(i);
+    if (asked) st.makeshift = false;
+    if (current < 0 || (st.makeshift && !asked)) {
+        if (widget && current < 0) Remember(widget->gameObject());
+        std::vector<Selectable*> widgets;
+        for (const Target& t : all)
+            if (t.widget) widgets.push_back(t.widget);
+        // Back where it was before a dialog covered it, else the screen's default widget, else
+        // the first thing in reading order.
+        Selectable* pick = Restore(widgets);
+        if (!pick)
+            for (Selectable* w : widgets)
+                if (w->defaultFocus) {
+                    pick = w;
+                    break;
+                }
+        Target picked{pick, -1, pick ? ScreenRect(pick) : Rect{}};
+        if (st.makeshift && !pick && current >= 0) return; // kept until something better shows up
+        const Target* chosen = pick ? &picked : all.empty() ? nullptr : &all.front();
+        SetTarget(chosen);
+        st.makeshift = chosen && !pick;
+        if (asked && chosen) st.visible = true;
         // The first key only shows where the focus is.
         return;
     }
@@ -288,14 +355,23 @@ void Navigation::BeginFrame() {
         st.visible = true;
         return;
     }
+    Target& now = all[static_cast<size_t>(current)];
     if (tab) {
-        SetSelected(Next(all, current, shift));
+        size_t n = all.size(), i = static_cast<size_t>(current);
+        SetTarget(&all[shift ? (i + n - 1) % n : (i + 1) % n]);
     } else if (dir >= 0) {
         auto d = static_cast<NavDirection>(dir);
-        if (!current->OnNavigate(d))
-            if (Selectable* n = InDirection(all, current, d)) SetSelected(n);
+        if (now.widget && now.widget->OnNavigate(d)) return;
+        std::vector<Rect> rects;
+        for (const Target& t : all)
+            rects.push_back(t.rect);
+        int next = Nearest(rects, static_cast<size_t>(current), d);
+        if (next >= 0) SetTarget(&all[static_cast<size_t>(next)]);
     } else if (submit) {
-        current->OnSubmit();
+        if (now.widget)
+            now.widget->OnSubmit();
+        else
+            Gui::Press(now.gui);
     }
 }
 

@@ -29,8 +29,9 @@ class GameObject;
 // The focus is shown (a ring around the widget, the widget's highlighted look) once the player
 // uses a key or the controller, and hidden again when the pointer moves or presses.
 //
-// Immediate-mode screens (Gui::Button in OnGUI) are drawn over every canvas; while one draws
-// buttons, the keys and the controller move over those buttons instead, by the same rules.
+// Immediate-mode buttons (Gui::Button in OnGUI) take part too: the focus moves over them and
+// the widgets alike; an immediate-mode screen that catches the pointer over the widgets (a
+// full-screen backdrop) takes them out of reach like a dialog.
 class Navigation final : public WorldSystem {
 public:
     void BeginFrame() override;
@@ -40,6 +41,8 @@ public:
     // Gives a widget the focus; `show` also shows it.
     static void Select(GameObject* g, bool show = true);
     static bool focusVisible();
+    // The immediate-mode button with the shown focus (its order of drawing), -1 when none.
+    static int focusedGuiButton();
     static void HideFocus();
     // Whether the arrow keys and the D-pad move the focus. A scene whose world listens to them
     // (a camera, a ridden horse) turns this off while no dialog is open; Tab still works.
@@ -56,8 +59,6 @@ public:
     static Selectable* Next(const std::vector<Selectable*>& all, const Selectable* from, bool backwards);
     // The nearest widget in a direction from `from`, or none.
     static Selectable* InDirection(const std::vector<Selectable*>& all, const Selectable* from, NavDirection dir);
-    // The widget a screen starts on.
-    static Selectable* DefaultOf(const std::vector<Selectable*>& all);
 
     // Draws the focus ring around a widget drawn at `rect` (pixels) and `scale`, whose corners
     // are rounded by `cornerRadius` canvas units (default: the focused widget's own).

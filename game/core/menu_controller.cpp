@@ -187,6 +187,9 @@ void MenuController::ClosePopupNow(Popup* which, bool animated) {
         return;
     }
     UpdateCovered();
+    // Back on the main menu: the news start button comes again.
+    if (!isIngame)
+        if (Popup* top = GetPopup(); top && top->type == PopupType::MainMenu) NewsSystem::Activate(false);
     auto* motion = object->GetComponent<engine::PanelMotion>();
     if (!animated || !motion || !object->activeInHierarchy() || engine::UiMotion::reducedMotion) {
         // Hidden at once so that a popup closed and reopened in one frame never shows twice.

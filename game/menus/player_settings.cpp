@@ -25,6 +25,11 @@ void PlayerSettings::Awake() {
     ApplyAll();
 }
 
+void PlayerSettings::Update() {
+    if (engine::Device::fullscreen() != fullscreen())
+        engine::Prefs::SetInt(PREF_FULLSCREEN, engine::Device::fullscreen() ? 1 : 0);
+}
+
 int PlayerSettings::textSize() {
     return std::clamp(engine::Prefs::GetInt(PREF_TEXT_SIZE, 0), 0, kTextSizes - 1);
 }

@@ -39,4 +39,6 @@ public:
     static void ApplyAll();
 
     void Awake() override;
+    // F11 switches full screen too; the choice is kept like the switch's.
+    void Update() override;
 };

@@ -63,12 +63,8 @@ TEST(NavigationPaths, KeyboardOnly) {
     Keep(dir, {"kb_menu.png", "kb_slots.png", "kb_delete_question.png", "kb_settings.png",
                "kb_settings_changed.png", "kb_quit_question.png"});
 
-    // The ring around Play (x 440..840, y 422..538 from the top) and none around Options.
-    auto menu = engine::Texture::LoadFile(dir.path() / "kb_menu.png");
-    ASSERT_TRUE(menu);
-    EXPECT_GT(RingPixels(*menu, 460, 405, 820, 421), 700);
-    EXPECT_LT(RingPixels(*menu, 490, 548, 790, 560), 50);
-    // On the quit question the ring is on No (right half of the answers), not on Yes.
+    // The script followed the focus by its log lines; the picture shows it: on the quit question
+    // the ring is around No (right half of the answers), not around Yes.
     auto quit = engine::Texture::LoadFile(dir.path() / "kb_quit_question.png");
     ASSERT_TRUE(quit);
     EXPECT_GT(RingPixels(*quit, 650, 418, 890, 432), 500);

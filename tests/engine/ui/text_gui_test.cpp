@@ -7,8 +7,12 @@
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/render/draw2d.h"
-#include "engine/ui/font.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/image.h"
+#include "engine/ui/navigation.h"
+#include "engine/ui/rect_transform.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -264,11 +268,30 @@ TEST_F(GuiTest, KeysAndTheControllerMoveOverButtonsAndPressThem) {
     Frames(1);
     EXPECT_EQ(Gui::focusedButton(), -1) << "the pointer hides it";
 
-    // A screen that stops drawing buttons hands the keys back to the widgets.
+    // Widgets and immediate-mode buttons share one focus: a widget button below the cards comes
+    // after them in reading order, and a screen that stops drawing buttons leaves the widgets.
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* w = GameObject::Create("Widget");
+    w->transform().SetParent(&canvas->transform(), false);
+    auto* rt = w->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->anchoredPosition = {100, 40};
+    rt->sizeDelta = {200, 60};
+    w->AddComponent<Image>();
+    w->AddComponent<Button>();
+    Frames(1);
+    for (int i = 0; i < 4; ++i) // the first shows the focus again, on the close button
+        Key("Tab");
+    EXPECT_EQ(Navigation::selected(), w);
+    EXPECT_EQ(Gui::focusedButton(), -1);
+    Key("Tab");
+    EXPECT_EQ(Gui::focusedButton(), 0) << "Tab wraps round to the first button";
     probe->draw = nullptr;
     Frames(2);
     Key("Tab");
     EXPECT_EQ(Gui::focusedButton(), -1);
+    EXPECT_EQ(Navigation::selected(), w);
 }
 
 } // namespace

@@ -178,9 +178,10 @@ TEST_F(CrossPromoTest, OneEscapeClosesOneThingAndNeverQuitsWithIt) {
     EXPECT_FALSE(CrossPromoWrapper::isCrossPromoOpen());
     EXPECT_FALSE(FocusManager::IsLocked());
     EXPECT_FALSE(engine::Device::quitRequested());
+    // Then the main menu's own rule: leaving is asked first.
     Key("Escape");
-    EXPECT_TRUE(Logged("quit app by back button"));
-    EXPECT_TRUE(engine::Device::quitRequested());
+    EXPECT_TRUE(Logged("ask before leaving the game"));
+    EXPECT_FALSE(engine::Device::quitRequested());
 }
 
 TEST_F(CrossPromoTest, HidingTheOpenPanelGivesTheInputBack) {
