@@ -76,10 +76,11 @@ struct Font::Size {
 };
 
 namespace {
-// Fonts with glyphs waiting for PreparePending.
+// Fonts with glyphs waiting for PreparePending. Never freed: fonts of the cache are destroyed at
+// exit, after a list of ordinary static life would be gone.
 std::vector<Font*>& Waiting() {
-    static std::vector<Font*> v;
-    return v;
+    static auto* v = new std::vector<Font*>();
+    return *v;
 }
 } // namespace
 

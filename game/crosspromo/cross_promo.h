@@ -42,7 +42,8 @@ public:
         float refreshInterval = -1;
         bool fadeMode = false;
         bool setCanvasOrder = true;
-        int canvasOrderFull = 40, canvasOrderStandard = 5;
+        // Open, the panel lies over everything, the popups (110) and the fade overlay (100) too.
+        int canvasOrderFull = 120, canvasOrderStandard = 5;
         std::string textStartButton, textTitleBanner, textParentPopup, textParentButton;
         std::string urlFacebookBrowser, urlFacebookApp;
         RequestFocusDelegate requestFocusCallback;
