@@ -14,6 +14,7 @@
 
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "engine/data/content.h"
 #include "engine/model/model.h"
 
 namespace engine {
@@ -556,7 +557,18 @@ private:
             if (src.doubleSided) mat->SetFloat("_DoubleSided", 1);
             if (src.extensions.count("KHR_materials_unlit")) mat->shader = ShaderKind::Unlit;
             m.materials.push_back(mat);
+            gameMaterials.push_back(GameMaterial(src.extras));
         }
+    }
+
+    // A model made for this game may name one of the content's materials in a material's extras
+    // ({"material": "Wood"}): its renderers then share that look. Only names inside the content
+    // folder are taken.
+    static std::string GameMaterial(const tinygltf::Value& extras) {
+        if (!extras.IsObject() || !extras.Has("material")) return {};
+        const tinygltf::Value& v = extras.Get("material");
+        if (!v.IsString() || !Content::IsContentPath(v.Get<std::string>())) return {};
+        return v.Get<std::string>();
     }
 
     int DefaultMaterial() {
@@ -847,6 +859,8 @@ private:
         json r = {{"type", skin >= 0 ? "SkinnedMeshRenderer" : "MeshRenderer"},
                   {"mesh", {{"model", path}, {"mesh", engineMesh}}},
                   {"material", {{"model", path}, {"material", material}}}};
+        if (size_t(material) < gameMaterials.size() && !gameMaterials[size_t(material)].empty())
+            r["material"] = gameMaterials[size_t(material)];
         if (skin >= 0) r["bones"] = skins[size_t(skin)].bones;
         return r;
     }
@@ -893,6 +907,7 @@ private:
     std::map<std::tuple<int, size_t, int>, int> built;
     size_t totalVertices = 0, totalIndices = 0, totalPixels = 0;
     int defaultMaterial = -1;
+    std::vector<std::string> gameMaterials; // per glTF material, "" for its own look
 };
 
 std::shared_ptr<Model> Model::Parse(std::string_view bytes, std::string_view path, std::string& error,

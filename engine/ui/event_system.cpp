@@ -80,6 +80,10 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
         down.place = {};
         down.place.layout = canvas->rootRect();
         downScale = canvas->scaleFactor();
+    } else if (!rt && !canvas) {
+        // An object without a rectangle places its widgets in its canvas, as screenRect does.
+        down.place = {};
+        if (Canvas* around = g->GetComponentInParent<Canvas>()) down.place.layout = around->rootRect();
     }
     for (Transform* c : g->transform().children())
         VisitWidgets(c->gameObject(), down, downScale, draw, clips, fn, after);

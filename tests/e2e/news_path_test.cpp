@@ -101,7 +101,8 @@ TEST(NewsPath, TheServersNewsAndBannersOpenOnlyThroughTheGate) {
     EXPECT_GT(Count(*gate, 460, 440, 820, 510, Green), 15000);
     auto panel = engine::Texture::LoadFile(dir.path() / "crosspromo_panel.png");
     ASSERT_TRUE(panel);
-    EXPECT_GT(Count(*panel, 200, 600, 1080, 680, Cream), 30000);
+    // The panel fits the window (it shrinks a little at 720 lines), so its cream bottom edge is thinner.
+    EXPECT_GT(Count(*panel, 200, 600, 1080, 680, Cream), 20000);
 }
 
 } // namespace

@@ -253,6 +253,11 @@ void AddMaterials(const Document& doc, Builder& b) {
                                                         : "OPAQUE";
         g.alphaCutoff = Short(m.alphaCutoff);
         g.doubleSided = m.doubleSided;
+        if (!m.gameMaterial.empty()) {
+            tinygltf::Value::Object extras;
+            extras["material"] = tinygltf::Value(m.gameMaterial);
+            g.extras = tinygltf::Value(std::move(extras));
+        }
         b.model.materials.push_back(g);
     }
 }

@@ -60,6 +60,10 @@ struct Material {
     AlphaMode alphaMode = AlphaMode::Opaque;
     float alphaCutoff = 0.5f; // with AlphaMode::Mask: texels below are not drawn (hair cards)
     bool doubleSided = false;
+    // A material of the game's content to draw with instead ("Wood" is content/materials/Wood.json),
+    // so many models share one look; written as the material's extras. The fields above stay
+    // the look for other viewers.
+    std::string gameMaterial;
 };
 
 // One object of the tree. Its pose is relative to its parent.

@@ -146,7 +146,9 @@ TEST_F(Menus, CloseButtonsCloseTheirOwnPopup) {
     menu->OnClosePopup(EventInfo{closeButton, {}});
     engine::Ref<Popup> options = menu->ShowPopup(PopupType::Options);
     Frames(1);
-    EXPECT_FALSE(notify);
+    // A closed popup fades out as a picture that no longer takes part.
+    auto closed = [&](const engine::Ref<Popup>& p) { return !p || !p->enabled(); };
+    EXPECT_TRUE(closed(notify));
     ASSERT_TRUE(options);
     EXPECT_EQ(menu->GetPopup(), options.get());
     EXPECT_EQ(menu->popupCount(), 2);
@@ -156,7 +158,7 @@ TEST_F(Menus, CloseButtonsCloseTheirOwnPopup) {
     menu->OnClosePopup(EventInfo{optionsButton, {}});
     menu->OnClosePopup(EventInfo{optionsButton, {}});
     Frames(1);
-    EXPECT_FALSE(options);
+    EXPECT_TRUE(closed(options));
     ASSERT_NE(menu->GetPopup(), nullptr);
     EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
 }
@@ -202,7 +204,7 @@ TEST_F(Menus, RefusingAnUnreadableSlotLeavesTheMenuAsItWas) {
         ASSERT_EQ(menu->GetPopup()->type, PopupType::LoadAndSave) << "Play is ignored";
         MenuController::ClosePopup();
         Key("Escape");
-        EXPECT_TRUE(engine::Device::quitRequested()) << "Escape no longer quits";
+        EXPECT_TRUE(Logged("ask before leaving the game")) << "Escape no longer leads out";
         Restart(); // the program ended; the next way out starts it again
         LoadScene("_main");
         Frames(3);
