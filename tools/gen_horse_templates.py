@@ -63,13 +63,23 @@ LEGS = [
     ("hb_leg_HR", "Anchor_Hoof_HR", 0.3, (0.08, 0.2, 0.09), (-0.5, 0.35, -1.0), 1.35),
 ]
 
+# A lifted hoof held for the pick or the oil brush: where it is while the horse holds it up (the
+# clips "hoof_XX_up"/"_clean" raise a fore hoof and fold it back, a hind hoof forward a little),
+# in multiples of the breed's size from the standing hoof; half-extents; camera as above.
+HOOVES_UP = [
+    ("hb_hoofup_FL", "Anchor_Hoof_FL", (0.0, 0.3, -0.12), (0.1, 0.12, 0.13), (-1.0, 0.6, 0.45), 1.0),
+    ("hb_hoofup_FR", "Anchor_Hoof_FR", (0.0, 0.3, -0.12), (0.1, 0.12, 0.13), (-0.55, 0.6, 0.8), 1.1),
+    ("hb_hoofup_HL", "Anchor_Hoof_HL", (0.0, 0.32, 0.04), (0.1, 0.12, 0.13), (-1.0, 0.6, -0.45), 1.0),
+    ("hb_hoofup_HR", "Anchor_Hoof_HR", (0.0, 0.32, 0.04), (0.1, 0.12, 0.13), (-0.55, 0.6, -0.8), 1.1),
+]
+
 # What the stable box holds around a horse at its centre (the box faces the aisle on the horse's
 # -x side, the horse's head to +z): the water trough in the front corner by the head, the feed
 # manger in the back corner by the head and the bedding behind the horse. These do not grow with
 # the breed: name, centre, full size, camera eye, camera look-at.
 BOX_ZONES = [
     ("hb_trough", (-1.55, 0.62, 1.95), (0.62, 0.2, 0.5), (-2.25, 1.75, 0.55), (-1.55, 0.55, 1.95)),
-    ("hb_manger", (0.75, 0.98, 1.95), (0.6, 0.24, 0.46), (-0.75, 2.1, 0.65), (0.75, 0.92, 1.95)),
+    ("hb_manger", (0.75, 0.98, 0.9), (0.46, 0.24, 0.6), (-0.9, 2.0, 0.15), (0.75, 0.92, 0.9)),
     ("hb_bedding", (-1.15, 0.12, -1.35), (1.6, 0.3, 1.9), (-2.3, 2.35, 0.55), (-1.1, 0.1, -1.45)),
 ]
 
@@ -111,6 +121,22 @@ def stroke_stuff(breed, anchors):
         cams.append({"name": "cam" + name[2:], "position": r3(eye),
                      "components": [{"type": "CameraTarget", "offset": [0, 0, 0],
                                      "rotation": look_rotation(eye, p)}]})
+    for name, anchor, shift, half, view, dist in HOOVES_UP:
+        h = anchors[anchor]
+        p = [h[i] + shift[i] * k for i in range(3)]
+        zones.append({"name": name, "layer": 8, "position": r3(p),
+                      "components": [{"type": "BoxCollider", "size": r3([2 * x * k for x in half])}]})
+        n = math.sqrt(sum(x * x for x in view))
+        eye = [p[i] + view[i] / n * dist * k for i in range(3)]
+        cams.append({"name": "cam" + name[2:], "position": r3(eye),
+                     "components": [{"type": "CameraTarget", "offset": [0, 0, 0],
+                                     "rotation": look_rotation(eye, p)}]})
+    # All four legs at once, from low at the side (the hose).
+    belly = anchors["Anchor_Belly"]
+    look = [0.0, 0.5 * k, belly[2]]
+    eye = [-2.1 * k, 0.9 * k, belly[2] + 0.15 * k]
+    cams.append({"name": "cam_legs", "position": r3(eye),
+                 "components": [{"type": "CameraTarget", "offset": [0, 0, 0], "rotation": look_rotation(eye, look)}]})
     for name, centre, size, eye, look in BOX_ZONES:
         zones.append({"name": name, "layer": 8, "position": r3(centre),
                       "components": [{"type": "BoxCollider", "size": r3(size)}]})

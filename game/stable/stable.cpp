@@ -17,6 +17,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "game/core/game.h"
 #include "game/core/marbis_utils.h"
@@ -53,6 +54,7 @@ STALLORA_REFLECT(Stable) {
     t.Field("m_KeyPanSpeed", &Stable::m_KeyPanSpeed);
     t.Field("m_PaddockMaxHorses", &Stable::m_PaddockMaxHorses);
     t.Field("m_HorseCullDistance", &Stable::m_HorseCullDistance);
+    t.Field("m_LightDistance", &Stable::m_LightDistance);
     t.Field("coatDirtMaterial", &Stable::coatDirtMaterial);
     t.Op("OnStartStroking", &Stable::OnStartStroking);
     t.Op("OnGoToPaddock", &Stable::OnGoToPaddock);
@@ -146,6 +148,7 @@ void Stable::BuildBoxes() {
     horses.assign(static_cast<size_t>(count), nullptr);
     m_NameTags.assign(static_cast<size_t>(count), nullptr);
     m_fidgetIn.assign(static_cast<size_t>(count), 0);
+    m_boxLights.assign(static_cast<size_t>(count), {});
     if (!boxTemplate) {
         Log::Error("the stable has no box template");
         return;
@@ -157,6 +160,8 @@ void Stable::BuildBoxes() {
         box->transform().SetPosition({m_BoxOffsetX, 0, m_BoxOffsetZ + m_BoxWidth * static_cast<float>(i)});
         box->transform().SetRotation(engine::Euler(0, 180, 0));
         boxes[static_cast<size_t>(i)] = box;
+        for (engine::Light* light : box->GetComponentsInChildren<engine::Light>(true))
+            m_boxLights[static_cast<size_t>(i)].push_back(engine::Ref<engine::Light>(light));
         if (engine::Transform* board = box->transform().Find("barn_nametag"))
             if (auto* tag = board->gameObject()->GetComponent<HorseNametag>()) {
                 tag->SetHorseName("");
@@ -311,9 +316,15 @@ void Stable::UpdateCulling() {
     for (size_t i = 0; i < horses.size(); ++i) {
         engine::GameObject* horse = horses[i].get();
         if (!horse || !boxes[i]) continue;
-        // Far along the row the horse is out of sight: no drawing, no skinning, no animation.
+        // Out of sight along the row: no drawing, no skinning, no animation.
         const bool near = std::fabs(boxes[i]->transform().position().z - z) < m_HorseCullDistance;
         SetActive(horse, near);
+    }
+    for (size_t i = 0; i < m_boxLights.size() && i < boxes.size(); ++i) {
+        if (!boxes[i]) continue;
+        const bool lit = std::fabs(boxes[i]->transform().position().z - z) < m_LightDistance;
+        for (const auto& light : m_boxLights[i])
+            if (light && light->enabled() != lit) light->SetEnabled(lit);
     }
 }
 

@@ -15,8 +15,9 @@
 #include "game/ui/event_listener.h"
 
 namespace engine {
+class Light;
 class Material;
-}
+} // namespace engine
 class CameraControl;
 class CameraTarget;
 class StablePaddockButton;
@@ -68,6 +69,8 @@ public:
     int m_PaddockMaxHorses = 4;
     // Horses further along the row than this from the camera rest (not drawn, not animated).
     float m_HorseCullDistance = 12;
+    // Lamps further along the row than this are dark (only a few lights shine in a frame).
+    float m_LightDistance = 8;
     // The mud layer laid over the coat of each horse in a box.
     std::shared_ptr<engine::Material> coatDirtMaterial;
     engine::Ref<StablePaddockButton> m_StablePaddockButton;
@@ -131,5 +134,7 @@ private:
 
     engine::GestureSubscription m_pan;
     std::vector<float> m_fidgetIn;
+    // The lamps' lights of each box: only the ones near the camera shine (a frame takes few).
+    std::vector<std::vector<engine::Ref<engine::Light>>> m_boxLights;
     bool m_built = false;
 };

@@ -39,6 +39,7 @@
 #include "game/save/save_data.h"
 #include "game/stable/coat_dirt.h"
 #include "game/stable/stable.h"
+#include "game/stable/stroke_popup.h"
 #include "game/ui/nui_progress_bar.h"
 
 using engine::Log;
@@ -556,8 +557,7 @@ void StrokeMinigame::StartCooldown(const CooldownOrder& order) {
 }
 
 void StrokeMinigame::OnInfoClicked(const EventInfo&) {
-    if (MenuController* menu = MenuController::instance.get())
-        menu->ShowPopup(PopupType::InfoImage, PopupBehavior::ReopenIfAlreadyPresent);
+    StrokePopup::ShowHelpPicture();
 }
 
 void StrokeMinigame::OnDestroy() {
