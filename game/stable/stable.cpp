@@ -280,11 +280,11 @@ StableState Stable::DeriveState() const {
         if (Popup* top = menu->GetPopup(); top && top->type == PopupType::InfoText) return state;
     const std::string& name = target->gameObject()->name;
     if (target == startCamera.get()) return StableState::RoomOverview;
-    if (name.find("box_") != std::string::npos) return StableState::AtBox;
+    // A box target outside the row is no box to stand at.
+    if (name.find("box_") != std::string::npos) return BoxNumberOf(name) >= 0 ? StableState::AtBox : StableState::None;
     if (strokeGame) return StableState::StrokeGameActive;
     if (target == cc->tempTarget.get()) return StableState::TempTarget;
     if (name.find("barn_nametag") != std::string::npos) return StableState::RenameHorse;
-    Log::Errorf("cannot determine state for cameratarget={}", name);
     return StableState::None;
 }
 
@@ -294,6 +294,9 @@ void Stable::Update() {
     if (!cc) cc = CameraControl::GetInstance();
     const StableState next = DeriveState();
     if (next != state) {
+        // Said once when it happens, not every frame the camera rests there.
+        if (next == StableState::None && cc && cc->currentTarget)
+            Log::Errorf("cannot determine state for cameratarget={}", cc->currentTarget->gameObject()->name);
         Log::Infof("change state: {} -> {}", engine::EnumToString(state), engine::EnumToString(next));
         state = next;
         EnterState(next);
@@ -374,12 +377,7 @@ void Stable::EnterState(StableState s) {
         SwipeBehaviorZoomTo::isEnabled = true;
         CameraTarget* target = cc ? cc->currentTarget.get() : nullptr;
         const int n = target ? BoxNumberOf(target->gameObject()->name) : -1;
-        if (n < 0) {
-            Log::Errorf("the camera rests on {}, which names no box of this stable",
-                        target ? target->gameObject()->name : std::string("nothing"));
-            state = StableState::None;
-            break;
-        }
+        if (n < 0) break; // derived as None before it gets here
         Log::Infof("selecting box: {}", n);
         const HorseType breed = BoxHorseType(n);
         HorseManager::SelectHorseByType(breed);
@@ -549,6 +547,12 @@ void Stable::OnGoToPaddock(const EventInfo&) {
     const HorseType breed = BoxHorseType(currentBoxNum);
     Horse* horse = HorseManager::GetHorseByType(breed);
     if (!horse) return;
+    // The paddock shows this many; a save that has more out keeps them, but none joins them.
+    if (!horse->m_IsOnPaddock && HorsesOnPaddock() >= m_PaddockMaxHorses) {
+        Log::Infof("the paddock is full ({} horses): {} stays in", HorsesOnPaddock(), HorseTypeName(breed));
+        ShowHint("STABLE_PADDOCK_FULL");
+        return;
+    }
     if (!engine::Content::SceneExists(kPaddockLevel)) {
         // Sending a horse out to a paddock that is not there would leave its box empty for good.
         Log::Warningf("the scene {} is not there yet", kPaddockLevel);
@@ -556,11 +560,6 @@ void Stable::OnGoToPaddock(const EventInfo&) {
         return;
     }
     if (!horse->m_IsOnPaddock) {
-        if (HorsesOnPaddock() >= m_PaddockMaxHorses) {
-            Log::Infof("the paddock is full ({} horses): {} stays in", HorsesOnPaddock(), HorseTypeName(breed));
-            ShowHint("STABLE_PADDOCK_FULL");
-            return;
-        }
         horse->m_IsOnPaddock = true;
         Game::Save();
         RefreshPaddockCount();
