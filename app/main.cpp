@@ -19,8 +19,8 @@
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
-#include "game/device/app_settings.h"
 #include "game/core/quality_setter.h"
+#include "game/device/app_settings.h"
 #include "game/menus/save_transfer.h"
 
 namespace {
@@ -37,8 +37,8 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
-    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, quality,
-        appSettings;
+    std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, appSettings,
+        quality;
     int frames = -1;
     std::optional<uint64_t> seed;
     bool version = false;

@@ -13,8 +13,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 
-# The readers of save, loca and model files, and of the news and cross-promotion lists and caches,
-# under libFuzzer: a clang build of their own, a few seconds each, starting from the seed corpora (new finds go to a scratch folder, not into the repository).
+# The readers of save, loca and model files, and of the news and cross-promotion lists and caches, under libFuzzer: a clang build of their own, a few seconds
+# each, starting from the seed corpora (new finds go to a scratch folder, not into the repository).
 fuzz=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTALLORA_FUZZ=ON \
     -DSTALLORA_TESTS=OFF -DSTALLORA_BENCH=OFF >/dev/null

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/data/content.h"
 #include "engine/model/model.h"
@@ -66,6 +68,38 @@ std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     for (auto& n : names)
         if (GameObject* g = Load(prefix + n)) out.push_back(g);
+    return out;
+}
+
+namespace {
+void CollectModels(const nlohmann::json& j, std::vector<std::string>& out, int depth) {
+    if (depth > 100) return;
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (!s.empty() && s[0] == '@') s.erase(0, 1);
+        if (size_t hash = s.find('#'); hash != std::string::npos) s.resize(hash);
+        if (Model::IsModelPath(s) && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+    } else if (j.is_structured()) {
+        for (const auto& v : j) CollectModels(v, out, depth + 1);
+    }
+}
+} // namespace
+
+std::vector<std::string> Resources::ModelsOf(std::string_view folder) {
+    std::vector<std::string> out;
+    if (!folder.empty() && !Content::IsContentPath(folder)) return out;
+    fs::path dir = Content::root() / "resources" / std::string(folder);
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        auto text = Storage::ReadFile(f);
+        if (!text) continue;
+        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false, true);
+        if (!j.is_discarded()) CollectModels(j, out, 0);
+    }
     return out;
 }
 

@@ -30,6 +30,9 @@ public:
             if (T* c = g->GetComponent<T>()) out.push_back(c);
         return out;
     }
+    // The models (".glb" paths below content/) that the templates directly in a folder name
+    // anywhere in their files, each once, in file order: what building them will load.
+    static std::vector<std::string> ModelsOf(std::string_view folder);
     // A text asset: content/resources/<path> with the extension given or one of .xml, .txt, .json.
     static std::optional<std::string> LoadText(std::string_view path);
     // Whether a template exists (no log when it does not).

@@ -2,8 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/world.h"
 #include "engine/data/content.h"
@@ -31,6 +36,76 @@ std::shared_ptr<T> FindPart(const std::vector<std::shared_ptr<T>>& parts, std::s
 
 } // namespace
 
+// Models being read by Prefetch's workers.
+struct Pending {
+    std::string bytes, settings;
+    std::shared_ptr<Model> model;
+    std::string error;
+    bool done = false;
+};
+
+struct Prefetcher {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, std::shared_ptr<Pending>, std::less<>> pending;
+    std::deque<std::pair<std::string, std::shared_ptr<Pending>>> queue;
+    std::vector<std::thread> workers;
+    int idle = 0;
+
+    void Work() {
+        std::unique_lock lock(mutex);
+        while (!queue.empty()) {
+            auto [path, job] = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            std::string error;
+            // Clip settings are applied by Load on the main loop: they may log.
+            std::shared_ptr<Model> model = Model::Parse(job->bytes, path, error);
+            lock.lock();
+            job->model = std::move(model);
+            job->error = std::move(error);
+            job->done = true;
+            job->bytes.clear();
+            changed.notify_all();
+        }
+    }
+    // Takes a model being read, waiting for it; none when it is not being read.
+    std::shared_ptr<Pending> Take(std::string_view path) {
+        std::unique_lock lock(mutex);
+        auto it = pending.find(path);
+        if (it == pending.end()) return nullptr;
+        std::shared_ptr<Pending> job = it->second;
+        pending.erase(it);
+        auto queued = std::find_if(queue.begin(), queue.end(), [&](auto& q) { return q.second == job; });
+        if (queued != queue.end()) {
+            // Not started yet: read it here rather than wait behind the others.
+            queue.erase(queued);
+            lock.unlock();
+            job->model = Model::Parse(job->bytes, path, job->error);
+            job->done = true;
+            return job;
+        }
+        changed.wait(lock, [&] { return job->done; });
+        return job;
+    }
+    void Stop() {
+        {
+            std::lock_guard lock(mutex);
+            queue.clear();
+            pending.clear();
+        }
+        for (auto& t : workers)
+            if (t.joinable()) t.join();
+        workers.clear();
+    }
+    ~Prefetcher() { Stop(); }
+};
+
+Prefetcher& Workers() {
+    static Prefetcher p;
+    return p;
+}
+
 STALLORA_STATIC_RESET({ Model::ClearCache(); });
 
 Model::Model() : m_description(std::make_unique<nlohmann::json>()) {}
@@ -51,7 +126,51 @@ bool Model::IsModelPath(std::string_view path) {
 }
 
 void Model::ClearCache() {
+    Workers().Stop();
     Cache().clear();
+}
+
+void Model::Prefetch(const std::vector<std::string>& paths) {
+    Prefetcher& p = Workers();
+    // Workers of an earlier call that ran out of work are done: join them before starting anew.
+    {
+        std::lock_guard lock(p.mutex);
+        if (p.queue.empty()) {
+            for (auto& t : p.workers)
+                if (t.joinable()) t.join();
+            p.workers.clear();
+        }
+    }
+    std::vector<std::pair<std::string, std::shared_ptr<Pending>>> jobs;
+    for (const std::string& path : paths) {
+        if (Cache().count(path) || !IsModelPath(path) || !Content::IsContentPath(path)) continue;
+        {
+            std::lock_guard lock(p.mutex);
+            if (p.pending.count(path)) continue;
+        }
+        const std::filesystem::path file = Content::root() / path;
+        std::error_code ec;
+        if (std::filesystem::file_size(file, ec) > (64u << 20) || ec) continue; // Load reports it
+        auto bytes = Storage::ReadFile(file);
+        if (!bytes) continue;
+        auto job = std::make_shared<Pending>();
+        job->bytes = std::move(*bytes);
+        std::filesystem::path side = file;
+        side.replace_extension(".clips.json");
+        if (std::filesystem::is_regular_file(side, ec))
+            if (auto text = Storage::ReadFile(side)) job->settings = std::move(*text);
+        jobs.emplace_back(path, std::move(job));
+    }
+    if (jobs.empty()) return;
+    std::lock_guard lock(p.mutex);
+    for (auto& j : jobs) {
+        p.pending.emplace(j.first, j.second);
+        p.queue.push_back(std::move(j));
+    }
+    // A few at a time: the main loop keeps a core, and memory stays bounded.
+    unsigned hw = std::max(2u, std::thread::hardware_concurrency());
+    size_t want = std::min<size_t>({p.queue.size(), hw - 1, 4});
+    while (p.workers.size() < want) p.workers.emplace_back([&p] { p.Work(); });
 }
 
 namespace {
@@ -107,6 +226,15 @@ std::shared_ptr<const Model> Model::Load(std::string_view path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     const std::string p(path);
+    if (auto job = Workers().Take(path)) {
+        if (!job->model) {
+            Log::Errorf("model {}: refused: {}", (Content::root() / p).string(), job->error);
+            return nullptr;
+        }
+        if (!job->settings.empty()) ApplyClipSettings(*job->model, job->settings);
+        cache.emplace(p, job->model);
+        return job->model;
+    }
     if (!IsModelPath(path) || !Content::IsContentPath(path)) {
         Log::Errorf("model \"{}\": not a .glb path below the content folder", p);
         return nullptr;

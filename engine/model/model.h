@@ -68,7 +68,14 @@ public:
     // A clip named "models/horse.glb#walk"; none (logged) when there is no such clip.
     static ClipPtr LoadClip(std::string_view reference);
 
-    // Drops the kept models (the world's teardown does this).
+    // Starts reading models on worker threads (a few at a time), so that a later Load finds them
+    // ready instead of reading them itself; Load waits for one still being read. Paths already
+    // kept or being read are skipped. The files are read here, their contents parsed off the main
+    // loop; problems are reported by the Load that takes the model.
+    static void Prefetch(const std::vector<std::string>& paths);
+
+    // Drops the kept models (the world's teardown does this); models still being read are given
+    // up (the one a worker is on is finished first).
     static void ClearCache();
 
 private:

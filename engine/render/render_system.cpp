@@ -202,11 +202,11 @@ void RenderSystem::Render() {
     Draw2D::Get().Clear();
     m_backend->BeginFrame(Device::screenWidth(), Device::screenHeight());
     m_frameOpen = true;
+    // Not before the first frame is on the screen: that one should come as soon as it can.
+    if (m_warmUp && m_presented) m_warmUp = m_backend->WarmUp();
     // After animation and late updates: the pose every camera of this frame sees.
     UpdateSkins();
     m_backend->SetJointPalette(m_palette);
-    // Not before the first frame is on the screen: that one should come as soon as it can.
-    if (m_warmUp && m_presented) m_warmUp = m_backend->WarmUp();
     auto lights = CollectLights();
     size_t draws = 0;
     for (Camera* cam : Camera::allCameras()) {

@@ -120,9 +120,9 @@ private:
     std::unique_ptr<Window> m_window;
     size_t m_lastDraws = 0;
     bool m_frameOpen = false;
-    std::vector<Vector4> m_palette;
     bool m_warmUp = false;
     bool m_presented = false;
+    std::vector<Vector4> m_palette;
 };
 
 // Whether a GL_RENDERER text names a renderer that draws in software.

@@ -35,8 +35,13 @@ Rect Canvas::rootRect() const {
 std::vector<Canvas*> Canvas::Sorted() {
     std::vector<Canvas*> out;
     if (World* w = World::current())
-        for (Canvas* c : w->FindObjectsOfType<Canvas>())
-            if (c->enabled() && !c->gameObject()->transform().parent()) out.push_back(c);
+        for (Canvas* c : w->FindObjectsOfType<Canvas>()) {
+            // A canvas inside another one is part of it; one carried by a scene object (a name
+            // on a board) is a screen canvas of its own.
+            const Transform* up = c->gameObject()->transform().parent();
+            while (up && !up->gameObject()->GetComponent<Canvas>()) up = up->parent();
+            if (c->enabled() && c->gameObject()->activeInHierarchy() && !up) out.push_back(c);
+        }
     std::stable_sort(out.begin(), out.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;

@@ -20,7 +20,8 @@ public:
     float scaleFactor() const;
     // The canvas's own rectangle in its units (0, 0, width, height).
     Rect rootRect() const;
-    // Active canvases, bottom first.
+    // Active canvases that lie in no other canvas (scene roots, or carried by scene objects),
+    // bottom first.
     static std::vector<Canvas*> Sorted();
 };
 

@@ -32,6 +32,9 @@ struct Inherited {
     RectTransform::Placement place;
     float alpha = 1;
     bool blocks = true;
+    // The nearest canvas's own rectangle: what a widget below an object without a rectangle is
+    // placed in (as RectTransform::screenRect does).
+    Rect canvasRoot;
 };
 
 // Visits a widget tree in drawing order; `fn` gets each active graphic with its screen rectangle,
@@ -47,6 +50,8 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
     auto* canvas = g->GetComponent<Canvas>();
     auto* rt = g->GetComponent<RectTransform>();
     if (rt) here.place = rt->PlaceIn(up.place);
+    // A canvas inside a tree starts its own units and scale for itself and what it holds.
+    if (canvas) canvasScale = canvas->scaleFactor();
     for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
         if (!cg->enabled()) continue;
         here.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
@@ -73,20 +78,14 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
         clips.push_back(clips.empty() ? r : Intersection(r, clips.back()));
         if (draw) Draw2D::Get().PushClip(r);
     }
-    // A canvas inside a canvas places its widgets in its own root and draws them at its own scale.
-    Inherited down = here;
-    float downScale = canvasScale;
-    if (canvas && g->transform().parent()) {
-        down.place = {};
-        down.place.layout = canvas->rootRect();
-        downScale = canvas->scaleFactor();
-    } else if (!rt && !canvas) {
-        // An object without a rectangle places its widgets in its canvas, as screenRect does.
-        down.place = {};
-        if (Canvas* around = g->GetComponentInParent<Canvas>()) down.place.layout = around->rootRect();
+    Inherited below = here;
+    if (canvas) below.canvasRoot = canvas->rootRect();
+    if (canvas || !rt) {
+        below.place = {};
+        below.place.layout = below.canvasRoot;
     }
     for (Transform* c : g->transform().children())
-        VisitWidgets(c->gameObject(), down, downScale, draw, clips, fn, after);
+        VisitWidgets(c->gameObject(), below, canvasScale, draw, clips, fn, after);
     if (clip) {
         clips.pop_back();
         if (draw) Draw2D::Get().PopClip();
@@ -96,7 +95,7 @@ void VisitWidgets(GameObject* g, const Inherited& up, float canvasScale, bool dr
 
 Inherited CanvasRoot(Canvas* c) {
     Inherited root;
-    root.place.layout = c->rootRect();
+    root.place.layout = root.canvasRoot = c->rootRect();
     return root;
 }
 

@@ -27,10 +27,10 @@ struct NavState {
     std::vector<Ref<GameObject>> history;
     int heldDirection = -1;
     float repeatIn = 0;
-    // A text field had the keyboard when this frame began: Escape gives up the typing only.
-    bool typing = false;
     // The immediate-mode button with the focus (by its order of drawing), -1 when a widget has it.
     int guiFocus = -1;
+    // A text field had the keyboard when this frame began: Escape gives up the typing only.
+    bool typing = false;
     // The focus went to the first thing at hand because neither an earlier place nor a
     // screen's default could be reached (a scene still fading in): they win once they can.
     bool makeshift = false;

@@ -15,6 +15,7 @@ STALLORA_REFLECT(WorldAnchor) {
     t.Field("target", &WorldAnchor::target);
     t.Field("offset", &WorldAnchor::offset);
     t.Field("referenceDistance", &WorldAnchor::referenceDistance);
+    t.Field("worldWidth", &WorldAnchor::worldWidth);
     t.Field("minScale", &WorldAnchor::minScale);
     t.Field("maxScale", &WorldAnchor::maxScale);
     t.Field("maxDistance", &WorldAnchor::maxDistance);
@@ -35,7 +36,15 @@ void WorldAnchor::Place() {
             float s = canvas->scaleFactor();
             rect->anchorMin = rect->anchorMax = Vector2(0, 0);
             rect->anchoredPosition = Vector2(screen.x / s, screen.y / s);
-            float k = referenceDistance > 0 ? std::clamp(referenceDistance / distance, minScale, maxScale) : 1.0f;
+            float k = 1;
+            if (worldWidth > 0 && rect->sizeDelta.x > 0) {
+                Vector3 side = cam->transform().right() * (worldWidth * 0.5f);
+                Vector3 a = cam->WorldToScreenPoint(world - side), b = cam->WorldToScreenPoint(world + side);
+                float pixels = glm::length(Vector2(b.x - a.x, b.y - a.y));
+                k = std::clamp(pixels / s / rect->sizeDelta.x, minScale, maxScale);
+            } else if (referenceDistance > 0) {
+                k = std::clamp(referenceDistance / distance, minScale, maxScale);
+            }
             gameObject()->transform().SetLocalScale(Vector3(k, k, 1));
         }
     }

@@ -12,7 +12,9 @@ class GameObject;
 // a board, a label over a building. Each frame (after the camera has moved) the widget's pivot
 // goes to the point's screen position; with referenceDistance it also grows and shrinks with
 // the distance (scale 1 at that distance, within minScale..maxScale), so it looks fixed to the
-// object. Behind the camera or beyond maxDistance it fades out of sight and catches no pointers.
+// object; with worldWidth it is scaled so that its width covers that many metres at the point
+// (whatever the camera's field of view). Behind the camera or beyond maxDistance it fades out of
+// sight and catches no pointers.
 class WorldAnchor : public Component {
 public:
     Ref<GameObject> target;
@@ -20,6 +22,8 @@ public:
     Vector3 offset{0, 0, 0};
     // 0 keeps the widget's own size.
     float referenceDistance = 0;
+    // Metres the widget's width stands for; 0: not used (referenceDistance decides).
+    float worldWidth = 0;
     float minScale = 0.05f;
     float maxScale = 4;
     float maxDistance = 60;

@@ -86,7 +86,8 @@ public:
 
 private:
     Popup* OpenPopup(PopupType type);
-    // Closes that popup, or the top one; `animated` lets it fade out (a replaced popup goes at once).
+    // Closes that popup, or the top one; `animated` lets it fade out (a replaced popup goes at
+    // once).
     void ClosePopupNow(Popup* which = nullptr, bool animated = true);
     // Fades popups that hide while covered out or back in.
     void UpdateCovered();

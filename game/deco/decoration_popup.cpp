@@ -9,6 +9,7 @@
 #include "engine/platform/log.h"
 #include "engine/ui/count_up_text.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/navigation.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -28,6 +29,8 @@ STALLORA_REFLECT(DecorationPopup) {
     t.Field("m_Container", &DecorationPopup::m_Container);
     t.Field("m_Scroll", &DecorationPopup::m_Scroll);
     t.Field("tabButtons", &DecorationPopup::tabButtons);
+    t.Field("selectedTabColor", &DecorationPopup::selectedTabColor);
+    t.Field("selectedLabelColor", &DecorationPopup::selectedLabelColor);
     t.Field("moneyText", &DecorationPopup::moneyText);
     t.Field("tab", &DecorationPopup::tab);
     t.Op("OnClickedTab", &DecorationPopup::OnClickedTab);
@@ -70,11 +73,24 @@ void DecorationPopup::OnClickedTab(const EventInfo& info) {
 void DecorationPopup::SelectTab(DecoTab t) {
     bool same = t == tab && !m_elements.empty();
     tab = t;
-    for (size_t i = 0; i < tabButtons.size(); ++i)
-        if (engine::GameObject* b = tabButtons[i].get())
-            for (engine::RectTransform* rt : b->GetComponentsInChildren<engine::RectTransform>(true))
-                if (rt->gameObject()->name == "Selected")
-                    rt->gameObject()->SetActive(static_cast<int>(i) == static_cast<int>(t));
+    auto parts = [](engine::GameObject* b) {
+        engine::Transform* face = b ? b->transform().Find("Face") : nullptr;
+        engine::Transform* label = face ? face->Find("Label") : nullptr;
+        return std::pair{face ? face->gameObject()->GetComponent<engine::Image>() : nullptr,
+                         label ? label->gameObject()->GetComponent<engine::Text>() : nullptr};
+    };
+    if (m_tabLooks.empty())
+        for (auto& b : tabButtons) {
+            auto [face, label] = parts(b.get());
+            m_tabLooks.push_back({face ? face->color : engine::Color{1, 1, 1, 1},
+                                  label ? label->color : engine::Color{1, 1, 1, 1}});
+        }
+    for (size_t i = 0; i < tabButtons.size() && i < m_tabLooks.size(); ++i) {
+        bool selected = static_cast<int>(i) == static_cast<int>(t);
+        auto [face, label] = parts(tabButtons[i].get());
+        if (face) face->color = selected ? selectedTabColor : m_tabLooks[i].face;
+        if (label) label->color = selected ? selectedLabelColor : m_tabLooks[i].label;
+    }
     Refill(same);
 }
 

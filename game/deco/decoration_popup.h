@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/deco/deco_item.h"
 #include "game/deco/purchasable_list_element.h"
@@ -27,8 +28,11 @@ public:
     // The list's content object.
     engine::Ref<engine::RectTransform> m_Container;
     engine::Ref<engine::ScrollRect> m_Scroll;
-    // One button per tab; each one's child "Selected" marks the tab shown.
+    // One button per tab; the tab shown has its face ("Face") and label ("Face/Label") in the
+    // selected colours.
     std::vector<engine::Ref<engine::GameObject>> tabButtons;
+    engine::Color selectedTabColor{0.784f, 0.333f, 0.239f, 1};
+    engine::Color selectedLabelColor{1, 0.957f, 0.871f, 1};
     // The player's coins.
     engine::Ref<engine::Text> moneyText;
     DecoTab tab = DecoTab::SaddleCloth;
@@ -57,6 +61,10 @@ private:
     void Refill(bool keepScroll);
     std::vector<engine::Ref<PurchasableListElement>> m_elements;
     engine::Ref<engine::GameObject> m_banner;
+    struct TabLook {
+        engine::Color face, label;
+    };
+    std::vector<TabLook> m_tabLooks;
     engine::Ref<PurchasableListElement> m_pending;
     bool m_closed = false;
 };

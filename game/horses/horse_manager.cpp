@@ -3,22 +3,21 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/resources.h"
+#include "engine/model/model.h"
 #include "engine/platform/log.h"
 #include "game/horses/horse_template.h"
 #include "game/loca/loca_manager.h"
 
 namespace {
 std::vector<engine::Ref<HorseTemplate>> s_templates;
-} // namespace
+// FindHorses ran and the templates are still to be built.
+bool s_pending = false;
 
-STALLORA_STATIC_RESET({ s_templates.clear(); });
-
-std::vector<engine::Ref<HorseTemplate>>& HorseManager::horseTemplates() {
-    return s_templates;
-}
-
-void HorseManager::FindHorses() {
-    s_templates.clear();
+// The breed models are most of the templates' weight: they are read while the menus run, and the
+// templates built the first time play asks for a horse.
+void EnsureTemplates() {
+    if (!s_pending) return;
+    s_pending = false;
     for (engine::GameObject* g : engine::Resources::LoadAll("horses")) {
         engine::Log::Infof("horse prefab: {}", g->name);
         if (auto* t = g->GetComponent<HorseTemplate>())
@@ -27,13 +26,30 @@ void HorseManager::FindHorses() {
             engine::Log::Errorf("horse prefab {} has no HorseTemplate: skipped", g->name);
     }
 }
+} // namespace
+
+STALLORA_STATIC_RESET({
+    s_templates.clear();
+    s_pending = false;
+});
+
+std::vector<engine::Ref<HorseTemplate>>& HorseManager::horseTemplates() {
+    EnsureTemplates();
+    return s_templates;
+}
+
+void HorseManager::FindHorses() {
+    s_templates.clear();
+    s_pending = true;
+    engine::Model::Prefetch(engine::Resources::ModelsOf("horses"));
+}
 
 int HorseManager::GetNumHorses() {
-    return static_cast<int>(s_templates.size());
+    return static_cast<int>(horseTemplates().size());
 }
 
 HorseTemplate* HorseManager::GetHorseTemplate(HorseType type) {
-    for (auto& t : s_templates)
+    for (auto& t : horseTemplates())
         if (t && t->horseType == type) return t.get();
     engine::Log::Errorf("no horse prefab found for horsetype: {}", HorseTypeName(type));
     return nullptr;
@@ -91,7 +107,7 @@ void HorseManager::SelectHorseByType(HorseType type) {
 
 std::string HorseManager::GetDefaultHorseName(HorseType type) {
     HorseTemplate* t = nullptr;
-    for (auto& candidate : s_templates)
+    for (auto& candidate : horseTemplates())
         if (candidate && candidate->horseType == type) {
             t = candidate.get();
             break;

@@ -15,7 +15,9 @@ public:
     // The templates in load order; empty until FindHorses runs.
     static std::vector<engine::Ref<HorseTemplate>>& horseTemplates();
 
-    // Loads every template of the resource folder "horses" (a second call starts the list anew).
+    // Finds every template of the resource folder "horses" (a second call starts the list anew).
+    // Their models are read in the background from here on; the templates are built when they
+    // are first asked for, so the menus never wait for them.
     static void FindHorses();
     // The number of loaded templates (not of owned horses): one stable box each.
     static int GetNumHorses();

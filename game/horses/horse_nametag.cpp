@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/framework/click_behavior_zoom_to.h"
@@ -31,6 +32,14 @@ constexpr float kTapReach = 100;
 
 void HorseNametag::Awake() {
     FindParts();
+    // Wired here rather than in content: the board is a part of other templates, where paths to
+    // its root would have to know how deep it sits.
+    if (m_InputField) {
+        m_InputField->onSubmit.push_back({engine::Ref<engine::GameObject>(gameObject()), "OnInputDone"});
+        m_InputField->onCancel.push_back({engine::Ref<engine::GameObject>(gameObject()), "OnCancelInput"});
+    }
+    if (m_DoneButton)
+        if (auto* b = m_DoneButton->GetComponent<engine::Button>()) b->AddListener([this] { OnInputDone(); });
 }
 
 void HorseNametag::FindParts() {
@@ -117,6 +126,11 @@ void HorseNametag::ActivateOKButton(bool show, bool interactable) {
         }
     }
     if (m_NameText) m_NameText->gameObject()->SetActive(!show);
+    // The field shows only while typing; otherwise the name is painted on the plank.
+    if (m_InputField) {
+        if (auto* look = m_InputField->gameObject()->GetComponent<engine::Image>()) look->SetEnabled(show);
+        if (engine::Text* t = m_InputField->textComponent.get()) t->gameObject()->SetActive(show);
+    }
 }
 
 void HorseNametag::OnFingerDown(const engine::FingerEvent& e) {

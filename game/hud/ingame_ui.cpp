@@ -115,6 +115,9 @@ float IngameUI::XpProgress(int xp) {
 
 void IngameUI::Update() {
     if (!Game::level) return;
+    // The signs belong to the farm; LoadLevel switches them at once, this keeps them right when
+    // the HUD woke up after the farm was asked for.
+    SetActive(m_FarmLabels, Game::level->kind == LevelKind::Farm);
     // The labels fade out as the camera leaves the overview, and catch nothing while faded.
     if (m_FarmLabels && m_FarmLabels->activeSelf()) {
         CameraControl* cc = CameraControl::GetInstance();

@@ -1,5 +1,7 @@
 #include "game/hud/world_to_screen.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
@@ -14,6 +16,7 @@ STALLORA_REFLECT(WorldToScreen) {
     t.Field("m_AnchorObjectName", &WorldToScreen::m_AnchorObjectName);
     t.Field("m_AnchorObject", &WorldToScreen::m_AnchorObject);
     t.Field("offset", &WorldToScreen::offset);
+    t.Field("topMargin", &WorldToScreen::topMargin);
     t.Op("OnLabelClicked", &WorldToScreen::OnLabelClicked);
     t.Op("FlyToAnchor", &WorldToScreen::FlyToAnchor);
 }
@@ -57,8 +60,22 @@ void WorldToScreen::Place() {
     m_OnScreen = p.z > 0;
     // Screen pixels from the lower-left corner, placed by a rectangle anchored there.
     rt->anchorMin = rt->anchorMax = {0, 0};
-    rt->anchoredPosition = m_OnScreen ? engine::Vector2(p.x / scale, p.y / scale) + offset
-                                      : engine::Vector2(-10000, -10000);
+    if (!m_OnScreen) {
+        rt->anchoredPosition = {-10000, -10000};
+        return;
+    }
+    engine::Vector2 at = engine::Vector2(p.x / scale, p.y / scale) + offset;
+    if (topMargin > 0 && canvas) {
+        // A building above the screen has no sign; one in the HUD's row has it just below.
+        const float height = canvas->rootRect().height;
+        if (at.y > height) {
+            m_OnScreen = false;
+            rt->anchoredPosition = {-10000, -10000};
+            return;
+        }
+        at.y = std::min(at.y, height - topMargin - rt->sizeDelta.y * (1 - rt->pivot.y));
+    }
+    rt->anchoredPosition = at;
 }
 
 void WorldToScreen::OnPointerDown(const engine::PointerEvent&) {

@@ -21,6 +21,9 @@ public:
     engine::Ref<engine::Camera> m_FarmCamera;
     // Screen offset from the anchor's point, in canvas units (the label sits above the roof).
     engine::Vector2 offset{0, 0};
+    // Room kept free at the top of the screen, in canvas units: the label never slips under the
+    // HUD's top row there (0: none).
+    float topMargin = 0;
 
     // Whether the label is shown (false while the anchor is behind the camera or missing).
     bool onScreen() const { return m_OnScreen; }

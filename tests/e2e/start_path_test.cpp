@@ -12,25 +12,16 @@
 #include "game/core/game.h"
 #include "game/core/menu_controller.h"
 #include "game/menus/options.h"
+#include "support/e2e_run.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using stallora_test::CountPixels;
+using stallora_test::ReadAll;
 
-// Pixels in a rectangle (top-left origin) that pass a test.
-template <class Pred> int Count(const engine::Texture& t, int x0, int y0, int x1, int y1, Pred pred) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (pred(t.GetPixel(x, y))) ++n;
-    return n;
-}
 bool Green(engine::Color c) {
     return c.g > c.r + 0.15f && c.g > c.b + 0.15f;
 }
@@ -40,23 +31,19 @@ bool Cream(engine::Color c) {
 
 TEST(StartPath, FromTheMainMenuToTheFarmAndBack) {
     stallora_test::TempDir dir;
-    const fs::path script = fs::path(STALLORA_TEST_DATA_DIR).parent_path() / "e2e" / "start_path.txt";
-    // OpenGL on SDL's offscreen driver, no display needed; the GL driver keeps memory until exit.
-    std::string cmd = "cd '" + dir.path().string() +
-                      "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
-                      std::string(STALLORA_BINARY) + " --data-dir data --script '" + script.string() +
-                      "' 2>log.txt";
-    int status = std::system(cmd.c_str());
-    const std::string log = ReadAll(dir.path() / "log.txt");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    // OpenGL on SDL's offscreen driver, no display needed.
+    auto run = stallora_test::RunE2EScript(dir.path(), "start_path.txt");
+    const std::string& log = run.log;
+    ASSERT_TRUE(run.ok()) << log;
 
-    // The save of the new farm: eleven horses, written by the farm's back key.
+    // The save of the new farm, written by the farm's back key: the eleven horses of the new game
+    // and the two seasonal ones the farm adds on arrival.
     pugi::xml_document save;
     ASSERT_TRUE(save.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << log;
     int horses = 0;
     for (auto h : save.child("SaveData").child("horses").children("Horse"))
         horses += h ? 1 : 0;
-    EXPECT_EQ(horses, 11);
+    EXPECT_EQ(horses, 13);
     EXPECT_STREQ(save.child("SaveData").child("name").text().get(), "Farm 1");
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "savegame2.xml"));
 
@@ -74,24 +61,24 @@ TEST(StartPath, FromTheMainMenuToTheFarmAndBack) {
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->width(), 1280);
     // The green Play button below the middle and the cream title plate at the top.
-    EXPECT_GT(Count(*menu, 500, 440, 780, 520, Green), 15000);
-    EXPECT_GT(Count(*menu, 320, 80, 960, 120, Cream), 12000);
+    EXPECT_GT(CountPixels(*menu, 500, 440, 780, 520, Green), 15000);
+    EXPECT_GT(CountPixels(*menu, 320, 80, 960, 120, Cream), 12000);
 
     auto slots = engine::Texture::LoadFile(dir.path() / "slot_screen.png");
     ASSERT_TRUE(slots);
     // The cream panel over the dimmed menu, and the used slot's red delete button on the left.
-    EXPECT_GT(Count(*slots, 180, 560, 1100, 620, Cream), 40000);
-    EXPECT_GT(Count(*slots, 290, 485, 430, 530, [](engine::Color c) { return c.r > 0.6f && c.g < 0.45f; }),
+    EXPECT_GT(CountPixels(*slots, 180, 560, 1100, 620, Cream), 40000);
+    EXPECT_GT(CountPixels(*slots, 290, 485, 430, 530, [](engine::Color c) { return c.r > 0.6f && c.g < 0.45f; }),
               3000);
     // The empty slots show no delete button.
-    EXPECT_EQ(Count(*slots, 570, 485, 710, 530, [](engine::Color c) { return c.r > 0.6f && c.g < 0.45f; }),
+    EXPECT_EQ(CountPixels(*slots, 570, 485, 710, 530, [](engine::Color c) { return c.r > 0.6f && c.g < 0.45f; }),
               0);
 
     auto options = engine::Texture::LoadFile(dir.path() / "options.png");
     ASSERT_TRUE(options);
     // Music and sound are on: both switches show their green look.
-    EXPECT_GT(Count(*options, 360, 270, 450, 370, Green), 4000);
-    EXPECT_GT(Count(*options, 595, 270, 685, 370, Green), 4000);
+    EXPECT_GT(CountPixels(*options, 360, 270, 450, 370, Green), 4000);
+    EXPECT_GT(CountPixels(*options, 595, 270, 685, 370, Green), 4000);
 }
 
 class Settings : public stallora_test::TestWorld {};

@@ -16,6 +16,7 @@
 #include "engine/render/texture.h"
 #include "game/news/news_data.h"
 #include "game/loca/loca_table.h"
+#include "tools/horse_gen/breed.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -100,6 +101,10 @@ TEST_F(ShippedContent, EveryFileUnderContentLoads) {
             GameObject* t = Resources::Load(rel);
             ASSERT_NE(t, nullptr) << "a model that does not load";
             world().DestroyImmediate(Instantiate(t));
+        } else if (folder == "breeds" && ext == ".json") {
+            // Input of the horse generator (the build turns each into models/horses/<name>.glb).
+            EXPECT_NO_THROW(hg::LoadBreed(file.string()));
+            EXPECT_TRUE(fs::exists(root / "models" / "horses" / (file.stem().string() + ".glb")));
         } else if (folder == "models" && rel.ends_with(".clips.json")) {
             // Read with its model; mistakes in it are error lines.
             EXPECT_NE(Model::Load(rel.substr(0, rel.size() - std::string(".clips.json").size()) + ".glb"), nullptr)

@@ -9,6 +9,9 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
+#include "game/core/game.h"
+#include "game/core/save_game_helper.h"
+#include "game/save/save_game_slot.h"
 
 namespace stallora_test {
 
@@ -91,6 +94,18 @@ bool TestWorld::Logged(const std::string& pattern) const {
     for (auto& line : m_log)
         if (std::regex_search(line, re)) return true;
     return false;
+}
+
+void TestWorld::StartNewGame(const std::string& locale, const std::string& fileName) {
+    if (!locale.empty()) engine::Device::SetLocaleOverride(locale);
+    LoadScene("_main");
+    Frames(2);
+    SaveGameSlot slot;
+    slot.fileName = fileName;
+    slot.locaId = "SAVESLOT_1";
+    SaveGameHelper::CreateNewSaveGame(slot);
+    Game::StartPlaying();
+    Game::OnNewGameStarted();
 }
 
 } // namespace stallora_test

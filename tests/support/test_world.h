@@ -27,6 +27,9 @@ protected:
 
     // Loads a scene at once; fails the test when it cannot be loaded.
     void LoadScene(const std::string& name);
+    // The main scene and a new game in a slot file, as the slot screen starts one (the farm loads
+    // in the next frame); `locale` sets the language first ("" leaves it).
+    void StartNewGame(const std::string& locale = "", const std::string& fileName = "savegame1.xml");
     // Advance time in frames of 1/60 s.
     void Frames(int n = 1) { m_driver->Frames(n); }
     void Seconds(float s) { m_driver->Seconds(s); }

@@ -35,25 +35,30 @@ std::vector<Breed> AllBreeds() {
     return out;
 }
 
-// A quick build: coarse body, small textures; clips and gear as asked.
-const HorseParts& Quick(const std::string& name, bool gear) {
-    static std::map<std::pair<std::string, bool>, HorseParts> cache;
-    auto key = std::make_pair(name, gear);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+Breed Named(const std::string& name) { return LoadBreed((kBreeds / (name + ".json")).string()); }
+
+// A quick build: coarse body, small textures, no gear; the other parts only when asked.
+HorseParts Quick(const std::string& name, bool allParts) {
     BuildOptions o;
     o.cell = 0.014f;
     o.textureSize = 256;
     o.bodyTriangles = 6000;
-    o.gear = gear;
-    return cache.emplace(key, BuildHorse(LoadBreed((kBreeds / (name + ".json")).string()), o)).first->second;
+    o.gear = false;
+    o.clips = o.hair = o.coat = o.rider = allParts;
+    return BuildHorse(Named(name), o);
 }
 
-const ClipData* FindClip(const HorseParts& h, const std::string& name) {
-    for (const ClipData& c : h.clips)
-        if (c.name == name) return &c;
-    return nullptr;
-}
+// Clips depend on the skeleton only.
+struct Clips {
+    Skeleton skel;
+    std::vector<ClipData> clips;
+    explicit Clips(const std::string& name) : skel(BuildSkeleton(Named(name))), clips(BuildClips(skel)) {}
+    const ClipData* Find(const std::string& n) const {
+        for (const ClipData& c : clips)
+            if (c.name == n) return &c;
+        return nullptr;
+    }
+};
 
 float PoseDifference(const Skeleton& s, const Pose& a, const Pose& b) {
     float worst = 0;
@@ -128,7 +133,7 @@ TEST(HorseGenBreed, EveryBreedOfTheStableHasAFileAndStandsOnItsHooves) {
 }
 
 TEST(HorseGenBody, IsOneClosedSurfaceWithNormalisedWeightsThatKeepLegsApart) {
-    const HorseParts& h = Quick("Tinker", false);
+    const HorseParts h = Quick("Tinker", false);
     const Mesh& m = h.body;
     ASSERT_GT(m.TriangleCount(), 2000u);
     // Texture seams duplicate vertices; weld by position to see the surface itself.
@@ -165,7 +170,7 @@ TEST(HorseGenBody, IsOneClosedSurfaceWithNormalisedWeightsThatKeepLegsApart) {
 }
 
 TEST(HorseGenClips, PlantedHoovesDoNotSlideAndFootfallIsTheHorses) {
-    const HorseParts& h = Quick("BigBrownHorse", false);
+    const Clips h("BigBrownHorse");
     const Skeleton& s = h.skel;
     // Expected order in which the hooves land (FL 0, FR 1, HL 2, HR 3); groups land together.
     struct Expect {
@@ -180,7 +185,7 @@ TEST(HorseGenClips, PlantedHoovesDoNotSlideAndFootfallIsTheHorses) {
     };
     for (const Expect& e : gaits) {
         SCOPED_TRACE(e.clip);
-        const ClipData* c = FindClip(h, e.clip);
+        const ClipData* c = h.Find(e.clip);
         ASSERT_NE(c, nullptr);
         size_t n = c->frames.size();
         float dt = c->length / float(n - 1);
@@ -232,13 +237,13 @@ TEST(HorseGenClips, PlantedHoovesDoNotSlideAndFootfallIsTheHorses) {
 }
 
 TEST(HorseGenClips, LoopsCloseAndQueuedClipsMeetAndLeansKeepTime) {
-    const HorseParts& h = Quick("PremiumPony", false);
+    const Clips h("PremiumPony");
     const Skeleton& s = h.skel;
     const char* needed[] = {"idle", "schritt", "schritt_R", "schritt_L", "feeding", "laying_in", "rolling",
                             "laying_out", "hayrack", "stroke_in", "stroke_loop", "stroke_out", "ride_stand",
                             "ride_walk", "ride_trot", "ride_canter", "ride_gallop", "ride_reverse", "jump", "groomed",
                             "graze", "hoof_FL_up", "hoof_FL_clean", "hoof_FL_down"};
-    for (const char* n : needed) EXPECT_NE(FindClip(h, n), nullptr) << n;
+    for (const char* n : needed) EXPECT_NE(h.Find(n), nullptr) << n;
     for (const ClipData& c : h.clips) {
         ASSERT_GE(c.frames.size(), 2u) << c.name;
         for (const Pose& p : c.frames)
@@ -253,14 +258,14 @@ TEST(HorseGenClips, LoopsCloseAndQueuedClipsMeetAndLeansKeepTime) {
         {"stroke_loop", "stroke_out"}, {"stroke_out", "idle"}, {"feeding", "idle"}, {"hayrack", "idle"},
         {"hoof_HR_up", "hoof_HR_clean"}, {"hoof_HR_clean", "hoof_HR_down"}, {"hoof_HR_down", "idle"}};
     for (auto& [a, b] : chains) {
-        const ClipData *ca = FindClip(h, a), *cb = FindClip(h, b);
+        const ClipData *ca = h.Find(a), *cb = h.Find(b);
         ASSERT_TRUE(ca && cb) << a << " " << b;
         EXPECT_LT(PoseDifference(s, ca->frames.back(), cb->frames.front()), 0.02f) << a << " -> " << b;
     }
     // Leaning clips blend over their straight gait, so they share its length and footfall.
     for (const char* g : {"schritt", "ride_walk", "ride_trot", "ride_canter", "ride_gallop", "ride_reverse", "ride_stand"})
         for (const char* side : {"_L", "_R"}) {
-            const ClipData *c = FindClip(h, g), *lean = FindClip(h, std::string(g) + side);
+            const ClipData *c = h.Find(g), *lean = h.Find(std::string(g) + side);
             ASSERT_TRUE(c && lean) << g << side;
             EXPECT_EQ(c->length, lean->length);
             EXPECT_EQ(c->frames.size(), lean->frames.size());
@@ -270,7 +275,11 @@ TEST(HorseGenClips, LoopsCloseAndQueuedClipsMeetAndLeansKeepTime) {
 TEST(HorseGenGear, EveryItemIsSkinnedAndFitsTheBreed) {
     for (const char* breed : {"PremiumPony", "ShireHorse"}) {
         SCOPED_TRACE(breed);
-        const HorseParts& h = Quick(breed, true);
+        BuildOptions o;
+        o.cell = 0.014f;
+        o.bodyTriangles = 6000;
+        o.clips = o.hair = o.coat = o.rider = false;
+        const HorseParts h = BuildHorse(Named(breed), o);
         std::set<std::string> names;
         for (const GearPiece& g : h.gear) {
             EXPECT_TRUE(names.insert(g.name).second) << "twice: " << g.name;
@@ -295,7 +304,7 @@ TEST(HorseGenGear, EveryItemIsSkinnedAndFitsTheBreed) {
 }
 
 TEST(HorseGenOutput, ModelsNameWhatTheGameLooksUp) {
-    const HorseParts& h = Quick("Unicorn", false);
+    const HorseParts h = Quick("Unicorn", true);
     meshkit::Document d = HorseDocument(h);
     for (const char* node : {"Body", "Eyes", "Hair", "Horn", "Rider", "Root", "Head", "Saddle", "Anchor_Head",
                              "Anchor_Back", "Anchor_Hoof_FL", "Anchor_Tail"})

@@ -263,11 +263,6 @@ SdfNode Leg(const Ctx& c, int leg) {
             R(glm::mix(elbow, knee, 0.85f), 0.044f * bn, 0.045f * bn, 0.045f * bn, L.middle),
             R(knee, 0.049f * bn, 0.049f * bn, 0.048f * bn, L.lower),
             R(glm::mix(knee, fetlock, 0.22f), 0.036f * bn, 0.036f * bn, 0.046f * bn, L.lower),
-            R(glm::mix(knee, fetlock, 0.60f), 0.032f * bn, 0.033f * bn, 0.050f * bn, L.lower),
-            R(glm::mix(knee, fetlock, 0.88f), 0.036f * bn, 0.035f * bn, 0.054f * bn, L.lower),
-            R(fetlock + vec3(0, 0.004f * S, 0), 0.044f * bn, 0.040f * bn, 0.060f * bn, L.pastern),
-            R(glm::mix(fetlock, coronet, 0.55f), 0.036f * bn, 0.035f * bn, 0.037f * bn, L.pastern),
-            R(coronet, 0.044f * bn, 0.043f * bn, 0.041f * bn, L.hoof),
         };
         // Elbow point and the bony back of the knee.
         parts.push_back(Leaf(Ell(elbow + vec3(0, 0.04f * S, -0.055f * S), vec3(0.045f * S, 0.06f * S, 0.05f * S),
@@ -290,17 +285,19 @@ SdfNode Leg(const Ctx& c, int leg) {
             R(at(Mix(yStifle, 0.55f * f.legLength, 0.75f), 0.015f), 0.062f * S * m, 0.085f * S, 0.11f * S * m, ga),
             R(hock + vec3(0, 0, -0.005f * S), 0.052f * bn, 0.050f * bn, 0.066f * bn, L.lower),
             R(glm::mix(hock, fetlock, 0.20f), 0.039f * bn, 0.040f * bn, 0.050f * bn, L.lower),
-            R(glm::mix(hock, fetlock, 0.60f), 0.033f * bn, 0.034f * bn, 0.050f * bn, L.lower),
-            R(glm::mix(hock, fetlock, 0.88f), 0.036f * bn, 0.036f * bn, 0.054f * bn, L.lower),
-            R(fetlock + vec3(0, 0.004f * S, 0), 0.044f * bn, 0.040f * bn, 0.060f * bn, L.pastern),
-            R(glm::mix(fetlock, coronet, 0.55f), 0.036f * bn, 0.035f * bn, 0.037f * bn, L.pastern),
-            R(coronet, 0.044f * bn, 0.043f * bn, 0.041f * bn, L.hoof),
         };
         // Point of the hock.
         parts.push_back(Leaf(EllBetween(hock + vec3(0, 0.09f * S, -0.045f * S), hock + vec3(0, -0.005f * S, -0.05f * S),
                                         0.022f * bn, 0.024f * bn, L.lower, "hockPoint")));
     }
     (void)lowerDir;
+    // Cannon, fetlock, pastern and coronet are alike on all four legs.
+    for (Ring r : {R(glm::mix(knee, fetlock, 0.60f), 0.032f * bn, 0.033f * bn, 0.050f * bn, L.lower),
+                   R(glm::mix(knee, fetlock, 0.88f), 0.036f * bn, 0.035f * bn, 0.054f * bn, L.lower),
+                   R(fetlock + vec3(0, 0.004f * S, 0), 0.044f * bn, 0.040f * bn, 0.060f * bn, L.pastern),
+                   R(glm::mix(fetlock, coronet, 0.55f), 0.036f * bn, 0.035f * bn, 0.037f * bn, L.pastern),
+                   R(coronet, 0.044f * bn, 0.043f * bn, 0.041f * bn, L.hoof)})
+        keys.push_back(r);
     parts.push_back(Leaf(TubeOf(keys, vec3(0, 0, 1), 0.03f * S, "leg")));
     // Hoof: widening from the coronet to the ground, flat sole (the ground plane cuts it).
     vec3 sole((L.toe.x + L.heel.x) * 0.5f, -0.02f * S, (L.toe.z * 0.55f + L.heel.z * 0.45f));

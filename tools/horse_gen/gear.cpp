@@ -554,7 +554,7 @@ void Saddle(Ctx& c, const std::string& name, SaddleKind kind, const Palette& pal
         if (part == "seat") return glm::mix(pal.main, pal.second, 0.5f + 0.5f * std::sin(p.z * 60.0f) * 0.2f);
         return pal.main;
     };
-    it.triangles = 1400;
+    it.triangles = 1100;
     it.cell = 0.0055f;
     it.texture = 128;
     it.roughness = 0.55f;
@@ -636,7 +636,7 @@ void Bridle(Ctx& c, const std::string& name, BridleKind kind, const Palette& pal
             q.bone = bones[i];
             rings.push_back(q);
         }
-        reins.push_back(TubeMesh(SmoothRings(rings, 0.02f * S), 6));
+        reins.push_back(TubeMesh(SmoothRings(rings, 0.04f * S), 6));
     }
     ItemSpec it;
     it.name = name;
@@ -650,7 +650,7 @@ void Bridle(Ctx& c, const std::string& name, BridleKind kind, const Palette& pal
         if (part == "rein") return glm::mix(pal.main, pal.trim, 0.3f);
         return pal.main;
     };
-    it.triangles = 1700;
+    it.triangles = 1100;
     it.cell = 0.0035f;
     it.texture = 128;
     it.roughness = 0.5f;
@@ -696,7 +696,7 @@ void Bandages(Ctx& c, const std::string& name, WrapKind kind, const Palette& pal
         vec3 col = glm::mix(pal.main, pal.second, Smooth(0.75f, 0.95f, turn));
         return col;
     };
-    it.triangles = 1200;
+    it.triangles = 900;
     it.cell = 0.0042f;
     it.texture = 128;
     Emit(c, std::move(it));

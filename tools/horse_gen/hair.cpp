@@ -98,7 +98,7 @@ std::vector<vec3> Drape(const Ctx& c, vec3 root, vec3 dir, float length, int ste
 }
 
 void Emit(Mesh& out, const Ctx& c, const Lock& L) {
-    const int sides = 6;
+    const int sides = 5;
     size_t n = L.pts.size();
     if (n < 2) return;
     float colW = 1.0f / float(kHairColumns);
@@ -209,7 +209,7 @@ void Mane(Mesh& out, Ctx& c) {
         int i = std::min(3, int(f));
         return glm::mix(pts[i], pts[i + 1], f - float(i));
     };
-    int count = int(std::round(64 * h.fullness));
+    int count = int(std::round(50 * h.fullness));
     for (int i = 0; i < count; ++i) {
         float u = Mix(0.04f, 0.95f, (float(i) + 0.5f) / float(count)) + c.rng.Range(-0.004f, 0.004f);
         vec3 center = line(u);
@@ -222,12 +222,12 @@ void Mane(Mesh& out, Ctx& c) {
         float profile = 0.55f + 0.45f * std::sin(kPi * Saturate((u - 0.02f) / 0.9f));
         float length = h.length * profile * c.rng.Range(0.85f, 1.1f);
         Lock L;
-        L.width = 0.03f * c.S * std::sqrt(h.fullness) * c.rng.Range(0.8f, 1.2f);
+        L.width = 0.034f * c.S * std::sqrt(h.fullness) * c.rng.Range(0.8f, 1.2f);
         L.thick = 0.0075f * c.S * std::sqrt(h.fullness);
         // Over the crest and down the side of the neck.
         vec3 dir = h.upright ? dorsal + vec3(side * 0.1f, 0, 0) : dorsal * 0.18f + vec3(side, 0, 0) - tangent * 0.15f;
         float gravity = h.upright ? 0.01f : 0.45f;
-        int steps = std::clamp(int(length / (0.03f * c.S)) + 3, 4, 14);
+        int steps = std::clamp(int(length / (0.04f * c.S)) + 3, 4, 10);
         float clear = L.thick * (1.3f + 1.5f * c.rng.Unit());  // layered, not all on the skin
         L.pts = Drape(c, root - dorsal * (L.thick * 1.2f), dir, length, steps, gravity, clear, 0.01f,
                       h.upright ? 0.0f : 0.8f);
@@ -268,7 +268,7 @@ void Forelock(Mesh& out, Ctx& c) {
 void Tail(Mesh& out, Ctx& c) {
     const Hair& h = c.breed.tail;
     const Skeleton& s = c.skel;
-    int count = int(std::round(46 * h.fullness));
+    int count = int(std::round(38 * h.fullness));
     vec3 a = s.bones[size_t(s.Need("Tail1"))].pos, b = s.bones[size_t(s.Need("Tail3"))].end;
     for (int i = 0; i < count; ++i) {
         float u = c.rng.Range(0.0f, 1.0f);
@@ -285,7 +285,7 @@ void Tail(Mesh& out, Ctx& c) {
         L.thick = 0.0065f * c.S * std::sqrt(h.fullness);
         float length = h.length * c.rng.Range(0.78f, 1.0f) * Mix(1.0f, 0.8f, u);
         vec3 dir = axis * 0.5f + out3 * 0.55f + vec3(0, 0, -0.25f);
-        int steps = std::clamp(int(length / (0.04f * c.S)) + 3, 5, 16);
+        int steps = std::clamp(int(length / (0.055f * c.S)) + 3, 5, 12);
         L.pts = Drape(c, root - out3 * L.thick, dir, length, steps, 0.30f, L.thick * 1.3f, 0.03f * c.S);
         // Tails fan out a little towards the end.
         for (size_t k = 1; k < L.pts.size(); ++k) {
@@ -306,7 +306,7 @@ void Feathers(Mesh& out, Ctx& c) {
     for (int leg = 0; leg < 4; ++leg) {
         const LegChain& L = s.legs[leg];
         vec3 fet = s.bones[size_t(L.pastern)].pos, knee = s.bones[size_t(L.lower)].pos;
-        int count = int(std::round(40 * f.amount));
+        int count = int(std::round(28 * f.amount));
         for (int i = 0; i < count; ++i) {
             // Round the sides and back of the leg (0 would be straight ahead).
             float ang = kPi * (0.3f + 1.4f * (float(i) + c.rng.Unit()) / float(count));
@@ -315,7 +315,7 @@ void Feathers(Mesh& out, Ctx& c) {
             vec3 radial(std::sin(ang), 0, std::cos(ang));
             vec3 root = SurfaceBetween(c.body, center + radial * (0.15f * c.S), center);
             Lock lk;
-            lk.width = 0.028f * c.S;
+            lk.width = 0.032f * c.S;
             lk.thick = 0.006f * c.S;
             float length = f.length * c.rng.Range(0.7f, 1.0f) * (0.7f + hgt);
             vec3 dir = radial * 0.3f + vec3(0, -1, 0);

@@ -69,21 +69,23 @@ HorseParts BuildHorse(const Breed& breed, const BuildOptions& opt) {
     so.falloff = 0.015f * s.scale;
     ComputeSkin(h.body, field, so);
     // Hair grows from the skin before the body is cut into texture charts.
-    h.hair = BuildHair(breed, s, field, h.body);
-    UnwrapOptions uo;
-    uo.textureSize = opt.textureSize;
-    Unwrap(h.body, uo);
-    auto tags = ComputeTags(h.body, s, field);
-    CoatPainter painter(breed, s);
-    h.coat = BakeTexture(
-        h.body, opt.textureSize,
-        [&](const TexelPoint& tp) { return vec4(painter.Color(tp.pos, tp.nrm, Interpolate(tags, h.body, tp)), 1); },
-        opt.threads);
+    if (opt.hair) h.hair = BuildHair(breed, s, field, h.body);
+    if (opt.coat) {
+        UnwrapOptions uo;
+        uo.textureSize = opt.textureSize;
+        Unwrap(h.body, uo);
+        auto tags = ComputeTags(h.body, s, field);
+        CoatPainter painter(breed, s);
+        h.coat = BakeTexture(
+            h.body, opt.textureSize,
+            [&](const TexelPoint& tp) { return vec4(painter.Color(tp.pos, tp.nrm, Interpolate(tags, h.body, tp)), 1); },
+            opt.threads);
+    }
     h.eyes = BuildEyes(s);
     h.eye = PaintEyeTexture();
     h.hairAtlas = PaintHairAtlas(breed);
     h.horn = BuildHorn(breed, s);
-    BuildRider(h, opt);
+    if (opt.rider) BuildRider(h, opt);
     if (opt.gear) BuildGear(h, opt);
     if (opt.clips) h.clips = BuildClips(s);
     return h;
@@ -107,7 +109,12 @@ std::vector<Anchor> Anchors(const HorseParts& h) {
     a.push_back({"Anchor_Tail", s.Need("Tail3"), bonePos("Tail3")});
     const char* hoofs[4] = {"Anchor_Hoof_FL", "Anchor_Hoof_FR", "Anchor_Hoof_HL", "Anchor_Hoof_HR"};
     for (int l = 0; l < 4; ++l) a.push_back({hoofs[l], s.legs[l].hoof, s.bones[size_t(s.legs[l].hoof)].pos});
-    a.push_back({"Anchor_Rider", s.Need("Saddle"), bonePos("Saddle") + vec3(0, 0.9f, 0)});
+    // Where the rider's eyes are, for the rider's own view.
+    {
+        const Bone& head = s.bones[size_t(s.Need("RiderHead"))];
+        float len = glm::length(head.end - head.pos);
+        a.push_back({"Anchor_RiderView", s.Need("RiderHead"), glm::mix(head.pos, head.end, 0.5f) + vec3(0, 0, 0.4f * len)});
+    }
     return a;
 }
 

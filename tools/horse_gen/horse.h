@@ -21,8 +21,8 @@ struct BuildOptions {
     int textureSize = 1024;
     size_t bodyTriangles = 14000;
     int threads = 8;
-    bool clips = true;
-    bool gear = true;
+    // Parts to make (tests leave out what they do not look at).
+    bool clips = true, gear = true, hair = true, coat = true, rider = true;
 };
 
 // A gear item: a skinned mesh with its own look, named as the gear catalogue names it.

@@ -73,7 +73,7 @@ void BuildRider(HorseParts& h, const BuildOptions& opt) {
     Sdf sdf;
     sdf.root = UnionOf(0.025f * r, std::move(parts));
     sdf.Finalize();
-    h.rider = MeshField(sdf, 0.008f * r, 5000, opt.threads);
+    h.rider = MeshField(sdf, 0.008f * r, 3500, opt.threads);
     SkinOptions so;
     so.falloff = 0.012f * r;
     ComputeSkin(h.rider, sdf, so);

@@ -235,29 +235,23 @@ SdfNode Leaf(std::shared_ptr<Shape> s) {
     return n;
 }
 
-SdfNode UnionOf(float k, std::vector<SdfNode> children) {
+namespace {
+SdfNode Node(SdfNode::Kind kind, float k, std::vector<SdfNode> children) {
     SdfNode n;
-    n.kind = SdfNode::Union;
+    n.kind = kind;
     n.k = k;
     n.children = std::move(children);
     return n;
 }
+} // namespace
 
-SdfNode IntersectOf(float k, std::vector<SdfNode> children) {
-    SdfNode n;
-    n.kind = SdfNode::Intersect;
-    n.k = k;
-    n.children = std::move(children);
-    return n;
-}
+SdfNode UnionOf(float k, std::vector<SdfNode> children) { return Node(SdfNode::Union, k, std::move(children)); }
+
+SdfNode IntersectOf(float k, std::vector<SdfNode> children) { return Node(SdfNode::Intersect, k, std::move(children)); }
 
 SdfNode SubtractOf(float k, SdfNode base, std::vector<SdfNode> cut) {
-    SdfNode n;
-    n.kind = SdfNode::Subtract;
-    n.k = k;
-    n.children.push_back(std::move(base));
-    for (auto& c : cut) n.children.push_back(std::move(c));
-    return n;
+    cut.insert(cut.begin(), std::move(base));
+    return Node(SdfNode::Subtract, k, std::move(cut));
 }
 
 namespace {

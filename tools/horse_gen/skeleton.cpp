@@ -113,46 +113,42 @@ Skeleton BuildSkeleton(const Breed& breed) {
         c.front = front;
         c.side = sx;
         float w = f.bodyWidth;
+        // Upper joints differ; from the fetlock down both legs are built alike.
+        vec3 upper, middle, lower, fetlock;
+        float toeReach = (front ? 0.075f : 0.07f) * f.hoofSize;
         if (front) {
             vec3 scap(sx * 0.10f * w, up(0.62f), 0.30f * B);
-            vec3 shoulder(sx * 0.155f * w, up(0.34f), 0.64f * B);
-            vec3 elbow(sx * 0.155f * w, girthY + 0.05f, 0.42f * B);
-            vec3 knee(sx * 0.15f * w, 0.47f * L, 0.45f * B);
-            vec3 fetlock(sx * 0.15f * w, 0.17f * L + 0.02f, 0.465f * B);
-            vec3 coronet = fetlock + vec3(0, -(fetlock.y - hoofH), 0.075f * f.hoofSize);
-            vec3 toe(coronet.x, 0, coronet.z + 0.075f * f.hoofSize);
-            vec3 heel(coronet.x, 0, coronet.z - 0.05f * f.hoofSize);
-            c.top = s.Add("Shoulder" + sfx, iChest, scap, shoulder);
-            c.upper = s.Add("UpperArm" + sfx, c.top, shoulder, elbow);
-            c.middle = s.Add("Forearm" + sfx, c.upper, elbow, knee);
-            c.lower = s.Add("ForeCannon" + sfx, c.middle, knee, fetlock);
-            c.pastern = s.Add("ForePastern" + sfx, c.lower, fetlock, coronet);
-            c.hoof = s.Add("ForeHoof" + sfx, c.pastern, coronet, toe);
-            c.toe = toe;
-            c.heel = heel;
+            upper = vec3(sx * 0.155f * w, up(0.34f), 0.64f * B);         // point of shoulder
+            middle = vec3(sx * 0.155f * w, girthY + 0.05f, 0.42f * B);   // elbow
+            lower = vec3(sx * 0.15f * w, 0.47f * L, 0.45f * B);          // knee
+            fetlock = vec3(sx * 0.15f * w, 0.17f * L + 0.02f, 0.465f * B);
+            c.top = s.Add("Shoulder" + sfx, iChest, scap, upper);
         } else {
-            vec3 hip(sx * 0.165f * w, up(0.33f), -0.50f * B);
-            vec3 stifle(sx * 0.19f * w, girthY + 0.14f, -0.29f * B);
-            vec3 hock(sx * 0.135f * w, 0.55f * L, -0.62f * B);
-            vec3 fetlock(sx * 0.135f * w, 0.17f * L + 0.02f, -0.59f * B);
-            vec3 coronet = fetlock + vec3(0, -(fetlock.y - hoofH), 0.07f * f.hoofSize);
-            vec3 toe(coronet.x, 0, coronet.z + 0.07f * f.hoofSize);
-            vec3 heel(coronet.x, 0, coronet.z - 0.05f * f.hoofSize);
+            upper = vec3(sx * 0.165f * w, up(0.33f), -0.50f * B);        // hip joint
+            middle = vec3(sx * 0.19f * w, girthY + 0.14f, -0.29f * B);   // stifle
+            lower = vec3(sx * 0.135f * w, 0.55f * L, -0.62f * B);        // hock
+            fetlock = vec3(sx * 0.135f * w, 0.17f * L + 0.02f, -0.59f * B);
             c.top = iPelvis;
-            c.upper = s.Add("Thigh" + sfx, iPelvis, hip, stifle);
-            c.middle = s.Add("Gaskin" + sfx, c.upper, stifle, hock);
-            c.lower = s.Add("HindCannon" + sfx, c.middle, hock, fetlock);
-            c.pastern = s.Add("HindPastern" + sfx, c.lower, fetlock, coronet);
-            c.hoof = s.Add("HindHoof" + sfx, c.pastern, coronet, toe);
-            c.toe = toe;
-            c.heel = heel;
         }
+        vec3 coronet = fetlock + vec3(0, -(fetlock.y - hoofH), toeReach);
+        vec3 toe(coronet.x, 0, coronet.z + toeReach);
+        vec3 heel(coronet.x, 0, coronet.z - 0.05f * f.hoofSize);
+        const char* names[5][2] = {{"UpperArm", "Thigh"}, {"Forearm", "Gaskin"}, {"ForeCannon", "HindCannon"},
+                                   {"ForePastern", "HindPastern"}, {"ForeHoof", "HindHoof"}};
+        int k = front ? 0 : 1;
+        c.upper = s.Add(names[0][k] + sfx, c.top, upper, middle);
+        c.middle = s.Add(names[1][k] + sfx, c.upper, middle, lower);
+        c.lower = s.Add(names[2][k] + sfx, c.middle, lower, fetlock);
+        c.pastern = s.Add(names[3][k] + sfx, c.lower, fetlock, coronet);
+        c.hoof = s.Add(names[4][k] + sfx, c.pastern, coronet, toe);
+        c.toe = toe;
+        c.heel = heel;
     }
 
     // Eyes sit a third down the head, on its sides, looking out and a little forward.
     for (int side = 0; side < 2; ++side) {
         float sx = side == 0 ? 1.0f : -1.0f;
-        // The eyeball stands well out of the head's side, as horses' eyes do.
+        // The eyeball sits in the side of the head, its front standing a little proud.
         vec3 e = poll + headDir * (0.27f * H) + vec3(sx * (0.100f * f.headWidth - 0.55f * 0.021f * f.eyeSize), 0.03f, -0.02f);
         s.eye[side] = e;
     }

@@ -13,6 +13,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/data/content.h"
+#include "engine/platform/storage.h"
 #include "engine/data/instantiate.h"
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
@@ -531,3 +532,36 @@ TEST_F(ModelTest, TemplateOverridesReachDescendantsByPath) {
     EXPECT_TRUE(Logged("\"Armature/Nope/Ear\" matches no child of template \"models/critter.glb\""));
     EXPECT_EQ(Part(g, "Armature/Nope/Ear"), nullptr);
 }
+
+namespace {
+
+using ModelPrefetch = stallora_test::TestWorld;
+
+// Models read in the background are the same models Load reads itself, clip settings included,
+// and a teardown in the middle of reading loses nothing but the reading.
+TEST_F(ModelPrefetch, PrefetchedModelsAreWhatLoadReadsAndLeavingEarlyIsSafe) {
+    engine::Model::Prefetch({"models/samples/critter.glb", "models/samples/pony.glb", "models/samples/nothing.glb"});
+    auto critter = engine::Model::Load("models/samples/critter.glb");
+    auto pony = engine::Model::Load("models/samples/pony.glb");
+    ASSERT_TRUE(critter && pony);
+    EXPECT_EQ(engine::Model::Load("models/samples/pony.glb"), pony) << "kept once read";
+    ASSERT_NE(pony->FindClip("trot"), nullptr);
+    EXPECT_EQ(pony->FindClip("trot")->wrapMode, engine::WrapMode::Loop) << "settings beside the model apply";
+    EXPECT_EQ(engine::Model::Load("models/samples/nothing.glb"), nullptr);
+    EXPECT_TRUE(Logged("nothing.glb: not found"));
+
+    engine::Model::ClearCache();
+    std::string error;
+    auto bytes = engine::Storage::ReadFile(engine::Content::root() / "models/samples/pony.glb");
+    ASSERT_TRUE(bytes);
+    auto plain = engine::Model::Parse(*bytes, "models/samples/pony.glb", error);
+    ASSERT_TRUE(plain);
+    engine::Model::Prefetch({"models/samples/pony.glb", "models/samples/critter.glb"});
+    auto again = engine::Model::Load("models/samples/pony.glb");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->meshes.size(), plain->meshes.size());
+    EXPECT_EQ(again->clips.size(), plain->clips.size());
+    // The critter may still be read by a worker: the world's teardown gives it up.
+}
+
+} // namespace

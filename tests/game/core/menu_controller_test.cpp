@@ -146,9 +146,10 @@ TEST_F(Menus, CloseButtonsCloseTheirOwnPopup) {
     menu->OnClosePopup(EventInfo{closeButton, {}});
     engine::Ref<Popup> options = menu->ShowPopup(PopupType::Options);
     Frames(1);
-    // A closed popup fades out as a picture that no longer takes part.
-    auto closed = [&](const engine::Ref<Popup>& p) { return !p || !p->enabled(); };
-    EXPECT_TRUE(closed(notify));
+    // It left the stack; its picture fades out before the object goes.
+    EXPECT_NE(menu->GetPopup(), notify.get());
+    Seconds(0.3f);
+    EXPECT_FALSE(notify);
     ASSERT_TRUE(options);
     EXPECT_EQ(menu->GetPopup(), options.get());
     EXPECT_EQ(menu->popupCount(), 2);
@@ -158,7 +159,8 @@ TEST_F(Menus, CloseButtonsCloseTheirOwnPopup) {
     menu->OnClosePopup(EventInfo{optionsButton, {}});
     menu->OnClosePopup(EventInfo{optionsButton, {}});
     Frames(1);
-    EXPECT_TRUE(closed(options));
+    Seconds(0.3f);
+    EXPECT_FALSE(options);
     ASSERT_NE(menu->GetPopup(), nullptr);
     EXPECT_EQ(menu->GetPopup()->type, PopupType::MainMenu);
 }
@@ -204,7 +206,11 @@ TEST_F(Menus, RefusingAnUnreadableSlotLeavesTheMenuAsItWas) {
         ASSERT_EQ(menu->GetPopup()->type, PopupType::LoadAndSave) << "Play is ignored";
         MenuController::ClosePopup();
         Key("Escape");
-        EXPECT_TRUE(Logged("ask before leaving the game")) << "Escape no longer leads out";
+        ASSERT_EQ(menu->GetPopup()->type, PopupType::Confirm) << "Escape no longer asks before leaving";
+        menu->GetPopup()->gameObject()->transform().Find("Panel/YesButton")->gameObject()
+            ->GetComponent<engine::Button>()->Press();
+        Frames(2);
+        EXPECT_TRUE(engine::Device::quitRequested()) << "Yes no longer leaves";
         Restart(); // the program ended; the next way out starts it again
         LoadScene("_main");
         Frames(3);

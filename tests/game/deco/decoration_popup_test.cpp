@@ -28,15 +28,7 @@ class GearShop : public stallora_test::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        engine::Device::SetLocaleOverride("en_US");
-        LoadScene("_main");
-        Frames(2);
-        SaveGameSlot slot;
-        slot.fileName = "savegame1.xml";
-        slot.locaId = "SAVESLOT_1";
-        SaveGameHelper::CreateNewSaveGame(slot);
-        Game::StartPlaying();
-        Game::OnNewGameStarted();
+        StartNewGame("en_US");
         Seconds(2);
         save = Game::GetSaveData();
         menu = MenuController::instance.get();

@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/world_anchor.h"
 #include "game/core/game.h"
+#include "game/core/menu_controller.h"
 #include "game/core/save_game_helper.h"
 #include "game/horses/horse_manager.h"
 #include "game/horses/horse_nametag.h"
@@ -46,16 +47,14 @@ class NameBoard : public stallora_test::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        engine::Device::SetLocaleOverride("en_US");
-        LoadScene("_main");
-        Frames(2);
-        SaveGameSlot slot;
-        slot.fileName = "savegame1.xml";
-        slot.locaId = "SAVESLOT_1";
-        SaveGameHelper::CreateNewSaveGame(slot);
-        Game::StartPlaying();
-        Game::OnNewGameStarted();
+        StartNewGame("en_US");
         Seconds(2); // the farm is up and faded in
+        // The farm's arrival hints are read and gone.
+        for (int i = 0; i < 8 && MenuController::instance->GetPopup(); ++i) {
+            MenuController::ClosePopup();
+            Seconds(0.5f);
+        }
+        ASSERT_EQ(MenuController::instance->GetPopup(), nullptr);
         // The board hangs 1.05 m in front of the main camera, facing it.
         engine::Camera* cam = engine::Camera::main();
         ASSERT_NE(cam, nullptr);
@@ -156,7 +155,14 @@ TEST_F(NameBoard, TheLimitCountsCharactersNotBytes) {
 }
 
 TEST_F(NameBoard, ABoardWithoutAHorseIsNeitherTappableNorSaved) {
-    tag->SetHorseNum(stable, HorseType::Halloween18); // not in a new game
+    // A farm from before the Halloween horse came: its box's board has no horse.
+    auto& horses = *Game::GetSaveData()->horses;
+    for (auto it = horses.begin(); it != horses.end(); ++it)
+        if (it->horseType == HorseType::Halloween18) {
+            horses.erase(it);
+            break;
+        }
+    tag->SetHorseNum(stable, HorseType::Halloween18);
     EXPECT_EQ(tag->m_Horse, nullptr);
     EXPECT_EQ(tag->GetHorseNum(), 0);
     tag->ActivateNameTag(true);

@@ -24,18 +24,6 @@ using H = HorseType;
 
 class HorseRegistry : public stallora_test::TestWorld {
 protected:
-    // The main scene with a fresh new game in slot 1, as a player starts one.
-    void StartNewGame(const char* locale = "en_US") {
-        engine::Device::SetLocaleOverride(locale);
-        LoadScene("_main");
-        Frames(2);
-        SaveGameSlot slot;
-        slot.fileName = "savegame1.xml";
-        slot.locaId = "SAVESLOT_1";
-        SaveGameHelper::CreateNewSaveGame(slot);
-        Game::StartPlaying();
-        Game::OnNewGameStarted();
-    }
     // A record with the given breeds, not a whole game: what the registry reads.
     SaveData& Record(std::initializer_list<H> breeds) {
         m_save = SaveData{};
