@@ -81,5 +81,10 @@ void MinigameButton::Update() {
         if (XP::GetXpForLevel(level) < v->requiredXP) ++level;
         lockText->text = LocaManager::GetString("MINIGAME_LOCKED_LEVEL") + " " + std::to_string(level);
     }
+    if (look != m_look || !m_said) {
+        m_said = true;
+        engine::Log::Infof("care button {}: {}", MinigameTypeName(minigameType),
+                           look == Look::Ready ? "ready" : look == Look::Locked ? "locked" : "resting");
+    }
     m_look = look;
 }

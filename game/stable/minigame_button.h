@@ -36,4 +36,5 @@ private:
     engine::Ref<NUI_ProgressBar> m_bar;
     Look m_look = Look::Locked;
     bool m_reported = false;
+    bool m_said = false;
 };

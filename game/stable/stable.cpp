@@ -633,6 +633,8 @@ void Stable::OnBack() {
         }
         break;
     default:
+        // The camera goes over to the farm's targets now: no state of this stable any more.
+        m_built = false;
         Game::ShowFarmOverview();
         break;
     }
