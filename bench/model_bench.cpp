@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -128,20 +127,7 @@ void BM_SkinnedModelsFrame(benchmark::State& state) {
         AddModels(static_cast<int>(state.range(0)), paths);
         for (int i = 0; i < 5; ++i)
             runtime.Step(1.0f / 60);
-        rs->backend().TakeGpuSeconds();
-        double total = 0, gl = 0;
-        for (auto _ : state) {
-            auto t0 = std::chrono::steady_clock::now();
-            runtime.Step(1.0f / 60);
-            double g = rs->backend().TakeGpuSeconds();
-            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            gl += g;
-        }
-        const double n = static_cast<double>(state.iterations());
-        state.counters["frame_ms"] = total / n * 1000;
-        state.counters["engine_cpu_ms"] = (total - gl) / n * 1000;
-        state.counters["gl_ms"] = gl / n * 1000;
-        state.counters["draws"] = static_cast<double>(rs->lastDrawCount());
+        bench::MeasureFrames(state, runtime, *rs);
         state.counters["joints"] = static_cast<double>(rs->jointPalette().size() / 3);
     }
     fs::remove_all(dir);

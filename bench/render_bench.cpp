@@ -3,7 +3,6 @@
 // Run: SDL_VIDEODRIVER=offscreen build/bench/render_bench
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -86,20 +85,7 @@ void Frames(benchmark::State& state, bool drawn) {
         }
         for (int i = 0; i < 3; ++i)
             runtime.Step(1.0f / 60);
-        rs->backend().TakeGpuSeconds();
-        double total = 0, gl = 0;
-        for (auto _ : state) {
-            auto t0 = std::chrono::steady_clock::now();
-            runtime.Step(1.0f / 60);
-            double g = rs->backend().TakeGpuSeconds(); // waits for the driver to finish the frame
-            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            gl += g;
-        }
-        double n = static_cast<double>(state.iterations());
-        state.counters["frame_ms"] = total / n * 1000;
-        state.counters["engine_cpu_ms"] = (total - gl) / n * 1000;
-        state.counters["gl_ms"] = gl / n * 1000;
-        state.counters["draws"] = static_cast<double>(rs->lastDrawCount());
+        bench::MeasureFrames(state, runtime, *rs);
     }
     std::filesystem::remove_all(dir);
 }

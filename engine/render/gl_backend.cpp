@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 #include "engine/core/time.h"
@@ -105,8 +106,9 @@ struct FrameBlock {
     Vector4 lightVec[8] = {}, lightColor[8] = {};
 };
 
+// A painter's colour in linear light, as the shaders' toLinear does it.
 Vector4 Linear(const Color& c, float w = 1) {
-    auto l = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
+    auto l = [](float v) { return std::max(v, 0.0f) * std::max(v, 0.0f); };
     return {l(c.r), l(c.g), l(c.b), w};
 }
 
@@ -154,17 +156,21 @@ struct MeshProgram {
 };
 
 // Programs by shader kind (the sky has its own pass) and the shadow-map program.
-enum ProgramIndex { kProgLit, kProgUnlit, kProgWater, kProgTerrain, kProgDepth, kProgCount };
+enum ProgramIndex { kProgLit, kProgCutout, kProgUnlit, kProgWater, kProgTerrain, kProgDepth, kProgDepthCutout, kProgCount };
 
-ProgramIndex ProgramFor(ShaderKind k) {
-    switch (k) {
+bool CutsOut(const Material& m) {
+    return m.GetFloat("_Cutoff", 0) > 0;
+}
+
+ProgramIndex ProgramFor(const Material& m) {
+    switch (m.shader) {
     case ShaderKind::Unlit: return kProgUnlit;
     case ShaderKind::Water: return kProgWater;
     case ShaderKind::Terrain: return kProgTerrain;
     case ShaderKind::Lit:
     case ShaderKind::Sky: break;
     }
-    return kProgLit;
+    return CutsOut(m) ? kProgCutout : kProgLit;
 }
 
 class GlBackend;
@@ -263,10 +269,13 @@ public:
         GLuint bufs[] = {m_particleVbo, m_flatVbo, m_frameUbo};
         glDeleteBuffers(3, bufs);
         glDeleteSamplers(1, &m_surfaceSampler);
-        for (auto& p : m_programs)
-            if (p.id) glDeleteProgram(p.id);
-        for (GLuint p : {m_sky, m_cover, m_particle, m_flat})
-            if (p) glDeleteProgram(p);
+        for (auto& [key, set] : m_sets) {
+            for (auto& p : set.mesh)
+                if (p.id) glDeleteProgram(p.id);
+            for (GLuint p : {set.sky[0], set.sky[1], set.cover, set.particle})
+                if (p) glDeleteProgram(p);
+        }
+        if (m_flat) glDeleteProgram(m_flat);
     }
 
     bool drawsPictures() const override { return true; }
@@ -283,38 +292,12 @@ public:
         m_gpuSeconds += Seconds(t0);
     }
 
-    // The programs of 3D drawing, built once; false (logged by Program) when they cannot be.
-    bool Programs3D() {
-        if (m_programs3D != 0) return m_programs3D > 0;
-        m_programs3D = -1;
-        const char* defines[kProgCount] = {"#define LIT\n", "#define UNLIT\n", "#define WATER\n",
-                                           "#define TERRAIN\n", "#define DEPTH\n"};
-        for (int i = 0; i < kProgCount; ++i) {
-            bool depth = i == kProgDepth;
-            GLuint id = Program3D(defines[i], glsl::kMeshVs, depth ? glsl::kDepthFs : glsl::kMeshFs, !depth,
-                                  i == kProgWater, true);
-            if (!id) return false;
-            m_programs[i] = {id, MeshUniforms(id)};
-        }
-        m_sky = Program3D("", glsl::kSkyVs, glsl::kSkyFs, true, true);
-        m_cover = Program3D("", glsl::kCoverVs, glsl::kCoverFs);
-        m_particle = Program3D("", glsl::kParticleVs, glsl::kParticleFs);
-        if (!m_sky || !m_cover || !m_particle) return false;
-        m_skyInvViewProj = glGetUniformLocation(m_sky, "uInvViewProj");
-        m_skyDetail = glGetUniformLocation(m_sky, "uDetail");
-        m_particleAdditive = glGetUniformLocation(m_particle, "uAdditive");
-        glUseProgram(0);
-        m_programs3D = 1;
-        return true;
-    }
-
     // The 3D target of the frame at the quality level's scale and multisampling, made and cleared
     // when the first camera draws: a frame of flat drawing only (the first scene's title) needs
     // none of it.
     void OpenScene() {
         if (m_sceneOpen) return;
         m_sceneOpen = true;
-        Programs3D();
         const QualityLevel& q = QualitySettings::current();
         int sw = std::max(1, static_cast<int>(static_cast<float>(m_width) * q.resolutionScale));
         int sh = std::max(1, static_cast<int>(static_cast<float>(m_height) * q.resolutionScale));
@@ -324,10 +307,15 @@ public:
         Ensure(m_scene, sw, sh, samples, samples == 0);
         if (samples > 0) Ensure(m_resolved, sw, sh, 0, true, false);
         Ensure(m_final, m_width, m_height, 0, true, false);
-        if (m_anisotropic && m_appliedAnisotropy != q.anisotropy) {
-            m_appliedAnisotropy = q.anisotropy;
-            glSamplerParameterf(m_surfaceSampler, 0x84FE /* TEXTURE_MAX_ANISOTROPY */,
-                                static_cast<float>(std::max(1, q.anisotropy)));
+        if (m_appliedQuality != QualitySettings::GetQualityLevel()) {
+            m_appliedQuality = QualitySettings::GetQualityLevel();
+            m_programs3D = Programs(q) ? 1 : -1;
+            if (m_anisotropic)
+                glSamplerParameterf(m_surfaceSampler, 0x84FE /* TEXTURE_MAX_ANISOTROPY */,
+                                    static_cast<float>(std::max(1, q.anisotropy)));
+            // Blending two mipmap levels doubles the texels read; the cheapest level reads one.
+            glSamplerParameteri(m_surfaceSampler, GL_TEXTURE_MIN_FILTER,
+                                q.detail ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
         glViewport(0, 0, sw, sh);
@@ -340,12 +328,11 @@ public:
         auto t0 = Clock::now();
         OpenScene();
         if (m_programs3D < 0) return;
-        const QualityLevel& q = QualitySettings::current();
         Matrix4 vp = v.projection * v.view;
         bool shadows = v.sunShadow && !v.shadowCasters.empty();
         m_palette.Bind();
         if (shadows) DrawShadowMap(v);
-        FillFrameBlock(v, vp, lights, shadows, q);
+        FillFrameBlock(v, vp, lights, shadows);
 
         float s = static_cast<float>(m_scene.width) / static_cast<float>(std::max(1, m_width));
         GLint vx = static_cast<GLint>(v.viewport.x * s), vy = static_cast<GLint>(v.viewport.y * s);
@@ -363,7 +350,6 @@ public:
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         BindSharedTextures(shadows);
-        if (v.clear == CameraClearFlags::Skybox && sky) DrawSky(vp, v.eye, q);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
@@ -374,6 +360,8 @@ public:
         for (const DrawItem& d : v.opaque)
             DrawMesh(d);
         if (!v.cover.empty()) DrawCover(v);
+        // After the opaque surfaces, so only the sky that shows is shaded.
+        if (v.clear == CameraClearFlags::Skybox && sky) DrawSky(*sky, vp);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const DrawItem& d : v.transparent) {
@@ -482,7 +470,8 @@ public:
             OpenScene();
             if (m_programs3D < 0) break;
             DrawView(v, {LightData{}});
-            DrawSky(v.projection * v.view, v.eye, QualitySettings::current());
+            static const Material warmSky;
+            DrawSky(warmSky, v.projection * v.view);
             break;
         }
         case 2: // resolving and scaling the 3D picture
@@ -788,8 +777,44 @@ private:
         return c;
     }
 
-    void FillFrameBlock(const CameraView& v, const Matrix4& vp, const std::vector<LightData>& lights, bool shadows,
-                        const QualityLevel& q) {
+    // Makes the program set of a quality level current, building it on first use.
+    bool Programs(const QualityLevel& q) {
+        int taps = q.shadowMapSize > 0 ? (q.shadowFilterTaps > 4 ? 8 : 4) : 0;
+        int key = taps * 2 + (q.detail ? 1 : 0);
+        if (auto it = m_sets.find(key); it != m_sets.end()) {
+            m_set = &it->second;
+            return true;
+        }
+        std::string features = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+        if (q.detail) features += "#define DETAIL\n";
+        if (taps > 4) features += "#define COVER_SHADOWS\n";
+        const char* kinds[kProgCount] = {"#define LIT\n",   "#define LIT\n#define CUTOUT\n", "#define UNLIT\n",
+                                         "#define WATER\n", "#define TERRAIN\n",
+                                         "#define DEPTH\n", "#define DEPTH\n#define CUTOUT\n"};
+        ProgramSet set;
+        bool ok = true;
+        for (int i = 0; i < kProgCount; ++i) {
+            bool depth = i == kProgDepth || i == kProgDepthCutout;
+            GLuint id = Program3D(features + kinds[i], glsl::kMeshVs, depth ? glsl::kDepthFs : glsl::kMeshFs, !depth,
+                                  i == kProgWater, true);
+            ok = ok && id;
+            set.mesh[i] = {id, MeshUniforms(id)};
+        }
+        for (int night = 0; night < 2; ++night) {
+            set.sky[night] = Program3D(features + (night ? "#define NIGHT\n" : ""), glsl::kSkyVs, glsl::kSkyFs, true, true);
+            set.skyInvViewProj[night] = glGetUniformLocation(set.sky[night], "uInvViewProj");
+        }
+        set.cover = Program3D(features, glsl::kCoverVs, glsl::kCoverFs);
+        set.coverScale = glGetUniformLocation(set.cover, "uPatchScale");
+        set.particle = Program3D(features, glsl::kParticleVs, glsl::kParticleFs);
+        set.particleAdditive = glGetUniformLocation(set.particle, "uAdditive");
+        ok = ok && set.sky[0] && set.sky[1] && set.cover && set.particle;
+        glUseProgram(0);
+        m_set = &m_sets.emplace(key, set).first->second;
+        return ok;
+    }
+
+    void FillFrameBlock(const CameraView& v, const Matrix4& vp, const std::vector<LightData>& lights, bool shadows) {
         FrameBlock f;
         f.viewProj = vp;
         f.shadowViewProj = v.shadow.viewProj;
@@ -807,7 +832,7 @@ private:
         f.wind = {wd.x, wd.y, std::max(0.0f, RenderSettings::windStrength), 0};
         if (shadows) {
             f.shadowParams = {1, v.shadow.texelSize, v.shadowStrength, v.shadowDistance};
-            f.shadowMap = {1.0f / static_cast<float>(v.shadow.mapSize), static_cast<float>(q.shadowFilterTaps), 0, 0};
+            f.shadowMap.x = 1.0f / static_cast<float>(v.shadow.mapSize);
         }
         const Material* sky = RenderSettings::skybox.get();
         static const Material noSky;
@@ -840,7 +865,7 @@ private:
             f.sunDir = {-Vector3(f.lightVec[0]), 1};
             f.sunColor = {Vector3(f.lightColor[0]), 1};
         }
-        f.cover = {v.coverDistance * 0.7f, v.coverDistance, shadows && q.shadowFilterTaps > 4 ? 1.0f : 0.0f, 0};
+        f.cover = {v.coverDistance * 0.7f, v.coverDistance, 0, 0};
         glBindBuffer(GL_UNIFORM_BUFFER, m_frameUbo);
         glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
     }
@@ -875,21 +900,10 @@ private:
         f.wind = {wd.x, wd.y, std::max(0.0f, RenderSettings::windStrength), 0};
         glBindBuffer(GL_UNIFORM_BUFFER, m_frameUbo);
         glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
-        const MeshProgram& p = m_programs[kProgDepth];
-        glUseProgram(p.id);
-        m_lastProgram = kProgDepth;
+        m_lastProgram = -1;
         m_lastMaterial = nullptr;
-        for (const DrawItem& d : v.shadowCasters) {
-            GpuMesh& g = Upload(*d.mesh);
-            if (d.material != m_lastMaterial) {
-                SetMaterial(p.u, *d.material);
-                m_lastMaterial = d.material;
-            }
-            SetObject(p.u, d.model);
-            p.u.skin.Set(d.jointBase);
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        }
+        for (const DrawItem& d : v.shadowCasters)
+            DrawWith(CutsOut(*d.material) ? kProgDepthCutout : kProgDepth, d);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -930,10 +944,12 @@ private:
         glUniformMatrix3fv(u.normal, 1, GL_FALSE, &normal[0][0]);
     }
 
-    void DrawMesh(const DrawItem& d) {
+    void DrawMesh(const DrawItem& d) { DrawWith(ProgramFor(*d.material), d); }
+
+    // One mesh with a program of the current set (skinned meshes in their pose).
+    void DrawWith(int prog, const DrawItem& d) {
         GpuMesh& g = Upload(*d.mesh);
-        int prog = ProgramFor(d.material->shader);
-        const MeshProgram& p = m_programs[prog];
+        const MeshProgram& p = m_set->mesh[prog];
         if (prog != m_lastProgram) {
             glUseProgram(p.id);
             m_lastProgram = prog;
@@ -950,13 +966,14 @@ private:
     }
 
     void DrawCover(const CameraView& v) {
-        glUseProgram(m_cover);
+        glUseProgram(m_set->cover);
         m_lastProgram = -1;
         m_lastMaterial = nullptr;
         for (const CoverDraw& c : v.cover) {
             if (!c.count) continue;
             GpuMesh& gm = UploadCoverMesh(*c.mesh);
             GpuCover& g = UploadCover(*c.batch);
+            glUniform1f(m_set->coverScale, c.scale);
             glBindVertexArray(gm.coverVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.instances);
             const GLsizei stride = sizeof(CoverInstance);
@@ -967,24 +984,22 @@ private:
         }
     }
 
-    void DrawSky(const Matrix4& vp, Vector3 eye, const QualityLevel& q) {
-        glDisable(GL_DEPTH_TEST);
+    void DrawSky(const Material& sky, const Matrix4& vp) {
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glUseProgram(m_sky);
-        // Rotation only: the sky is infinitely far, and a huge translation would cost precision.
+        int night = sky.GetFloat("_Night", 0) > 0 ? 1 : 0;
+        glUseProgram(m_set->sky[night]);
         Matrix4 inv = glm::inverse(vp);
-        glUniformMatrix4fv(m_skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
-        glUniform1i(m_skyDetail, q.shadowFilterTaps > 4 ? 1 : 0);
-        (void)eye;
+        glUniformMatrix4fv(m_set->skyInvViewProj[night], 1, GL_FALSE, &inv[0][0]);
         glBindVertexArray(m_emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
         m_lastProgram = -1;
+        m_lastMaterial = nullptr;
     }
 
     void DrawParticles(const CameraView& v) {
-        glUseProgram(m_particle);
+        glUseProgram(m_set->particle);
         m_lastProgram = -1;
         m_lastMaterial = nullptr;
         // Camera axes from the view matrix rows.
@@ -995,7 +1010,7 @@ private:
         for (const ParticleSystem* ps : v.particles) {
             const Material* mat = ps->material.get();
             bool additive = mat && mat->additive;
-            glUniform1i(m_particleAdditive, additive ? 1 : 0);
+            glUniform1i(m_set->particleAdditive, additive ? 1 : 0);
             if (additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
@@ -1051,15 +1066,25 @@ private:
         glEnable(GL_DEPTH_TEST);
     }
 
-    MeshProgram m_programs[kProgCount];
-    GLuint m_sky = 0, m_cover = 0, m_particle = 0, m_flat = 0;
-    GLint m_skyInvViewProj = -1, m_skyDetail = -1, m_particleAdditive = -1, m_flatScreen = -1;
+    // The 3D programs of one set of compiled-in features.
+    struct ProgramSet {
+        MeshProgram mesh[kProgCount];
+        GLuint sky[2] = {0, 0}; // day, night
+        GLuint cover = 0, particle = 0;
+        GLint coverScale = -1;
+        GLint skyInvViewProj[2] = {-1, -1};
+        GLint particleAdditive = -1;
+    };
+    std::map<int, ProgramSet> m_sets;
+    ProgramSet* m_set = nullptr;
+    GLuint m_flat = 0;
+    GLint m_flatScreen = -1;
     GLuint m_frameUbo = 0, m_surfaceSampler = 0;
     GLuint m_emptyVao = 0, m_particleVao = 0, m_particleVbo = 0, m_flatVao = 0, m_flatVbo = 0;
     GLuint m_shadowFbo = 0, m_shadowTex = 0;
     int m_shadowSize = 0;
     bool m_anisotropic = false;
-    int m_appliedAnisotropy = 0;
+    int m_appliedQuality = -1;
     const Material* m_lastMaterial = nullptr;
     int m_lastProgram = -1;
     std::unordered_map<uint32_t, GpuMesh> m_meshes;
@@ -1073,7 +1098,7 @@ private:
     bool m_flatOnly = false; // the last frame was flat drawing only, straight into the window
     GLsync m_inFlight[2] = {nullptr, nullptr};
     int m_frameSlot = 0;
-    int m_programs3D = 0; // 0 not built yet, 1 built, -1 failed
+    int m_programs3D = 0; // 0 not built yet, 1 built, -1 failed (for the applied quality level)
     int m_warmUpStep = 0;
     std::string m_renderer;
     double m_gpuSeconds = 0;

@@ -20,7 +20,7 @@ layout(std140) uniform Frame {
     vec4 uGrade;        // exposure, warmth, saturation
     vec4 uWind;         // direction x, z, strength
     vec4 uShadowParams; // on, texel size in metres, strength, distance
-    vec4 uShadowMap;    // 1 / size, filter taps
+    vec4 uShadowMap;    // 1 / size
     vec4 uSkyTop;
     vec4 uSkyHorizon;
     vec4 uSkyBottom;
@@ -30,13 +30,15 @@ layout(std140) uniform Frame {
     vec4 uCloudShade;
     vec4 uSunDir;       // towards the sun, w = 1 when there is one
     vec4 uSunColor;
-    vec4 uCover;        // ground cover: fade start, fade end, shadows on
+    vec4 uCover;        // ground cover: fade start, fade end
     vec4 uLightCount;
     vec4 uLightVec[8];   // xyz direction or position, w = 0 directional, 1 point
     vec4 uLightColor[8]; // rgb, a = range
 };
 const float kTau = 6.2831853;
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// Gamma 2 rather than 2.2: a square and a square root cost far less than pow on software
+// rasterisers, and the difference hides in the grade.
+vec3 toLinear(vec3 c) { return c * c; }
 
 // Wind on tall things: the top moves, the base stays; `height` is metres over the origin.
 vec3 windSway(vec3 world, vec3 origin, vec4 sway) {
@@ -73,11 +75,11 @@ vec3 applyFog(vec3 c, vec3 world) { return mix(uFogColor.rgb, c, fogFactor(lengt
 vec3 toScreen(vec3 c, bool shoulder) {
     vec3 x = c * uGrade.x;
     if (shoulder) {
-        const float k = 0.62;
-        vec3 over = max(x - k, 0.0);
-        x = min(x, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+        const float k = 0.7;
+        vec3 t = max(x - k, 0.0) / (1.0 - k);
+        x = min(x, vec3(k)) + (1.0 - k) * t / (1.0 + t);
     }
-    vec3 s = pow(clamp(x, 0.0, 1.0), vec3(1.0 / 2.2));
+    vec3 s = sqrt(clamp(x, 0.0, 1.0));
     float w = uGrade.y;
     s *= vec3(1.0 + 0.05 * w, 1.0 + 0.012 * w, 1.0 - 0.07 * w);
     s += (1.0 - s) * (1.0 - s) * vec3(0.018, 0.012, 0.03) * abs(w);
@@ -91,6 +93,13 @@ float groundPatches(vec2 xz) {
     float mid = texture(uNoise, xz / 31.0 + vec2(0.37, 0.61)).g;
     return clamp(broad * 0.65 + mid * 0.35, 0.0, 1.0);
 }
+// Features of the quality level are compiled in or left out (SHADOW_TAPS 0, 4 or 8; DETAIL):
+// software rasterisers run both sides of a branch, even one that no pixel takes.
+#ifdef DETAIL
+bool detailed() { return true; }
+#else
+bool detailed() { return false; }
+#endif
 
 const vec2 kTaps8[8] = vec2[](vec2(-0.94, -0.4), vec2(0.95, -0.77), vec2(-0.09, -0.93), vec2(0.34, 0.29),
                               vec2(-0.92, 0.46), vec2(0.54, 0.92), vec2(-0.38, 0.83), vec2(0.82, 0.14));
@@ -98,27 +107,30 @@ const vec2 kTaps8[8] = vec2[](vec2(-0.94, -0.4), vec2(0.95, -0.77), vec2(-0.09, 
 // Share of the sun reaching a point (1 = lit), filtered over a few texels and fading out at the
 // shadow distance.
 float sunShadow(vec3 world, vec3 n, float ndl) {
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     if (uShadowParams.x < 0.5) return 1.0;
     float dist = length(uEye.xyz - world);
     float fade = clamp((uShadowParams.w - dist) / (uShadowParams.w * 0.2), 0.0, 1.0);
-    if (fade <= 0.0) return 1.0;
     // Looked up a little off the surface, further where the light grazes it: no acne.
     vec3 p = world + n * (uShadowParams.y * (1.2 + 2.0 * (1.0 - clamp(ndl, 0.0, 1.0))));
     vec3 c = (uShadowVP * vec4(p, 1.0)).xyz * 0.5 + 0.5;
-    if (any(greaterThan(abs(c.xy - 0.5), vec2(0.5))) || c.z > 1.0) return 1.0;
     float t = uShadowMap.x;
-    int taps = int(uShadowMap.y);
+#if SHADOW_TAPS <= 4
+    float lit = texture(uShadowTex, c + vec3(-0.7, -0.7, 0.0) * t) + texture(uShadowTex, c + vec3(0.7, -0.7, 0.0) * t) +
+                texture(uShadowTex, c + vec3(-0.7, 0.7, 0.0) * t) + texture(uShadowTex, c + vec3(0.7, 0.7, 0.0) * t);
+    lit *= 0.25;
+#else
     float lit = 0.0;
-    if (taps <= 1) lit = texture(uShadowTex, c);
-    else if (taps <= 4) {
-        lit = texture(uShadowTex, c + vec3(-0.7, -0.7, 0.0) * t) + texture(uShadowTex, c + vec3(0.7, -0.7, 0.0) * t) +
-              texture(uShadowTex, c + vec3(-0.7, 0.7, 0.0) * t) + texture(uShadowTex, c + vec3(0.7, 0.7, 0.0) * t);
-        lit *= 0.25;
-    } else {
-        for (int i = 0; i < 8; ++i) lit += texture(uShadowTex, c + vec3(kTaps8[i] * 1.6 * t, 0.0));
-        lit *= 0.125;
-    }
+    for (int i = 0; i < 8; ++i) lit += texture(uShadowTex, c + vec3(kTaps8[i] * 1.6 * t, 0.0));
+    lit *= 0.125;
+#endif
+    // Outside the map (or beyond its far side) counts as lit.
+    vec2 outside = step(vec2(0.5), abs(c.xy - 0.5));
+    fade *= (1.0 - max(outside.x, outside.y)) * step(c.z, 1.0);
     return 1.0 - (1.0 - lit) * uShadowParams.z * fade;
+#endif
 }
 
 vec3 hemisphere(vec3 n) {
@@ -126,13 +138,32 @@ vec3 hemisphere(vec3 n) {
 }
 
 // Light reaching a surface: hemisphere ambient (times the baked occlusion), the sun with its
-// shadow, point lights, a sheen of the sun for glossy surfaces and a rim around animals.
+// shadow, point lights, a sheen of the sun for glossy surfaces and a rim around animals. The
+// sun (light 0 when directional) is worked out apart from the loop: straight code is much
+// cheaper than a loop of branches on software rasterisers.
 vec3 shade(vec3 albedo, vec3 n, vec3 world, float ao, float gloss, float rim) {
     vec3 v = normalize(uEye.xyz - world);
     vec3 diffuse = hemisphere(n) * ao;
     vec3 spec = vec3(0.0);
     int count = int(uLightCount.x);
-    for (int i = 0; i < count; ++i) {
+    int first = 0;
+    if (uSunDir.w > 0.0) {
+        first = 1;
+        vec3 l = uSunDir.xyz;
+        float ndl = dot(n, l);
+        float sh = sunShadow(world, n, ndl);
+        float wrap = clamp((ndl + 0.2) / 1.2, 0.0, 1.0);
+        diffuse += uSunColor.rgb * (wrap * sh * (0.75 + 0.25 * ao));
+        if (gloss > 0.0 && detailed()) {
+            vec3 h = normalize(l + v);
+            float e = max(dot(n, h), 0.0);
+            // A power of about 8..90 by squaring: sharper with more gloss.
+            float e2 = e * e, e4 = e2 * e2, e8 = e4 * e4, e16 = e8 * e8, e32 = e16 * e16;
+            float lobe = mix(e8, e32 * e32, gloss);
+            spec += uSunColor.rgb * (lobe * gloss * 0.35 * sh * step(0.0, ndl));
+        }
+    }
+    for (int i = first; i < count; ++i) {
         vec3 l;
         float att = 1.0;
         if (uLightVec[i].w < 0.5) l = -uLightVec[i].xyz;
@@ -143,19 +174,13 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, float ao, float gloss, float rim) {
             float r = clamp(1.0 - dist / max(uLightColor[i].a, 1e-3), 0.0, 1.0);
             att = r * r;
         }
-        float ndl = dot(n, l);
-        float sh = i == 0 ? sunShadow(world, n, ndl) : 1.0;
-        float wrap = clamp((ndl + 0.2) / 1.2, 0.0, 1.0);
-        diffuse += uLightColor[i].rgb * (wrap * att * sh * (0.75 + 0.25 * ao));
-        if (gloss > 0.0 && ndl > 0.0) {
-            vec3 h = normalize(l + v);
-            spec += uLightColor[i].rgb * (pow(max(dot(n, h), 0.0), mix(6.0, 90.0, gloss)) * gloss * 0.35 * att * sh);
-        }
+        float wrap = clamp((dot(n, l) + 0.2) / 1.2, 0.0, 1.0);
+        diffuse += uLightColor[i].rgb * (wrap * att);
     }
     vec3 c = albedo * diffuse + spec;
     if (rim > 0.0) {
-        float f = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
-        c += (uAmbSky.rgb * 0.5 + uSunColor.rgb * 0.35) * (f * rim * ao);
+        float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+        c += (uAmbSky.rgb * 0.5 + uSunColor.rgb * 0.35) * (f * f * f * rim * ao);
     }
     return c;
 }
@@ -165,14 +190,18 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, float ao, float gloss, float rim) {
 // stars and the moon. Water reflects the same sky.
 const char* const kSky = R"(
 float starHash(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
-vec3 skyColor(vec3 dir, bool detail) {
+vec3 skyColor(vec3 dir, bool detail, bool clouds) {
     float y = dir.y;
-    vec3 c = y > 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, pow(y, 0.5)) : mix(uSkyHorizon.rgb, uSkyBottom.rgb, pow(-y, 0.35));
+    vec3 c = y > 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, sqrt(y)) : mix(uSkyHorizon.rgb, uSkyBottom.rgb, sqrt(sqrt(-y)));
     float night = uSkyParams.y;
     float cs = max(dot(dir, uSunDir.xyz), 0.0) * uSunDir.w;
     vec3 sun = uSunColor.rgb / max(max(uSunColor.r, max(uSunColor.g, uSunColor.b)), 1e-3);
-    c += sun * (pow(cs, 5.0) * 0.16 + pow(cs, 48.0) * 0.3) * (1.0 - 0.75 * night) * (0.5 + 0.5 * uSkyTop.a);
-    if (night > 0.0 && y > 0.0) {
+    // Powers by multiplication: pow is dear on software rasterisers and the sky covers a lot.
+    float cs2 = cs * cs, cs4 = cs2 * cs2, cs6 = cs4 * cs2, cs12 = cs6 * cs6, cs48 = cs12 * cs12;
+    cs48 *= cs48;
+    c += sun * (cs4 * cs * 0.16 + cs48 * 0.3) * (1.0 - 0.75 * night) * (0.5 + 0.5 * uSkyTop.a);
+#ifdef NIGHT
+    if (y > 0.0) {
         vec3 q = dir * 140.0;
         vec3 cell = floor(q);
         float h = starHash(cell);
@@ -182,10 +211,11 @@ vec3 skyColor(vec3 dir, bool detail) {
         star *= 0.75 + 0.25 * sin(uEye.w * kTau * 0.5 + h * 80.0);
         c += vec3(0.9, 0.93, 1.0) * star * night * smoothstep(0.0, 0.25, y);
     }
+#endif
     float size = uSkyParams.z;
     float disc = smoothstep(1.0 - 0.00012 * size * (1.0 + 14.0 * night), 1.0 - 0.00005 * size * (1.0 + 14.0 * night), cs);
     vec3 discColor = night > 0.5 ? vec3(0.95, 0.93, 0.85) : sun * 6.0;
-    if (y > 0.0 && uSkyParams.x > 0.0) {
+    if (clouds && y > 0.0 && uSkyParams.x > 0.0) {
         vec2 p = dir.xz / (y + 0.1);
         vec2 uv = p * 0.16;
         float n = texture(uNoise, uv + uCloudDrift.xy).r * 0.65 + texture(uNoise, uv * 3.0 + uCloudDrift.zw).g * 0.35;
@@ -195,7 +225,7 @@ vec3 skyColor(vec3 dir, bool detail) {
         float thick = smoothstep(1.0 - cover + 0.1, 1.0 - cover + 0.55, n);
         vec3 cloud = mix(uCloudColor.rgb, uCloudShade.rgb, thick);
         // Thin edges near the sun glow with it.
-        cloud += sun * pow(cs, 6.0) * (1.0 - thick) * 0.5 * (1.0 - night);
+        cloud += sun * cs6 * (1.0 - thick) * 0.5 * (1.0 - night);
         c += discColor * disc * (1.0 - dens);
         c = mix(c, cloud, dens * 0.92);
     } else {
@@ -205,10 +235,12 @@ vec3 skyColor(vec3 dir, bool detail) {
 }
 // Sky and fog meet at the horizon: near it the sky fades into the fog colour, and below it
 // (ground beyond the far edge) it is fog.
-vec3 skyWithHaze(vec3 dir, bool detail) {
-    vec3 c = skyColor(dir, detail);
+vec3 skyWithHaze(vec3 dir, bool detail, bool clouds) {
+    vec3 c = skyColor(dir, detail, clouds);
     if (uFogParams.w > 0.0) {
-        c = mix(c, uFogColor.rgb, uFogParams.w * pow(1.0 - clamp(dir.y, 0.0, 1.0), 10.0));
+        float h = 1.0 - clamp(dir.y, 0.0, 1.0), h2 = h * h, h8 = h2 * h2;
+        h8 *= h8;
+        c = mix(c, uFogColor.rgb, uFogParams.w * h8 * h2);
         if (dir.y < 0.0) c = uFogColor.rgb;
     }
     return c;
@@ -292,17 +324,20 @@ void main() {
         float k = waves[i].z;
         g += waves[i].xy * (cos(dot(waves[i].xy, p) * k + t * kTau * (0.3 + 0.13 * float(i))) * 0.01 * k / (1.0 + float(i)));
     }
+#ifdef DETAIL
     vec2 uv1 = p * 0.11 + vec2(t * 0.013, t * 0.007);
     vec2 uv2 = p * 0.19 - vec2(t * 0.009, t * 0.015);
     const float e = 1.0 / 256.0;
     float n1 = texture(uNoise, uv1).b, n2 = texture(uNoise, uv2).b;
     g += vec2(texture(uNoise, uv1 + vec2(e, 0.0)).b - n1, texture(uNoise, uv1 + vec2(0.0, e)).b - n1) * 2.5;
     g += vec2(texture(uNoise, uv2 + vec2(e, 0.0)).b - n2, texture(uNoise, uv2 + vec2(0.0, e)).b - n2) * 2.0;
+#endif
     vec3 n = normalize(vec3(-g.x, 1.0, -g.y));
     vec3 v = normalize(uEye.xyz - vWorld);
     vec3 r = reflect(-v, n);
     r.y = max(r.y, 0.02);
-    vec3 refl = skyWithHaze(normalize(r), false);
+    // The cheapest level mirrors the sky's colours without its clouds.
+    vec3 refl = skyWithHaze(normalize(r), false, detailed());
     float nv = max(dot(n, v), 0.0);
     float fres = clamp(0.06 + 0.94 * pow(1.0 - nv, 4.0), 0.0, 1.0) * uWater.z;
     float ndl = uSunDir.w > 0.0 ? max(dot(vec3(0.0, 1.0, 0.0), uSunDir.xyz), 0.0) : 0.0;
@@ -320,12 +355,15 @@ void main() {
 void main() {
     vec4 tex = texture(uTex, surfaceUv(uSurface.y));
     vec4 tint = uColor;
+#ifdef DETAIL
     if (uSurface2.y > 0.0) {
-        // Soft patches between the two colours and a finer mottle break up the tiling.
+        // Soft patches between the two colours and a finer mottle break up the tiling (not at
+        // the cheapest level: two more lookups a pixel cost it a sixth of its frame).
         float patchy = clamp(groundPatches(vWorld.xz) * 1.3 - 0.3, 0.0, 1.0);
         float mottle = 0.92 + 0.16 * texture(uNoise, vWorld.xz / 6.0).b;
         tint.rgb = mix(uColor.rgb, uVariationColor.rgb, patchy * uSurface2.y) * mottle;
     }
+#endif
     vec4 base = tint * tex;
 #ifdef TERRAIN
     // The other layers keep their own colours; the splat map paints them over the base.
@@ -334,7 +372,9 @@ void main() {
     base.rgb = mix(base.rgb, texture(uLayer2, vWorld.xz * uLayerTiling.y).rgb, splat.g);
     base.rgb = mix(base.rgb, texture(uLayer3, vWorld.xz * uLayerTiling.z).rgb, splat.b);
 #endif
-    if (uSurface2.x > 0.0 && base.a < uSurface2.x) discard;
+#ifdef CUTOUT
+    if (base.a < uSurface2.x) discard;
+#endif
     vec3 albedo = toLinear(base.rgb * vColor.rgb);
 #ifdef UNLIT
     vec3 c = albedo * uSurface2.w;
@@ -346,7 +386,10 @@ void main() {
     vec3 c = shade(albedo, n, vWorld, vColor.a, uSurface.z, uSurface.w);
     c = mix(c, albedo, clamp(uSurface2.z, 0.0, 1.0));
     c *= uSurface2.w;
-    fragColor = vec4(toScreen(applyFog(c, vWorld), true), uSurface2.x > 0.0 ? 1.0 : base.a);
+#ifdef CUTOUT
+    base.a = 1.0;
+#endif
+    fragColor = vec4(toScreen(applyFog(c, vWorld), true), base.a);
 #endif
 }
 #endif
@@ -360,7 +403,9 @@ uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec4 uSurface2;
 void main() {
-    if (uSurface2.x > 0.0 && (uColor.a * texture(uTex, vUv).a) < uSurface2.x) discard;
+#ifdef CUTOUT
+    if ((uColor.a * texture(uTex, vUv).a) < uSurface2.x) discard;
+#endif
 }
 )";
 
@@ -369,7 +414,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    gl_Position = vec4(p, 0.99999, 1.0);
 }
 )";
 
@@ -377,11 +422,10 @@ const char* const kSkyFs = R"(
 in vec2 vNdc;
 out vec4 fragColor;
 uniform mat4 uInvViewProj;
-uniform int uDetail;
 void main() {
     vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w - uEye.xyz);
-    fragColor = vec4(toScreen(skyWithHaze(dir, uDetail == 1), true), 1.0);
+    fragColor = vec4(toScreen(skyWithHaze(dir, detailed(), true), true), 1.0);
 }
 )";
 
@@ -398,10 +442,11 @@ layout(location = 10) in vec4 iTint;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vAlbedo; // linear, a = occlusion
+uniform float uPatchScale;
 void main() {
     float d = length(iPlacement.xyz - uEye.xyz);
     float fade = smoothstep(uCover.y, uCover.x, d);
-    float s = iPlacement.w * fade;
+    float s = iPlacement.w * fade * uPatchScale;
     vec3 p = aPos * s;
     p = vec3(iTurn.x * p.x - iTurn.y * p.z, p.y, iTurn.y * p.x + iTurn.x * p.z);
     vec3 n = vec3(iTurn.x * aNormal.x - iTurn.y * aNormal.z, aNormal.y, iTurn.y * aNormal.x + iTurn.x * aNormal.z);
@@ -427,7 +472,11 @@ void main() {
     vec3 light = hemisphere(n) * vAlbedo.a;
     if (uSunDir.w > 0.0) {
         float ndl = dot(n, uSunDir.xyz);
-        float sh = uCover.z > 0.5 ? sunShadow(vWorld, n, ndl) : 1.0;
+#ifdef COVER_SHADOWS
+        float sh = sunShadow(vWorld, n, ndl);
+#else
+        float sh = 1.0;
+#endif
         light += uLightColor[0].rgb * (clamp((ndl + 0.3) / 1.3, 0.0, 1.0) * sh * (0.7 + 0.3 * vAlbedo.a));
     }
     fragColor = vec4(toScreen(applyFog(vAlbedo.rgb * light, vWorld), true), 1.0);

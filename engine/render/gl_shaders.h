@@ -10,7 +10,7 @@ extern const char* const kFrame;
 extern const char* const kLighting;
 extern const char* const kSky;
 // Meshes: one vertex program (also drawn into the shadow map), fragment variants by define:
-// LIT, UNLIT, WATER, TERRAIN.
+// LIT, UNLIT, WATER, TERRAIN, and CUTOUT (with LIT or DEPTH) for surfaces with holes.
 extern const char* const kMeshVs;
 extern const char* const kMeshFs;
 extern const char* const kDepthFs;

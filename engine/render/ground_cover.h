@@ -65,8 +65,8 @@ public:
     int groundLayers = 0;
     float baseHeight = 0;
     // Tufts are tinted between these by the same soft patches as a varied ground material.
-    Color grassColor{0.38f, 0.58f, 0.2f, 1};
-    Color dryGrassColor{0.6f, 0.6f, 0.26f, 1};
+    Color grassColor{0.34f, 0.54f, 0.18f, 1};
+    Color dryGrassColor{0.52f, 0.54f, 0.22f, 1};
     std::vector<Color> flowerColors{{1, 1, 1, 1}, {1, 0.84f, 0.22f, 1}, {0.72f, 0.5f, 0.95f, 1},
                                     {1, 0.5f, 0.58f, 1}};
 

@@ -37,7 +37,11 @@ Color Material::GetColor(const std::string& key, Color fallback) const {
 }
 
 void Material::SetTexture(const std::string& key, std::shared_ptr<Texture> value) {
-    if (value) value->repeat = value->mipmaps = true;
+    // Layers tile; a splat map spans its mesh once and must not wrap at the edges.
+    if (value) {
+        value->mipmaps = true;
+        value->repeat = key != "_SplatMap";
+    }
     m_textures[key] = std::move(value);
 }
 

@@ -4,17 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/hash.h"
+
 namespace engine {
 
 namespace {
 
 uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
+    return engine::Hash32(x);
 }
 
 // Value noise on a lattice of `cells` per side that wraps, smooth (quintic) between points.

@@ -19,6 +19,8 @@ struct QualityLevel {
     float groundCoverDensity = 0;
     float groundCoverDistance = 0;
     int anisotropy = 1; // texture filtering of surfaces seen at a grazing angle
+    // Fine surface detail: the sun's sheen, the ground's mottle, finer clouds, smooth mipmaps.
+    bool detail = false;
 };
 
 // The levels "low", "medium" and "high" (in that order) and the one in use.

@@ -21,6 +21,11 @@ namespace engine {
 
 namespace {
 
+// Ground cover patches nearer than this draw every tuft; further ones thin out with the square
+// of the distance, down to a share.
+constexpr float kCoverFullDetail = 10;
+constexpr float kCoverFarShare = 0.4f;
+
 // A soft dark disc: the round shadow under props and animals.
 const Material& ShadowMaterial() {
     static const std::shared_ptr<Material> m = [] {
@@ -157,11 +162,17 @@ CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>
                     const CoverBatch& b = patch[k];
                     if (b.instances.empty()) continue;
                     Vector3 d = b.centre - v.eye;
-                    if (glm::length(d) - b.radius > v.coverDistance) continue;
+                    float dist = glm::length(d) - b.radius;
+                    if (dist > v.coverDistance) continue;
                     if (!visible(b.centre, b.radius, gc->gameObject()->layer())) continue;
-                    auto n = static_cast<uint32_t>(std::ceil(static_cast<float>(b.instances.size()) * q.groundCoverDensity));
+                    // Far patches draw fewer, larger tufts: the same ground covered, fewer triangles.
+                    float near = kCoverFullDetail / std::max(dist, kCoverFullDetail);
+                    float share = std::max(kCoverFarShare, near * near);
+                    auto n = static_cast<uint32_t>(
+                        std::ceil(static_cast<float>(b.instances.size()) * q.groundCoverDensity * share));
                     v.cover.push_back({GroundCover::KindMesh(static_cast<CoverKind>(k)).get(), &b,
-                                       std::min<uint32_t>(n, static_cast<uint32_t>(b.instances.size()))});
+                                       std::min<uint32_t>(n, static_cast<uint32_t>(b.instances.size())),
+                                       1.0f / std::sqrt(share)});
                 }
         }
     }
@@ -208,13 +219,16 @@ void RenderSystem::Render() {
     UpdateSkins();
     m_backend->SetJointPalette(m_palette);
     auto lights = CollectLights();
-    size_t draws = 0;
+    size_t draws = 0, cover = 0;
     for (Camera* cam : Camera::allCameras()) {
         CameraView view = Prepare(*cam, lights);
         draws += view.opaque.size() + view.transparent.size();
+        for (const CoverDraw& c : view.cover)
+            cover += c.count;
         m_backend->DrawView(view, lights);
     }
     m_lastDraws = draws;
+    m_lastCover = cover;
 }
 
 void RenderSystem::AfterGUI() {

@@ -42,6 +42,7 @@ struct CoverDraw {
     const Mesh* mesh = nullptr;
     const CoverBatch* batch = nullptr;
     uint32_t count = 0; // the first `count` instances (the quality level thins the cover)
+    float scale = 1;    // instances grow where a patch is thinned with distance
 };
 
 // Everything one camera draws, prepared by the engine for a backend.
@@ -111,6 +112,8 @@ public:
     // Lights of the scene, brightest directional first.
     std::vector<LightData> CollectLights() const;
     size_t lastDrawCount() const { return m_lastDraws; }
+    // Ground cover instances drawn last frame.
+    size_t lastCoverCount() const { return m_lastCover; }
     // Poses every skinned mesh and fills the joint palette (Render does this once per frame).
     void UpdateSkins();
     const std::vector<Vector4>& jointPalette() const { return m_palette; }
@@ -118,7 +121,7 @@ public:
 private:
     std::unique_ptr<RenderBackend> m_backend;
     std::unique_ptr<Window> m_window;
-    size_t m_lastDraws = 0;
+    size_t m_lastDraws = 0, m_lastCover = 0;
     bool m_frameOpen = false;
     bool m_warmUp = false;
     bool m_presented = false;

@@ -25,6 +25,7 @@ class Runtime;
 //   scene NAME                            ask for a scene load
 //   expect REGEX [within SECONDS]         a log line since the previous expect matches REGEX
 //   screenshot FILE                       save the frame as a PNG (needs a renderer)
+//   quality NAME                          switch the rendering quality level (low, medium, high)
 //   quit                                  end the session successfully
 class ScriptDriver {
 public:

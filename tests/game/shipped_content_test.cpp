@@ -109,6 +109,15 @@ TEST_F(ShippedContent, EveryFileUnderContentLoads) {
             // Read with its model; mistakes in it are error lines.
             EXPECT_NE(Model::Load(rel.substr(0, rel.size() - std::string(".clips.json").size()) + ".glb"), nullptr)
                 << "clip settings without their model";
+        } else if (file.filename() == "SOURCES.md") {
+            // Where the pictures beside it come from: every picture there is listed.
+            auto text = Storage::ReadFile(file);
+            ASSERT_TRUE(text);
+            for (auto& p : fs::directory_iterator(file.parent_path())) {
+                if (p.path().extension() != ".png") continue;
+                EXPECT_NE(text->find("| " + p.path().filename().string() + " |"), std::string::npos)
+                    << p.path().filename() << " has no recorded source";
+            }
         } else {
             ADD_FAILURE() << "no loader reads this kind of file; teach this test the new kind";
         }

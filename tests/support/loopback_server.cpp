@@ -18,7 +18,6 @@ namespace stallora_test {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr auto kFaultLimit = std::chrono::seconds(4);
 
 // A PNG header that claims 20000 x 10000 pixels (and nothing behind it).
 std::string HugePngHeader() {
@@ -51,6 +50,7 @@ struct LoopbackServer::Impl {
         inFault += d;
     }
     std::atomic<bool> released{false};
+    std::atomic<std::chrono::milliseconds::rep> faultLimitMs{4000};
     // Routes by path; setting one again replaces it.
     std::map<std::string, std::function<void(const httplib::Request&, httplib::Response&)>> routes;
     void Route(const std::string& path, std::function<void(const httplib::Request&, httplib::Response&)> fn) {
@@ -63,7 +63,7 @@ struct LoopbackServer::Impl {
         hits[path]++;
     }
     // Runs while the fault lasts: until released, the limit, or the client went away.
-    bool Lasting(Clock::time_point start) const { return !released && Clock::now() - start < kFaultLimit; }
+    bool Lasting(Clock::time_point start) const { return !released && Clock::now() - start < std::chrono::milliseconds(faultLimitMs.load()); }
 };
 
 LoopbackServer::LoopbackServer() : m(std::make_unique<Impl>()) {
@@ -181,6 +181,7 @@ int LoopbackServer::inFault(const std::string& path) const {
     return it == m->inFaultAt.end() ? 0 : it->second;
 }
 void LoopbackServer::Release() { m->released = true; }
+void LoopbackServer::SetFaultLimit(std::chrono::milliseconds limit) { m->faultLimitMs = limit.count(); }
 
 struct GarbageServer::Impl {
     int fd = -1;

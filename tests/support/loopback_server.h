@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -14,9 +15,9 @@ void ShortWebTimeouts();
 class LoopbackServer {
 public:
     enum class Fault {
-        stall,        // holds the request without answering until released (or 4 s)
+        stall,        // holds the request without answering until released (or the fault limit)
         drop,         // promises a long body, sends a little, closes the connection
-        trickle,      // sends one byte every 200 ms until released (or 4 s)
+        trickle,      // sends one byte every 200 ms until released (or the fault limit)
         oversize,     // streams megabytes without end
         redirectLoop, // redirects to itself
         redirectFile, // redirects to a file:// address
@@ -42,6 +43,8 @@ public:
     int inFault(const std::string& path) const;
     // Lets stalled and trickling handlers end.
     void Release();
+    // How long a fault lasts at most (4 s unless set).
+    void SetFaultLimit(std::chrono::milliseconds limit);
 
 private:
     struct Impl;

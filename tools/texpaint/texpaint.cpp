@@ -1,21 +1,16 @@
-// The texture painter: paints the tiling surface pictures of the scenery (grass, dirt, sand,
-// wood, planks, shingles, stone, bark, leaves, plaster, straw) from seeded noise, strokes and
-// cells, and writes them as PNG files with a list of their sources. Every picture tiles in both
-// directions and a second run writes the same bytes.
-//
-//     stallora_texpaint [OUTPUT_DIR]     (default: content/textures/surfaces)
+#include "tools/texpaint/texpaint.h"
+
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/core/hash.h"
 
 namespace {
 
@@ -38,12 +33,7 @@ float Smooth(float a, float b, float x) {
 }
 
 uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
+    return engine::Hash32(x);
 }
 uint32_t Hash2(int x, int y, uint32_t seed) {
     return Hash(static_cast<uint32_t>(x) * 0x8da6b343U ^ static_cast<uint32_t>(y) * 0xd8163841U ^ seed * 0xcb1ab31fU);
@@ -185,13 +175,18 @@ struct Canvas {
                 Blend(px, py, k, cover);
             }
     }
-    bool Write(const std::filesystem::path& file) const {
+    std::string Png() const {
         int n = alpha ? 4 : 3;
-        std::vector<uint8_t> out(size_t(w) * h * n);
+        std::vector<uint8_t> rows(size_t(w) * h * n);
         for (size_t i = 0; i < size_t(w) * h; ++i)
             for (int c = 0; c < n; ++c)
-                out[i * n + c] = static_cast<uint8_t>(Clamp01(px[i * 4 + c]) * 255.0f + 0.5f);
-        return stbi_write_png(file.string().c_str(), w, h, n, out.data(), w * n) != 0;
+                rows[i * n + c] = static_cast<uint8_t>(Clamp01(px[i * 4 + c]) * 255.0f + 0.5f);
+        std::string out;
+        auto append = [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+        };
+        if (!stbi_write_png_to_func(append, &out, w, h, n, rows.data(), w * n)) out.clear();
+        return out;
     }
 };
 
@@ -457,6 +452,20 @@ Canvas Straw() {
     return c;
 }
 
+// A sample splat map for the terrain material: red a winding dirt path across the meadow, green
+// a patch of arena sand, blue a few stony spots; soft edges.
+Canvas SplatSample() {
+    Canvas c(128, 128, false);
+    c.Fill([&](float u, float v) {
+        float pathCentre = 0.5f + 0.18f * std::sin(u * 2 * kPi) + (Fbm(u, v, 2, 2, 3, 161) - 0.5f) * 0.1f;
+        float path = Smooth(0.07f, 0.03f, std::abs(v - pathCentre));
+        float sand = Smooth(0.2f, 0.14f, std::hypot(u - 0.75f, v - 0.22f));
+        float stones = Smooth(0.7f, 0.78f, Fbm(u, v, 6, 6, 2, 163)) * (1 - path) * (1 - sand);
+        return Rgb{path, sand, stones};
+    });
+    return c;
+}
+
 struct Entry {
     const char* file;
     const char* what;
@@ -465,9 +474,9 @@ struct Entry {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    std::filesystem::path out = argc > 1 ? argv[1] : "content/textures/surfaces";
-    std::filesystem::create_directories(out);
+namespace texpaint {
+
+std::vector<Painted> PaintAll() {
     const Entry entries[] = {
         {"grass.png", "meadow grass: soil and blade strokes, drier patches", Grass},
         {"dirt.png", "path dirt: brown noise with pebbles", Dirt},
@@ -481,23 +490,27 @@ int main(int argc, char** argv) {
         {"leaf_card.png", "a round cluster of leaves with alpha, for cut-out cards", [] { return Leaves(true); }},
         {"plaster.png", "off-white rough wall plaster with faint stains", Plaster},
         {"straw.png", "straw and hay: criss-cross stalks", Straw},
+        {"splat_sample.png", "a sample splat map for the terrain material (red path, green sand, blue stones)",
+         SplatSample},
     };
-    std::string sources =
+    std::vector<Painted> out;
+    for (const Entry& e : entries) {
+        Canvas c = e.paint();
+        out.push_back({e.file, e.what, c.w, c.h, c.Png()});
+    }
+    return out;
+}
+
+std::string SourcesText(const std::vector<Painted>& pictures) {
+    std::string s =
         "# Surface textures\n\n"
         "Painted by `tools/texpaint` (stallora_texpaint) from seeded noise, strokes and cells; no outside\n"
         "sources. Run `build/tools/stallora_texpaint content/textures/surfaces` to paint them again (the\n"
         "same bytes every time). Every picture tiles in both directions.\n\n"
         "| File | Size | Contents |\n| --- | --- | --- |\n";
-    for (const Entry& e : entries) {
-        Canvas c = e.paint();
-        if (!c.Write(out / e.file)) {
-            std::fprintf(stderr, "cannot write %s\n", (out / e.file).string().c_str());
-            return 1;
-        }
-        sources += std::string("| ") + e.file + " | " + std::to_string(c.w) + " x " + std::to_string(c.h) + " | " +
-                   e.what + " |\n";
-        std::printf("%s\n", (out / e.file).string().c_str());
-    }
-    std::ofstream(out / "SOURCES.md", std::ios::binary) << sources;
-    return 0;
+    for (const Painted& p : pictures)
+        s += "| " + p.file + " | " + std::to_string(p.width) + " x " + std::to_string(p.height) + " | " + p.what + " |\n";
+    return s;
 }
+
+} // namespace texpaint

@@ -59,7 +59,9 @@ TEST_F(MainCameraTest, OneCameraInTheMainSceneServesEveryScene) {
     EXPECT_EQ(CameraControl::GetInstance(), cc) << "the same camera, not a new one";
     EXPECT_EQ(world().FindObjectsOfType<Camera>().size(), 1u);
     EXPECT_TRUE(cc->IsInOverview());
-    EXPECT_TRUE(Near(rig->transform().position(), {0, 14, -22}));
+    CameraTarget* farmStart = Target("Camera Start");
+    ASSERT_NE(farmStart, nullptr);
+    EXPECT_TRUE(Near(rig->transform().position(), farmStart->transform().position()));
     ASSERT_NE(CameraMove::GetInstance()->cameraArea, nullptr);
     EXPECT_EQ(CameraMove::GetInstance()->cameraArea->gameObject()->name, "Camera Area");
     EXPECT_TRUE(errorLines().empty());

@@ -125,14 +125,22 @@ TEST_F(NewsSystemTest, NoServerFaultHoldsAFrameOrChangesTheFeed) {
         }
         ++n;
         Again();
+        // A lasting fault must outlast the main menu's first load (seconds under the sanitizers on
+        // a busy machine), or it is over before the frames it should not hold are run.
+        server.SetFaultLimit(std::chrono::seconds(c.lasting ? 14 : 4));
+        engine::Web::defaults().lowSpeedTime = c.lasting ? 12.0f : 1.0f;
+        engine::Web::defaults().totalTimeout = c.lasting ? 12.5f : 1.5f;
         fs::remove_all(engine::Storage::CacheDir("news"));
         UseServers(server.url(list), "");
         Boot();
         if (!c.onList) NewsSystem::Activate(true);
         if (c.lasting) {
             ASSERT_TRUE(RunUntil([&] { return server.inFault(faulty) > 0; }, 500));
-            Frames(30);
-            EXPECT_GT(server.inFault(faulty), 0) << "a frame waited for the server";
+            // Frames go on while the server holds its answer back; a held frame would see the
+            // whole fault pass in one.
+            int during = 0;
+            for (; server.inFault(faulty) > 0 && during < 2000; ++during) Frames(1);
+            EXPECT_GE(during, 3) << "a frame waited for the server";
         }
         ASSERT_TRUE(RunUntil([&] { return NewsSystem::IsReady() && (c.onList || server.hits(pic) > 0); }));
         if (c.onList) {
