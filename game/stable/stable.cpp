@@ -308,8 +308,15 @@ void Stable::Update() {
         if (engine::Input::GetKey(engine::KeyCode::Left)) keys -= 1;
         if (keys != 0) Pan(keys * m_KeyPanSpeed * engine::Time::deltaTime);
     }
+    // The rubbing that won a game is no swipe to the next box: swiping waits for the finger.
+    if (state == StableState::AtBox && !SwipeBehaviorZoomTo::isEnabled && SwipeAllowed())
+        SwipeBehaviorZoomTo::isEnabled = true;
     UpdateCulling();
     UpdateIdleFidgets();
+}
+
+bool Stable::SwipeAllowed() const {
+    return engine::Time::time >= m_noSwipeUntil && !engine::Input::GetMouseButton(0);
 }
 
 void Stable::UpdateCulling() {
@@ -374,7 +381,7 @@ void Stable::EnterState(StableState s) {
         SetBoxCollidersEnabled(true);
         break;
     case StableState::AtBox: {
-        SwipeBehaviorZoomTo::isEnabled = true;
+        SwipeBehaviorZoomTo::isEnabled = SwipeAllowed();
         CameraTarget* target = cc ? cc->currentTarget.get() : nullptr;
         const int n = target ? BoxNumberOf(target->gameObject()->name) : -1;
         if (n < 0) break; // derived as None before it gets here
@@ -501,6 +508,8 @@ void Stable::StopStroking(bool ignoreFollowUp, bool goBack) {
         }
     }
     if (!strokeGame) return;
+    // Longer than a swipe lasts, so the last rub of the game is none.
+    m_noSwipeUntil = engine::Time::time + engine::Gestures::kSwipeMaxTime + 0.1;
     // All the game's answers are taken before it goes.
     const MinigameType next = strokeGame->currentVariation() ? strokeGame->currentVariation()->followUpType
                                                              : MinigameType::NONE;

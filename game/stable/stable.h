@@ -130,6 +130,7 @@ private:
     void UpdateIdleFidgets();
     void RefreshPaddockCount();
     void ShowHint(const std::string& locaId);
+    bool SwipeAllowed() const;
     engine::Routine FollowUp(MinigameType type);
 
     engine::GestureSubscription m_pan;
@@ -137,4 +138,5 @@ private:
     // The lamps' lights of each box: only the ones near the camera shine (a frame takes few).
     std::vector<std::vector<engine::Ref<engine::Light>>> m_boxLights;
     bool m_built = false;
+    double m_noSwipeUntil = 0;
 };
