@@ -74,14 +74,15 @@ void MinigameButton::Update() {
         Show(engine::Ref<engine::GameObject>(timeText->gameObject()), cooling);
         if (cooling) timeText->text = Clock(info->cooldownSeconds);
     }
+    const bool changed = look != m_look || !m_said;
     Show(lockObject, look == Look::Locked && v);
-    if (lockText && v && look == Look::Locked && look != m_look) {
+    if (lockText && v && look == Look::Locked && changed) {
         // The level whose experience first reaches the requirement.
         int level = XP::GetLevelFromXp(v->requiredXP);
         if (XP::GetXpForLevel(level) < v->requiredXP) ++level;
         lockText->text = LocaManager::GetString("MINIGAME_LOCKED_LEVEL") + " " + std::to_string(level);
     }
-    if (look != m_look || !m_said) {
+    if (changed) {
         m_said = true;
         engine::Log::Infof("care button {}: {}", MinigameTypeName(minigameType),
                            look == Look::Ready ? "ready" : look == Look::Locked ? "locked" : "resting");

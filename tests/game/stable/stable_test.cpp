@@ -23,6 +23,7 @@
 #include "game/menus/info_text_popup.h"
 #include "game/save/save_data.h"
 #include "game/save/save_game_slot.h"
+#include "game/save/xp.h"
 #include "game/stable/minigame_button.h"
 #include "game/stable/stable.h"
 #include "game/stable/stroke_minigame.h"
@@ -241,6 +242,9 @@ TEST_F(StableTest, ButtonsOpenWithExperienceAndRestAfterTheirGame) {
     Frames(1);
     EXPECT_EQ(button->look(), MinigameButton::Look::Locked);
     EXPECT_FALSE(ui->interactable);
+    // The padlock names the level that opens the action.
+    EXPECT_NE(button->lockText->text.find(std::to_string(XP::GetLevelFromXp(wash->requiredXP))), std::string::npos)
+        << button->lockText->text;
 
     save->m_xp = wash->requiredXP; // a level-up
     Frames(1);
