@@ -383,7 +383,13 @@ void main() {
     vec3 n = normalize(vNormal);
     // Double-sided: a face seen from behind is lit as its other side.
     if (dot(n, uEye.xyz - vWorld) < 0.0) n = -n;
-    vec3 c = shade(albedo, n, vWorld, vColor.a, uSurface.z, uSurface.w);
+    float ao = vColor.a;
+#ifdef TERRAIN
+    // The splat map's alpha is how occluded the ground is (creases, beside walls): finer than the
+    // mesh's vertices.
+    ao *= 1.0 - splat.a;
+#endif
+    vec3 c = shade(albedo, n, vWorld, ao, uSurface.z, uSurface.w);
     c = mix(c, albedo, clamp(uSurface2.z, 0.0, 1.0));
     c *= uSurface2.w;
 #ifdef CUTOUT

@@ -21,6 +21,7 @@ STALLORA_REFLECT(GroundCover) {
     t.Field("seed", &GroundCover::seed);
     t.Field("clearAreas", &GroundCover::clearAreas);
     t.Field("mask", &GroundCover::mask);
+    t.Field("maskArea", &GroundCover::maskArea);
     t.Field("groundLayers", &GroundCover::groundLayers);
     t.Field("baseHeight", &GroundCover::baseHeight);
     t.Field("grassColor", &GroundCover::grassColor);
@@ -180,11 +181,12 @@ const std::vector<std::array<CoverBatch, kCoverKinds>>& GroundCover::Patches() {
 }
 
 float GroundCover::MaskAt(float x, float z) const {
-    if (!mask || mask->width() == 0 || area.width <= 0 || area.height <= 0) return 0;
+    const Rect& m = maskArea.width > 0 && maskArea.height > 0 ? maskArea : area;
+    if (!mask || mask->width() == 0 || m.width <= 0 || m.height <= 0) return 0;
     // The mask's first row lies at the far (high z) edge, as a map seen from above.
-    int px = std::clamp(static_cast<int>((x - area.x) / area.width * static_cast<float>(mask->width())), 0,
+    int px = std::clamp(static_cast<int>((x - m.x) / m.width * static_cast<float>(mask->width())), 0,
                         mask->width() - 1);
-    int py = std::clamp(static_cast<int>((1 - (z - area.y) / area.height) * static_cast<float>(mask->height())), 0,
+    int py = std::clamp(static_cast<int>((1 - (z - m.y) / m.height) * static_cast<float>(mask->height())), 0,
                         mask->height() - 1);
     Color c = mask->GetPixel(px, py);
     return std::max({c.r, c.g, c.b});

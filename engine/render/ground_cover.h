@@ -57,9 +57,12 @@ public:
     int seed = 1;
     // No cover inside these rectangles (x, z, width, depth): paths, arenas, buildings.
     std::vector<Rect> clearAreas;
-    // Optional picture spread over `area`: the cover thins where its red, green or blue is
+    // Optional picture spread over `maskArea`: the cover thins where its red, green or blue is
     // strong, so a terrain's splat map keeps paths and sand bare.
     std::shared_ptr<Texture> mask;
+    // The ground the mask covers (a terrain's whole splat map usually spans more than the cover);
+    // zero width: `area`.
+    Rect maskArea{0, 0, 0, 0};
     // Colliders on these layers are the ground the cover stands on (the height found by a ray
     // from above); where none is hit, or with no layers, it stands at `baseHeight`.
     int groundLayers = 0;

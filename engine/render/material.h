@@ -16,7 +16,8 @@ namespace engine {
 // - Sky: the procedural sky drawn behind everything (see the named values below).
 // - Water: rippling, reflects the sky, drawn in the transparent pass.
 // - Terrain: up to three more pictures ("_Layer1".."_Layer3") painted over the main one by the
-//   red, green and blue of "_SplatMap" (spread over the mesh's 0..1 uv), tiled in world metres.
+//   red, green and blue of "_SplatMap" (spread over the mesh's 0..1 uv), tiled in world metres;
+//   the splat map's alpha darkens the ground as occlusion (0 open, 1 fully occluded).
 enum class ShaderKind { Lit, Unlit, Sky, Water, Terrain };
 
 // Surface look shared by every renderer that uses it: changing a material changes them all.

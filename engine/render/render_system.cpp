@@ -176,8 +176,12 @@ CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>
                 }
         }
     }
-    // Opaque front to back (less overdraw), by material to keep state changes down.
-    std::sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Opaque front to back (less overdraw: software drawing pays for every shaded pixel) in bands
+    // of distance that double in depth; by material within a band to keep state changes down.
+    auto band = [](float d) { return d < 4 ? 0 : 1 + static_cast<int>(std::log2(d * 0.25f)); };
+    std::sort(v.opaque.begin(), v.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+        int ba = band(a.distance), bb = band(b.distance);
+        if (ba != bb) return ba < bb;
         if (a.material != b.material) return a.material < b.material;
         return a.distance < b.distance;
     });

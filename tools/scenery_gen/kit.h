@@ -66,10 +66,13 @@ Model ArenaFloor();
 // boards) from a to b, with a post at a when asked.
 void PaddockFencePart(Model& m, Part& wood, vec3 a, vec3 b, float topA, float topB, bool post);
 void ArenaFencePart(Model& m, Part& white, vec3 a, vec3 b, bool post);
+void FencePost(Model& m, Part& p, vec3 base, bool arena);
 Model FencePaddock();
 Model FencePaddockPost();
 Model FenceArena();
 Model FenceArenaPost();
+// A five-bar gate along x from 0 to `length` (posts at both ends) in the current placement.
+void GatePart(Model& m, Part& p, Part& iron, float length);
 Model Gate(const std::string& name, const std::string& material);
 Model HayBaleRound();
 Model HayBaleSquare();
@@ -83,7 +86,7 @@ Model JumpPole(const std::string& name, vec3 color);
 Model JumpStand(const std::string& name, vec3 color);
 Model Cavaletti(const std::string& name, vec3 color);
 Model FlowerPlanter(const std::string& name, const std::vector<vec3>& colors, uint32_t seed);
-Model Rock(const std::string& name, vec3 size, uint32_t seed);
+Model Rock(const std::string& name, vec3 size, uint32_t seed, int detail = 2);
 Model Bridge();
 Model Signpost();
 Model LampPost();
@@ -94,15 +97,20 @@ Model Well();
 
 // A leafy tree of `height` and crown `spread` (metres) into `m` (trunk and crown parts).
 void BroadleafTree(Model& m, const std::string& bark, const std::string& leaves, float height, float spread,
-                   uint32_t seed, int clumps);
+                   uint32_t seed, int clumps, int detail = 2);
+// Appends every part of `src`, placed by `xf`, to the parts of the same names in `dst` (occlusion
+// as baked in `src`).
+void Merge(Model& dst, const Model& src, const mat4& xf, vec3 tint = vec3(1));
 Model TreeOak();
 Model TreeLinden();
 Model TreeApple();
 Model TreePoplar();
 Model TreeFir();
+// A fir into `m` with the given materials (still ones for tree belts), `detail` 0 for far trees.
+void FirTree(Model& m, const std::string& bark, const std::string& needles, float height, int sides);
 Model Bush(const std::string& name, uint32_t seed, float size, const std::vector<vec3>& blossoms);
 Model Hedge();
-Model Reeds();
+Model Reeds(int blades = 26);
 
 // ---- shared building pieces ----
 
@@ -114,7 +122,7 @@ struct Opening {
 // A straight wall face from `start` along `along` (unit, horizontal) for `length` metres, facing
 // `outward`, from `y0` to `y1`, with holes. The holes get reveals `depth` deep into the wall.
 void Wall(Model& m, Part& p, vec3 start, vec3 along, vec3 outward, float length, float y0, float y1,
-          const std::vector<Opening>& holes, float depth, float cell = 0.6f);
+          const std::vector<Opening>& holes, float depth, float cell = 0.9f);
 // The triangle of a gable end above `start`..`start + along * length` at height `y`, rising to
 // `apex` in the middle, facing `outward`; with a hole (a loft door, a vent) when given.
 void Gable(Model& m, Part& p, vec3 start, vec3 along, vec3 outward, float length, float y, float apex,

@@ -47,7 +47,7 @@ std::vector<KitModel> KitModels() {
         {"FlowerPlanterRed", [=] { return FlowerPlanter("FlowerPlanterRed", reds, 5); }},
         {"RockSmall", [] { return Rock("RockSmall", vec3(0.7f, 0.45f, 0.6f), 1); }},
         {"RockMedium", [] { return Rock("RockMedium", vec3(1.4f, 0.8f, 1.1f), 2); }},
-        {"RockLarge", [] { return Rock("RockLarge", vec3(2.6f, 1.5f, 2.0f), 3); }},
+        {"RockLarge", [] { return Rock("RockLarge", vec3(2.6f, 1.5f, 2.0f), 3, 3); }},
         {"RockFlat", [] { return Rock("RockFlat", vec3(1.1f, 0.3f, 0.9f), 4); }},
         {"Bridge", Bridge},
         {"Signpost", Signpost},
@@ -65,7 +65,7 @@ std::vector<KitModel> KitModels() {
         {"BushLarge", [] { return Bush("BushLarge", 2, 2.0f, {}); }},
         {"BushFlowering", [=] { return Bush("BushFlowering", 3, 1.4f, pinks); }},
         {"Hedge", Hedge},
-        {"Reeds", Reeds},
+        {"Reeds", [] { return Reeds(); }},
     };
     // Jumps in four colours: poles, wing stands and cavaletti.
     const std::pair<const char*, vec3> colours[] = {{"Red", Red}, {"Blue", Blue}, {"Yellow", Yellow}, {"Green", Green}};

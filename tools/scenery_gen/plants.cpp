@@ -32,7 +32,7 @@ vec3 Shade(vec3 c, float k) {
 } // namespace
 
 void BroadleafTree(Model& m, const std::string& bark, const std::string& leaves, float height, float spread,
-                   uint32_t seed, int clumps) {
+                   uint32_t seed, int clumps, int detail) {
     Part& trunk = m.P("Trunk", bark);
     Part& crown = m.P("Crown", leaves);
     m.aoRange = spread * 0.8f;
@@ -42,10 +42,11 @@ void BroadleafTree(Model& m, const std::string& bark, const std::string& leaves,
         auto g = m.Push();
         m.Lathe(trunk, {{0.12f * h * 0.3f + 0.12f, -0.15f}, {0.09f * h * 0.3f + 0.08f, 0.2f}, {0.07f * h * 0.3f + 0.06f, h * 0.3f},
                         {0.05f * h * 0.3f + 0.05f, h * 0.55f}, {0.03f * h * 0.3f + 0.03f, h * 0.75f}},
-                8, false, false);
+                detail >= 2 ? 8 : 5, false, false);
     }
     const vec3 c(0, h * 0.62f, 0);
-    for (int i = 0; i < 4; ++i) {
+    // Boughs only where they can be seen (near trees).
+    for (int i = 0; i < (detail >= 2 ? 4 : 0); ++i) {
         float a = float(i) * 1.7f + Hash01(seed, uint32_t(i)) * 0.8f;
         vec3 to = c + vec3(std::cos(a) * spread * 0.45f, h * (0.05f + 0.1f * Hash01(seed, uint32_t(i), 1)), std::sin(a) * spread * 0.45f);
         Limb(m, trunk, vec3(0, h * 0.4f + 0.15f * float(i), 0), to, 0.05f + 0.02f * h * 0.1f, 0.03f);
@@ -59,7 +60,7 @@ void BroadleafTree(Model& m, const std::string& bark, const std::string& leaves,
         float r = spread * (i == 0 ? 0.5f : 0.34f + 0.1f * Hash01(seed, uint32_t(i), 6));
         auto g = m.Push();
         m.Tint(Shade(green, 0.9f + 0.14f * Hash01(seed, uint32_t(i), 7)));
-        m.Blob(crown, at, vec3(r, r * 0.82f, r), 0.22f, seed * 13 + uint32_t(i), 2);
+        m.Blob(crown, at, vec3(r, r * 0.82f, r), 0.22f, seed * 13 + uint32_t(i), i < 3 ? detail : std::min(detail, 1));
     }
 }
 
@@ -109,34 +110,60 @@ Model TreePoplar() {
 }
 
 // A fir: stacked rings of drooping boughs around a straight trunk.
-Model TreeFir() {
-    Model m("TreeFir");
-    Part& trunk = m.P("Trunk", mat::Bark);
-    Part& needles = m.P("Needles", mat::Conifer);
+void FirTree(Model& m, const std::string& bark, const std::string& needlesMat, float h, int sides) {
+    Part& trunk = m.P("Trunk", bark);
+    Part& needles = m.P("Needles", needlesMat);
     m.aoRange = 2.0f;
     m.aoStrength = 0.6f;
-    const float h = 10.0f;
     m.Lathe(trunk, {{0.32f, -0.15f}, {0.22f, 0.3f}, {0.16f, 3.0f}, {0.05f, h * 0.9f}}, 8, false, false);
     const int tiers = 7;
     for (int i = 0; i < tiers; ++i) {
         float t = float(i) / float(tiers - 1);
-        float y0 = 1.4f + t * (h - 2.6f);
-        float r = 2.6f * (1 - t * 0.82f);
-        float tall = 2.0f - t * 0.6f;
+        float y0 = h * 0.14f + t * (h * 0.74f);
+        float r = h * 0.26f * (1 - t * 0.82f);
+        float tall = h * (0.2f - t * 0.06f);
         std::vector<vec2> prof = {{0.05f, y0 - 0.05f}, {r, y0}, {r * 0.85f, y0 + 0.12f}, {r * 0.35f, y0 + tall * 0.7f}, {0.0f, y0 + tall}};
         auto g = m.Push();
         m.RotateY(float(i) * 23.0f);
         m.Tint(vec3(0.86f + 0.18f * t));
-        m.Lathe(needles, prof, 12, false, false);
+        m.Lathe(needles, prof, sides, false, false);
         // Ragged rim: push every other rim vertex out and down a little.
-        size_t ring = 13, first = needles.pos.size() - ring * prof.size();
-        for (size_t k = 0; k < ring; ++k)
-            if (k % 2 == 1) {
-                vec3& q = needles.pos[first + ring * 1 + k];
-                q += glm::normalize(vec3(q.x, 0, q.z)) * (r * 0.12f) - Y * 0.15f;
-            }
+        size_t ring = size_t(sides) + 1, first = needles.pos.size() - ring * prof.size();
+        for (size_t k = 1; k < ring; k += 2) {
+            vec3& q = needles.pos[first + ring * 1 + k];
+            vec3 out = q - vec3(m.xf[3]);
+            out.y = 0;
+            if (glm::length(out) > 0) q += glm::normalize(out) * (r * 0.12f) - Y * 0.15f;
+        }
     }
+}
+
+Model TreeFir() {
+    Model m("TreeFir");
+    FirTree(m, mat::Bark, mat::Conifer, 10.0f, 12);
     return m;
+}
+
+void Merge(Model& dst, const Model& src, const mat4& xf, vec3 tint) {
+    const glm::mat3 nx = glm::mat3(xf);
+    for (const Part& sp : src.parts) {
+        Part& dp = dst.P(sp.name, sp.material);
+        dp.occludes = sp.occludes, dp.receives = sp.receives;
+        const uint32_t base = uint32_t(dp.pos.size());
+        for (size_t i = 0; i < sp.pos.size(); ++i) {
+            dp.pos.push_back(vec3(xf * vec4(sp.pos[i], 1)));
+            dp.nrm.push_back(glm::normalize(nx * sp.nrm[i]));
+            dp.uv.push_back(sp.uv[i]);
+            dp.col.push_back(vec4(vec3(sp.col[i]) * tint, sp.col[i].w));
+        }
+        // A mirroring placement would turn the faces inside out; keep the winding outward.
+        bool flip = glm::determinant(nx) < 0;
+        for (size_t i = 0; i + 2 < sp.idx.size(); i += 3) {
+            dp.idx.push_back(base + sp.idx[i]);
+            dp.idx.push_back(base + sp.idx[flip ? i + 2 : i + 1]);
+            dp.idx.push_back(base + sp.idx[flip ? i + 1 : i + 2]);
+        }
+    }
 }
 
 Model Bush(const std::string& name, uint32_t seed, float size, const std::vector<vec3>& blossoms) {
@@ -152,7 +179,7 @@ Model Bush(const std::string& name, uint32_t seed, float size, const std::vector
         float r = size * (i == 0 ? 0.55f : 0.42f);
         auto g = m.Push();
         m.Tint(vec3(0.9f + 0.12f * Hash01(seed, uint32_t(i), 2)));
-        m.Blob(leaves, at, vec3(r, r * 0.85f, r), 0.25f, seed * 5 + uint32_t(i), 2);
+        m.Blob(leaves, at, vec3(r, r * 0.85f, r), 0.25f, seed * 5 + uint32_t(i), i == 0 ? 2 : 1);
     }
     if (!blossoms.empty()) {
         Part& p = m.P("Paint", mat::Paint);
@@ -182,12 +209,12 @@ Model Hedge() {
 }
 
 // A clump of reeds with a few bulrushes: thin bent blades.
-Model Reeds() {
+Model Reeds(int blades) {
     Model m("Reeds");
     Part& p = m.P("Reeds", mat::Reeds);
     m.aoRange = 0.4f;
     m.aoStrength = 0.4f;
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < blades; ++i) {
         float a = Hash01(17, uint32_t(i)) * 2 * kPi, r = 0.35f * std::sqrt(Hash01(18, uint32_t(i)));
         vec3 root(std::cos(a) * r, -0.1f, std::sin(a) * r);
         float h = 0.8f + 0.7f * Hash01(19, uint32_t(i));

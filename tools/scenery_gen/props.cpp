@@ -60,6 +60,11 @@ void ArenaFencePart(Model& m, Part& white, vec3 a, vec3 b, bool post) {
     }
 }
 
+void FencePost(Model& m, Part& p, vec3 base, bool arena) {
+    if (arena) SquarePost(m, p, base, 1.25f, 0.13f);
+    else RoundPost(m, p, base, 1.35f, 0.09f);
+}
+
 Model FencePaddock() {
     Model m("FencePaddock");
     m.aoRange = 0.6f;
@@ -68,7 +73,7 @@ Model FencePaddock() {
 }
 Model FencePaddockPost() {
     Model m("FencePaddockPost");
-    RoundPost(m, m.P("Wood", mat::Wood), vec3(0), 1.35f, 0.09f);
+    FencePost(m, m.P("Wood", mat::Wood), vec3(0), false);
     return m;
 }
 Model FenceArena() {
@@ -79,27 +84,30 @@ Model FenceArena() {
 }
 Model FenceArenaPost() {
     Model m("FenceArenaPost");
-    SquarePost(m, m.P("White", mat::BoardsWhite), vec3(0), 1.25f, 0.13f);
+    FencePost(m, m.P("White", mat::BoardsWhite), vec3(0), true);
     return m;
 }
 
-// A five-bar farm gate from x = 0 (hinge post) to x = 3 (latch post), shut.
-Model Gate(const std::string& name, const std::string& material) {
-    Model m(name);
-    m.aoRange = 0.6f;
-    Part& p = m.P("Gate", material);
-    Part& iron = m.P("Iron", mat::Iron);
+// A five-bar farm gate along x from its hinge post at 0 to its latch post at `length`, shut.
+void GatePart(Model& m, Part& p, Part& iron, float length) {
     SquarePost(m, p, vec3(0), 1.4f, 0.16f);
-    SquarePost(m, p, vec3(3, 0, 0), 1.4f, 0.16f);
-    const float x0 = 0.14f, x1 = 2.88f, y0 = 0.25f, y1 = 1.25f;
+    SquarePost(m, p, vec3(length, 0, 0), 1.4f, 0.16f);
+    const float x0 = 0.14f, x1 = length - 0.12f, y0 = 0.25f, y1 = 1.25f;
     for (int i = 0; i < 5; ++i) {
         float y = y0 + (y1 - y0) * float(i) / 4.0f;
         m.Box(p, vec3((x0 + x1) * 0.5f, y, 0), vec3(x1 - x0, 0.09f, 0.05f), Grain::X);
     }
-    for (float x : {x0 + 0.05f, x1 - 0.05f, (x0 + x1) * 0.5f}) m.Box(p, vec3(x, (y0 + y1) * 0.5f, 0.04f), vec3(0.1f, y1 - y0 + 0.09f, 0.04f));
+    for (float x : {x0 + 0.05f, x1 - 0.05f, (x0 + x1) * 0.5f})
+        m.Box(p, vec3(x, (y0 + y1) * 0.5f, 0.04f), vec3(0.1f, y1 - y0 + 0.09f, 0.04f));
     m.Beam(p, vec3(x0 + 0.1f, y0, 0.07f), vec3(x1 - 0.1f, y1, 0.07f), 0.04f, 0.1f);
     for (float y : {y0 + 0.1f, y1 - 0.1f}) m.Box(iron, vec3(0.1f, y, 0), vec3(0.1f, 0.05f, 0.1f));
-    m.Box(iron, vec3(2.9f, 0.95f, 0), vec3(0.16f, 0.04f, 0.09f));
+    m.Box(iron, vec3(length - 0.1f, 0.95f, 0), vec3(0.16f, 0.04f, 0.09f));
+}
+
+Model Gate(const std::string& name, const std::string& material) {
+    Model m(name);
+    m.aoRange = 0.6f;
+    GatePart(m, m.P("Gate", material), m.P("Iron", mat::Iron), 3.0f);
     return m;
 }
 
@@ -319,11 +327,11 @@ Model FlowerPlanter(const std::string& name, const std::vector<vec3>& colors, ui
     return m;
 }
 
-Model Rock(const std::string& name, vec3 size, uint32_t seed) {
+Model Rock(const std::string& name, vec3 size, uint32_t seed, int detail) {
     Model m(name);
     m.aoRange = std::max(size.x, size.z) * 0.6f;
     Part& p = m.P("Rock", mat::Rock);
-    m.Blob(p, vec3(0, size.y * 0.35f, 0), size * 0.5f, 0.28f, seed, 3);
+    m.Blob(p, vec3(0, size.y * 0.35f, 0), size * 0.5f, 0.28f, seed, detail);
     // Settle it into the ground: nothing below 10 cm under the origin.
     for (vec3& q : p.pos) q.y = std::max(q.y, -0.1f);
     return m;

@@ -1,0 +1,94 @@
+// Frame time of the farm hub as the player sees it after starting a new game: the overview with
+// the HUD, at each quality level, 1280 x 720 under software GL (SDL's offscreen driver), split
+// into engine CPU time and time in the graphics library. Also the headless frame.
+// The window is the default 1280 x 720. Run: build/bench/farm_bench
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/platform/log.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/script_driver.h"
+
+using namespace engine;
+
+namespace {
+
+// A new game from the main menu to the farm, its hints closed.
+const char* const kToFarm = R"(wait seconds 1
+tap PlayButton
+expect enter_house_selection within 5
+wait seconds 2
+tap 930 100
+wait seconds 1
+tap 930 100
+wait seconds 1
+tap 930 100
+wait seconds 1
+)";
+
+void Farm(benchmark::State& state, bool drawn) {
+    if (drawn && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    Log::SetLevel(LogLevel::Error);
+    auto dir = std::filesystem::temp_directory_path() / "stallora-farm-bench";
+    std::filesystem::remove_all(dir);
+    RuntimeOptions o;
+    o.contentDir = STALLORA_CONTENT_DIR;
+    o.dataDir = dir;
+    o.headless = !drawn;
+    {
+        Runtime runtime(o);
+        auto* rs = runtime.world().GetSystem<RenderSystem>();
+        if (drawn && (!rs || !rs->backend().drawsPictures())) {
+            state.SkipWithError("no OpenGL context");
+            return;
+        }
+        const auto& build = runtime.world().buildScenes();
+        if (build.empty() || !runtime.Start(build.front())) {
+            state.SkipWithError("the game does not start");
+            return;
+        }
+        ScriptDriver driver(runtime);
+        if (!driver.Run(kToFarm, "to the farm") || runtime.world().activeScene() != "_lvl_farm") {
+            state.SkipWithError("the farm was not reached");
+            return;
+        }
+        QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+        for (int i = 0; i < 5; ++i)
+            runtime.Step(1.0f / 60);
+        if (rs) rs->backend().TakeGpuSeconds();
+        double total = 0, gl = 0;
+        for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
+            runtime.Step(1.0f / 60);
+            double g = rs ? rs->backend().TakeGpuSeconds() : 0; // waits for the driver to finish the frame
+            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            gl += g;
+        }
+        double n = static_cast<double>(state.iterations());
+        state.counters["frame_ms"] = total / n * 1000;
+        state.counters["engine_cpu_ms"] = (total - gl) / n * 1000;
+        state.counters["gl_ms"] = gl / n * 1000;
+        state.counters["fps"] = n / total;
+        if (rs) state.counters["draws"] = static_cast<double>(rs->lastDrawCount());
+    }
+    std::filesystem::remove_all(dir);
+    Log::SetLevel(LogLevel::Info);
+}
+
+void BM_FarmFrame_Headless(benchmark::State& state) {
+    Farm(state, false);
+}
+void BM_FarmFrame_SoftwareGl(benchmark::State& state) {
+    Farm(state, true);
+}
+// The argument is the quality level: 0 low, 1 medium, 2 high.
+BENCHMARK(BM_FarmFrame_Headless)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarmFrame_SoftwareGl)->DenseRange(0, 2)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
