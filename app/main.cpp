@@ -84,6 +84,14 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write fails with "File too large" (reported like a full disk)
     // instead of the process dying without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl+C, a logout or a service stop end the game the way closing its window does: the
+    // frame finishes, the quit is announced and the settings are written. A second one ends it
+    // at once.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(sig, [](int s) {
+            std::signal(s, SIG_DFL);
+            engine::Device::Quit();
+        });
 
     engine::LogLevel level{};
     engine::Log::ParseLevel(logLevel, level);

@@ -11,6 +11,8 @@ packages=(
     # window, drawing, text, sound, physics, web
     libsdl2-dev libepoxy-dev libegl-dev libgl-dev libsdl2-ttf-dev libfontconfig-dev fonts-noto-core fonts-comfortaa
     libopenal-dev libsndfile1-dev libbullet-dev libcurl4-openssl-dev
+    # desktop notifications over the session bus (sd-bus); the tests run a private bus
+    libsystemd-dev dbus-daemon
     # models
     libtinygltf-dev
     # tests and benchmarks

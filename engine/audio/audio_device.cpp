@@ -2,9 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/platform/log.h"
@@ -40,9 +42,12 @@ public:
     }
     void SetListener(Vector3, Vector3, float) override {}
     void Update(float s) override {
+        if (m_paused) return;
         for (auto& [id, v] : m_voices)
             if (v.playing && !v.loop && (v.remaining -= s) <= 0) v.playing = false;
     }
+    void SetPaused(bool paused) override { m_paused = paused; }
+    bool paused() const override { return m_paused; }
 
 private:
     struct Voice {
@@ -51,6 +56,7 @@ private:
     };
     std::unordered_map<int, Voice> m_voices;
     int m_next = 1;
+    bool m_paused = false;
 };
 
 class OpenAlDevice;
@@ -63,6 +69,11 @@ public:
         if (!m_device) return false;
         m_context = alcCreateContext(m_device, nullptr);
         if (!m_context || !alcMakeContextCurrent(m_context)) return false;
+        if (alcIsExtensionPresent(m_device, "ALC_SOFT_pause_device")) {
+            m_pauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_device, "alcDevicePauseSOFT"));
+            m_resumeDevice =
+                reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_device, "alcDeviceResumeSOFT"));
+        }
         g_al = this;
         AudioClip::releaseDevice = &Release;
         return true;
@@ -91,6 +102,7 @@ public:
     }
     void DestroyVoice(int v) override {
         if (auto it = m_sources.find(v); it != m_sources.end()) {
+            m_held.erase(it->second);
             alSourceStop(it->second);
             alDeleteSources(1, &it->second);
             m_sources.erase(it);
@@ -100,13 +112,17 @@ public:
         auto it = m_sources.find(v);
         if (it == m_sources.end() || clip.samples.empty()) return;
         ALuint buf = Buffer(clip);
+        m_held.erase(it->second);
         alSourceStop(it->second);
         alSourcei(it->second, AL_BUFFER, static_cast<ALint>(buf));
         SetParams(v, volume, pitch, loop);
         alSourcePlay(it->second);
     }
     void Stop(int v) override {
-        if (auto it = m_sources.find(v); it != m_sources.end()) alSourceStop(it->second);
+        if (auto it = m_sources.find(v); it != m_sources.end()) {
+            m_held.erase(it->second);
+            alSourceStop(it->second);
+        }
     }
     void SetParams(int v, float volume, float pitch, bool loop) override {
         auto it = m_sources.find(v);
@@ -120,8 +136,35 @@ public:
         if (it == m_sources.end()) return false;
         ALint state = 0;
         alGetSourcei(it->second, AL_SOURCE_STATE, &state);
-        return state == AL_PLAYING;
+        return state == AL_PLAYING || (m_paused && state == AL_PAUSED && m_held.count(it->second));
     }
+    void SetPaused(bool paused) override {
+        if (paused == m_paused) return;
+        m_paused = paused;
+        // Stopping the mixer also stops it from waking the machine; without the extension the
+        // playing sources are held and later let go.
+        if (m_pauseDevice && m_resumeDevice) {
+            paused ? m_pauseDevice(m_device) : m_resumeDevice(m_device);
+            return;
+        }
+        if (paused) {
+            for (auto& [id, s] : m_sources) {
+                ALint state = 0;
+                alGetSourcei(s, AL_SOURCE_STATE, &state);
+                if (state != AL_PLAYING) continue;
+                alSourcePause(s);
+                m_held.insert(s);
+            }
+        } else {
+            for (ALuint s : m_held) {
+                ALint state = 0;
+                alGetSourcei(s, AL_SOURCE_STATE, &state);
+                if (state == AL_PAUSED) alSourcePlay(s);
+            }
+            m_held.clear();
+        }
+    }
+    bool paused() const override { return m_paused; }
     void SetListener(Vector3 p, Vector3 f, float volume) override {
         alListener3f(AL_POSITION, p.x, p.y, p.z);
         float o[6] = {f.x, f.y, f.z, 0, 1, 0};
@@ -161,6 +204,10 @@ private:
     }
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
+    LPALCDEVICEPAUSESOFT m_pauseDevice = nullptr;
+    LPALCDEVICERESUMESOFT m_resumeDevice = nullptr;
+    bool m_paused = false;
+    std::unordered_set<ALuint> m_held; // sources paused by SetPaused
     std::unordered_map<int, ALuint> m_sources;
     std::unordered_map<uint32_t, ALuint> m_buffers;
     int m_next = 1;

@@ -23,6 +23,10 @@ public:
     virtual void SetListener(Vector3 position, Vector3 forward, float volume) = 0;
     // Advances by real seconds (the null device's clock).
     virtual void Update(float seconds) = 0;
+    // Holds every voice where it is (the program is minimised) or lets them go on. A held voice
+    // still counts as playing.
+    virtual void SetPaused(bool paused) = 0;
+    virtual bool paused() const = 0;
 
     static std::unique_ptr<AudioDevice> CreateNull();
     // OpenAL Soft on the default output; none (logged) when there is no sound card.

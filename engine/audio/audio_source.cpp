@@ -141,6 +141,10 @@ void AudioSystem::AfterUpdate() {
         s->Sync();
 }
 
+void AudioSystem::ApplicationPause(bool paused) {
+    m_device->SetPaused(paused);
+}
+
 // Sound through OpenAL Soft, or the silent device when headless or when there is no sound card.
 STALLORA_SYSTEMS(40, [](Runtime& r) {
     std::unique_ptr<AudioDevice> device;

@@ -69,6 +69,7 @@ public:
     explicit AudioSystem(std::unique_ptr<AudioDevice> device);
     ~AudioSystem() override;
     void AfterUpdate() override;
+    void ApplicationPause(bool paused) override;
     AudioDevice& device() { return *m_device; }
 
 private:

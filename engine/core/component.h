@@ -53,7 +53,8 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
-    // Life-cycle events of the program: focus lost (true) / regained (false), and leaving.
+    // Life-cycle events of the program: paused (true: minimised or hidden) / resumed (false),
+    // and quitting.
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 

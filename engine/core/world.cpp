@@ -430,6 +430,18 @@ void World::SendApplicationQuit() {
         if (Component* c = r.get()) c->OnApplicationQuit();
 }
 
+void World::SetApplicationPaused(bool paused) {
+    if (paused == m_applicationPaused) return;
+    m_applicationPaused = paused;
+    Log::Info(paused ? "application paused" : "application resumed");
+    for (auto& s : m_systems) s->ApplicationPause(paused);
+    SendApplicationPause(paused);
+}
+
+void World::IdleWhilePaused(float maxWaitSeconds) {
+    for (auto& s : m_systems) s->WhilePaused(maxWaitSeconds);
+}
+
 // ---------------------------------------------------------------- scenes
 
 void World::LoadScene(const std::string& name) {

@@ -29,6 +29,11 @@ public:
     virtual void AfterGUI() {}
     // Last thing in a frame, after destroys and before a requested scene load.
     virtual void EndFrame() {}
+    // The program was paused (minimised, hidden) or resumed; called before the components hear it.
+    virtual void ApplicationPause(bool /*paused*/) {}
+    // Called in place of frames while the program is paused; may wait up to `maxWaitSeconds` for
+    // something to happen (window events).
+    virtual void WhilePaused(float /*maxWaitSeconds*/) {}
 };
 
 // Registers a reset of class-level state; the world's teardown runs them all.
@@ -103,6 +108,13 @@ public:
     // Tells every live component that the program was paused or resumed, or is quitting.
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
+    // Pauses or resumes the program (the window was minimised or hidden, or shown again): the
+    // systems and then the components hear it once per change. While paused the frame loop runs
+    // IdleWhilePaused instead of frames, so game time stands still.
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return m_applicationPaused; }
+    // What runs in place of a frame while paused (window events, background services).
+    void IdleWhilePaused(float maxWaitSeconds);
 
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
@@ -224,6 +236,7 @@ private:
     std::vector<PendingDestroy> m_destroys;
     RoutineScheduler m_routines;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    bool m_applicationPaused = false;
     std::unordered_map<std::type_index, WorldSystem*> m_systemsByType;
     SceneLoader m_sceneLoader;
     std::vector<std::string> m_buildScenes;

@@ -15,6 +15,11 @@ std::function<double()>& Source() {
     return s;
 }
 
+double SystemTime() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
 DateTime FromTm(const std::tm& t) {
     DateTime d;
     d.year = t.tm_year + 1900;
@@ -37,8 +42,11 @@ std::string DateTime::ToString() const {
 
 double Clock::UnixTime() {
     if (Source()) return Source()();
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return SystemTime();
+}
+
+void Clock::Advance(double seconds) {
+    Source() = [inner = Source(), seconds] { return (inner ? inner() : SystemTime()) + seconds; };
 }
 
 DateTime Clock::ToLocal(int64_t s) {

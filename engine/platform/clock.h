@@ -36,6 +36,8 @@ public:
     static void SetSource(std::function<double()> source);
     // Fixes the clock at a local date and time.
     static void SetFixedLocal(const DateTime& local);
+    // Moves the clock ahead by `seconds` from now on (scripted runs: what happens after hours away).
+    static void Advance(double seconds);
     static void Reset();
 };
 

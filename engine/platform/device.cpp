@@ -1,6 +1,7 @@
 #include "engine/platform/device.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <ifaddrs.h>
@@ -26,11 +27,14 @@ struct DeviceState {
     float dpi = 96;
     std::optional<bool> reachable;
     std::function<bool(const std::string&)> opener;
+    std::function<void()> foreground;
     std::function<bool(const std::string&)> clipboard;
     std::function<void(bool)> fullscreenHandler;
     bool fullscreen = false;
-    bool quit = false;
 };
+// Set from signal handlers too, so lock-free and outside the state above.
+std::atomic<bool> g_quit{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 DeviceState& S() {
     static DeviceState s;
     return s;
@@ -70,10 +74,10 @@ STALLORA_STATIC_RESET({
     // The screen and the locale are facts of the machine and the command line; keep them.
     S().reachable.reset();
     S().opener = nullptr;
+    g_quit = false;
     S().clipboard = nullptr;
     S().fullscreenHandler = nullptr;
     S().fullscreen = false;
-    S().quit = false;
     std::lock_guard lock(Failed().mutex);
     Failed().urls.clear();
 });
@@ -163,6 +167,14 @@ bool Device::OpenURL(std::string_view url) {
 
 void Device::SetUrlOpener(std::function<bool(const std::string&)> opener) { S().opener = std::move(opener); }
 
+void Device::BringToFront() {
+    if (S().foreground) S().foreground();
+}
+void Device::SetForegroundRequester(std::function<void()> requester) { S().foreground = std::move(requester); }
+
+void Device::Quit() { g_quit = true; }
+bool Device::quitRequested() { return g_quit; }
+
 std::vector<std::string> Device::TakeFailedUrls() {
     std::lock_guard lock(Failed().mutex);
     return std::exchange(Failed().urls, {});
@@ -188,8 +200,6 @@ void Device::SetFullscreen(bool on) {
 void Device::SetFullscreenHandler(std::function<void(bool)> handler) { S().fullscreenHandler = std::move(handler); }
 void Device::NoteFullscreen(bool on) { S().fullscreen = on; }
 
-void Device::Quit() { S().quit = true; }
-bool Device::quitRequested() { return S().quit; }
 
 void Device::Reset() { S() = DeviceState{}; }
 

@@ -61,7 +61,12 @@ public:
     // The window layer reports the state it is in (F11 changes it too).
     static void NoteFullscreen(bool on);
 
-    // Asks the program to end after the current frame.
+    // Shows the game's window again and puts it in front (a click on one of its notifications).
+    static void BringToFront();
+    // How that is done; the window layer installs it.
+    static void SetForegroundRequester(std::function<void()> requester);
+
+    // Asks the program to end after the current frame (safe in a signal handler).
     static void Quit();
     static bool quitRequested();
 

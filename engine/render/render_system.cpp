@@ -247,6 +247,11 @@ void RenderSystem::EndFrame() {
     if (m_window) m_window->PumpEvents();
 }
 
+void RenderSystem::WhilePaused(float maxWaitSeconds) {
+    // Nothing is drawn while minimised; the window still hears when it is shown again.
+    if (m_window) m_window->WaitEvents(maxWaitSeconds);
+}
+
 bool RenderSystem::Screenshot(const std::string& file) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;

@@ -98,6 +98,7 @@ public:
     void Render() override;
     void AfterGUI() override;
     void EndFrame() override;
+    void WhilePaused(float maxWaitSeconds) override;
 
     RenderBackend& backend() { return *m_backend; }
     // Warms the backend up over the next frames, one step per frame before it draws, from the

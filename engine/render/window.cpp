@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "engine/core/world.h"
@@ -142,6 +144,29 @@ int g_initialWidth = 1280, g_initialHeight = 720;
 
 } // namespace
 
+bool WindowVisibility::Apply(Change change) {
+    switch (change) {
+    case Change::Minimized:
+        m_minimized = true;
+        break;
+    case Change::Restored:
+    case Change::Maximized:
+        m_minimized = false;
+        break;
+    case Change::Hidden:
+        m_hidden = true;
+        break;
+    case Change::Shown:
+        m_hidden = false;
+        break;
+    case Change::FocusLost:
+    case Change::FocusGained:
+        // Typing in another window beside the game is no reason to stop it.
+        break;
+    }
+    return paused();
+}
+
 bool Window::SetInitialSize(const std::string& size) {
     int w = 0, h = 0;
     char x = 0, extra = 0;
@@ -200,6 +225,11 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     Device::SetFullscreenHandler([raw](bool on) { raw->SetFullscreen(on); });
     Device::SetClipboardHandler([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     if (Device::fullscreen()) w->SetFullscreen(true);
+    SDL_Window* sdlWindow = w->m_window;
+    Device::SetForegroundRequester([sdlWindow] {
+        SDL_RestoreWindow(sdlWindow);
+        SDL_RaiseWindow(sdlWindow);
+    });
     return w;
 }
 
@@ -209,6 +239,7 @@ Window::~Window() {
     for (void* c : m_controllers)
         SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (m_window) Device::SetForegroundRequester(nullptr);
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_window || m_context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -246,6 +277,12 @@ void Window::PumpEvents() {
     Device::SetScreenSize(drawableWidth(), drawableHeight());
 }
 
+void Window::WaitEvents(float seconds) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(0, static_cast<int>(seconds * 1000)))) HandleEvent(&e);
+    PumpEvents();
+}
+
 void Window::HandleEvent(const void* event) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(event);
     int winW = 1, winH = 1, drawW = 0, drawH = 0;
@@ -259,15 +296,26 @@ void Window::HandleEvent(const void* event) {
     case SDL_QUIT:
         Device::Quit();
         break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            if (World* w = World::current()) w->SendApplicationPause(true);
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            if (World* w = World::current()) w->SendApplicationPause(false);
-        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            Device::Quit();
+    case SDL_WINDOWEVENT: {
+        using Change = WindowVisibility::Change;
+        std::optional<Change> change;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN: change = Change::Shown; break;
+        case SDL_WINDOWEVENT_HIDDEN: change = Change::Hidden; break;
+        case SDL_WINDOWEVENT_MINIMIZED: change = Change::Minimized; break;
+        case SDL_WINDOWEVENT_RESTORED: change = Change::Restored; break;
+        case SDL_WINDOWEVENT_MAXIMIZED: change = Change::Maximized; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: change = Change::FocusLost; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: change = Change::FocusGained; break;
+        case SDL_WINDOWEVENT_CLOSE: Device::Quit(); break;
+        default: break;
+        }
+        if (change) {
+            bool paused = m_visibility.Apply(*change);
+            if (World* w = World::current()) w->SetApplicationPaused(paused);
         }
         break;
+    }
     case SDL_MOUSEMOTION:
         Input::FeedMouseMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
@@ -338,6 +386,14 @@ void RunRealtimeLoop(Runtime& runtime) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     while (!Device::quitRequested()) {
+        if (runtime.world().applicationPaused()) {
+            runtime.world().IdleWhilePaused(0.1f);
+            // Without a window to wait on, a paused loop must not spin.
+            if (runtime.world().applicationPaused()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // The first frame after a pause must not take the whole pause as its time.
+            last = clock::now();
+            continue;
+        }
         auto start = clock::now();
         float dt = std::chrono::duration<float>(start - last).count();
         last = start;

@@ -10,6 +10,20 @@ namespace engine {
 
 class Runtime;
 
+// What the window's state changes mean for the program's life cycle: it is paused while the
+// window is minimised or hidden, and a lost keyboard focus (another window in front) is no pause.
+class WindowVisibility {
+public:
+    enum class Change { Shown, Hidden, Minimized, Restored, Maximized, FocusLost, FocusGained };
+    // Takes one change; true when the program should now count as paused.
+    bool Apply(Change change);
+    bool paused() const { return m_minimized || m_hidden; }
+
+private:
+    bool m_minimized = false;
+    bool m_hidden = false;
+};
+
 // The game's window with its OpenGL 3.3 core context. Feeds mouse, touch, keys and text into
 // Input, tells the world about focus changes and asks the device to quit when closed.
 class Window {
@@ -26,6 +40,8 @@ public:
 
     // Reads pending events; sets the device's screen size.
     void PumpEvents();
+    // Waits up to `seconds` for an event, then reads all pending ones (used while minimised).
+    void WaitEvents(float seconds);
     void ToggleFullscreen();
     void SetFullscreen(bool on);
     bool vsync() const { return m_vsync; }
@@ -39,11 +55,13 @@ private:
     void* m_context = nullptr;
     bool m_vsync = false;
     bool m_fullscreen = false;
+    WindowVisibility m_visibility;
     // Open game controllers (SDL_GameController*).
     std::vector<void*> m_controllers;
 };
 
-// Runs frames in real time (aiming at 60 per second) until something asks to quit.
+// Runs frames in real time (aiming at 60 per second) until something asks to quit. While the
+// program is paused no frames run: the world idles, waiting for window events.
 void RunRealtimeLoop(Runtime& runtime);
 
 } // namespace engine

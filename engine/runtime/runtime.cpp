@@ -39,6 +39,7 @@ public:
 class PrefsSystem final : public WorldSystem {
 public:
     void EndFrame() override { Prefs::FlushIfDirty(); }
+    void WhilePaused(float) override { Prefs::FlushIfDirty(); }
 };
 
 } // namespace

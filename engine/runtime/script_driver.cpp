@@ -3,18 +3,22 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/gestures.h"
 #include "engine/input/input.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
+#include "engine/platform/web.h"
 #include "engine/render/quality_settings.h"
 #include "engine/runtime/runtime.h"
 
@@ -35,6 +39,7 @@ constexpr float kMaxWaitFrames = 10'000'000;   // about 46 hours of play
 constexpr float kMaxWaitSeconds = 100'000;     // about 28 hours
 constexpr float kMaxDragFrames = 100'000;
 constexpr size_t kMaxPatternBytes = 1000;
+constexpr float kMaxClockForward = 366 * 86400; // a year away
 
 // A finite number and nothing else ("nan" and "inf" would break the camera for the session).
 bool ToFloat(const std::string& s, float& out) {
@@ -136,6 +141,18 @@ ScriptDriver::~ScriptDriver() { Log::RemoveListener(m_listener); }
 
 void ScriptDriver::Frames(int n) {
     for (int i = 0; i < n && !Device::quitRequested(); ++i) {
+        // A paused program runs no frames, as in the window's loop; waiting only idles.
+        if (m_runtime.world().applicationPaused()) {
+            // Away for a frame's real time, so that what answers from outside (the desktop) can.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(kFrame);
+            m_runtime.world().IdleWhilePaused(kFrame);
+            std::this_thread::sleep_until(until);
+            continue;
+        }
+        // While a web request is under way frames keep to real time: a scripted second is a
+        // second for the server too, not a fraction of a millisecond.
+        if (Web::pending() > 0) std::this_thread::sleep_until(m_lastFrame + std::chrono::duration<float>(kFrame));
+        m_lastFrame = std::chrono::steady_clock::now();
         m_runtime.Step(kFrame);
         ++m_frames;
     }
@@ -373,6 +390,18 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         if (w.size() != 2 || !ToSeed(w[1], n)) return usage("seed N (a whole number)");
         Random::Seed(n);
         Log::Infof("random seed: {}", n);
+        return true;
+    }
+    if (cmd == "pause" || cmd == "resume") {
+        if (w.size() != 1) return usage("pause | resume");
+        m_runtime.world().SetApplicationPaused(cmd == "pause");
+        return true;
+    }
+    if (cmd == "clock") {
+        if (w.size() != 3 || w[1] != "forward" || !ToFloat(w[2], a) || !(a >= 0 && a <= kMaxClockForward))
+            return usage("clock forward SECONDS (0..31622400)");
+        Clock::Advance(a);
+        Log::Infof("clock moved forward {} s", a);
         return true;
     }
     if (cmd == "quality") {

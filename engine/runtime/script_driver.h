@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class Runtime;
 //   expect REGEX [within SECONDS]         a log line since the previous expect matches REGEX
 //   screenshot FILE                       save the frame as a PNG (needs a renderer)
 //   quality NAME                          switch the rendering quality level (low, medium, high)
+//   pause | resume                        the program is minimised (no frames run) or shown again
+//   clock forward SECONDS                 the wall clock jumps ahead (hours away from the game)
 //   quit                                  end the session successfully
 class ScriptDriver {
 public:
@@ -63,6 +66,7 @@ private:
     std::vector<std::string> m_lines;  // log lines since the previous expectation
     std::string m_failure;
     int m_frames = 0;
+    std::chrono::steady_clock::time_point m_lastFrame;
     bool m_quit = false;
 };
 

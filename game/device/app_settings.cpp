@@ -15,7 +15,7 @@ struct Values {
     std::string privacyUrl = "https://stallora.example/privacy";
     std::string appVersion = "1.0.0";
     int buildNumber = 1;
-    std::string newsUrl, newsAppId, crossPromoUrl, crossPromoAppId, socialUrl;
+    std::string newsUrl, newsAppId, crossPromoUrl, crossPromoAppId, socialUrl, storePageUrl, storeAppId;
 };
 std::optional<Values> s_values;
 std::string s_file; // set by the command line; kept across worlds like the locale
@@ -42,6 +42,8 @@ const Values& Get() {
             v.crossPromoUrl = j.value("crossPromoUrl", v.crossPromoUrl);
             v.crossPromoAppId = j.value("crossPromoAppId", v.crossPromoAppId);
             v.socialUrl = j.value("socialUrl", v.socialUrl);
+            v.storePageUrl = j.value("storePageUrl", v.storePageUrl);
+            v.storeAppId = j.value("storeAppId", v.storeAppId);
         } catch (const std::exception& e) {
             engine::Log::Errorf("app_settings.jsonc cannot be read ({}); using the built-in settings",
                                 e.what());
@@ -83,6 +85,12 @@ const std::string& AppSettings::crossPromoAppId() {
 }
 const std::string& AppSettings::socialUrl() {
     return Get().socialUrl;
+}
+const std::string& AppSettings::storePageUrl() {
+    return Get().storePageUrl;
+}
+const std::string& AppSettings::storeAppId() {
+    return Get().storeAppId;
 }
 void AppSettings::SetFile(std::string path) {
     s_file = std::move(path);

@@ -4,7 +4,8 @@
 
 // Settings of the deployment, read once from the content file "app_settings.jsonc" (or the file
 // given with --app-settings): where players write to, the privacy page, the version and build
-// number shown in the options, and the news and cross-promotion servers. Empty server addresses
+// number shown in the options, the news and cross-promotion servers, and the store page that the
+// rating question leads to. Empty server addresses
 // mean the game shows its built-in news, no cross promotion, and asks no server anything.
 class AppSettings {
 public:
@@ -22,6 +23,10 @@ public:
     static const std::string& crossPromoAppId();
     // The makers' page on a social network; empty hides the buttons that lead there.
     static const std::string& socialUrl();
+    // The store's page of an app by its id ("https://store.example/app?id="), and this game's id
+    // there; the rating question is only asked when the page address is set.
+    static const std::string& storePageUrl();
+    static const std::string& storeAppId();
     // Reads the settings from this file instead of the content's (empty: the content's again).
     static void SetFile(std::string path);
     // Forgets what was read (the next call reads the file again).

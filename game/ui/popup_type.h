@@ -36,7 +36,8 @@
     X(RenameHorse, 27)                                                                                       \
     X(Strokegame, 28)                                                                                        \
     X(Options, 29)                                                                                           \
-    X(PaddockControl, 30)
+    X(PaddockControl, 30)                                                                                    \
+    X(RateMyApp, 31)
 STALLORA_ENUM_CLASS(PopupType, STALLORA_POPUP_TYPES);
 
 // What ShowPopup does when a popup of the requested type is already on top of the stack.

@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
+#include "engine/render/window.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -237,6 +238,64 @@ TEST_F(LifecycleTest, PauseResumeAndQuitReachLiveComponentsOnly) {
     world().SendApplicationPause(false);
     Restart();  // the game closes: quit first, then teardown
     EXPECT_EQ(g_events, (std::vector<std::string>{"pause", "resume", "quit"}));
+}
+
+} // namespace
+
+namespace {
+
+// What a desktop does to a window, one change after another, and whether the game counts as
+// paused after each.
+TEST(WindowVisibilityTest, OnlyAMinimisedOrHiddenWindowPausesTheGame) {
+    using C = WindowVisibility::Change;
+    struct Case {
+        const char* what;
+        std::vector<C> changes;
+        std::vector<bool> paused;
+    };
+    const Case cases[] = {
+        {"another window takes the keyboard", {C::FocusLost, C::FocusGained}, {false, false}},
+        {"minimise and restore", {C::FocusLost, C::Minimized, C::Restored, C::FocusGained},
+         {false, true, false, false}},
+        {"restored straight to maximised", {C::Minimized, C::Maximized}, {true, false}},
+        {"hidden on another workspace", {C::Hidden, C::Shown}, {true, false}},
+        // Some window managers hide a minimised window too: both must end before play goes on.
+        {"minimised and hidden", {C::Minimized, C::Hidden, C::Restored, C::Shown}, {true, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        WindowVisibility v;
+        std::vector<bool> got;
+        for (C change : c.changes) got.push_back(v.Apply(change));
+        EXPECT_EQ(got, c.paused) << c.what;
+    }
+}
+
+class PauseProbe final : public WorldSystem {
+public:
+    void ApplicationPause(bool paused) override { g_events.push_back(paused ? "system pause" : "system resume"); }
+    void WhilePaused(float) override { ++idles; }
+    int idles = 0;
+};
+
+TEST_F(LifecycleTest, APausedGameRunsNoFramesAndHearsEachChangeOnce) {
+    auto* probe = world().AddSystem(std::make_unique<PauseProbe>());
+    GameObject::Create("listener")->AddComponent<PauseListener>();
+    Frames(2);
+    const auto frames = Time::frameCount;
+    const float time = Time::unscaledTime;
+
+    world().SetApplicationPaused(true);
+    world().SetApplicationPaused(true); // minimised and then hidden: still one pause
+    driver().Run("wait frames 30\nwait seconds 2\n");
+    EXPECT_EQ(Time::frameCount, frames) << "game time stands still";
+    EXPECT_EQ(Time::unscaledTime, time);
+    EXPECT_EQ(probe->idles, 30 + 120);
+
+    ASSERT_TRUE(driver().Run("resume\nwait frames 3\npause\nresume\n"));
+    EXPECT_EQ(Time::frameCount, frames + 3);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"system pause", "pause", "system resume", "resume",
+                                                  "system pause", "pause", "system resume", "resume"}));
+    EXPECT_TRUE(Logged("^application paused$"));
 }
 
 } // namespace

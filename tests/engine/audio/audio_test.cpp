@@ -73,3 +73,40 @@ TEST_F(AudioTest, SampleSceneLoopsItsAmbience) {
 }
 
 } // namespace
+
+namespace {
+
+// Minimised, the game goes quiet and every sound waits where it was; shown again, it goes on.
+TEST(AudioPause, HeldVoicesStillPlayAndGoOnAfterTheResume) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->channels = 1;
+    clip->frequency = 22050;
+    clip->samples.assign(22050, 1000); // one second
+    auto null = AudioDevice::CreateNull();
+    int voice = null->CreateVoice();
+    null->Play(voice, *clip, false, 1, 1);
+    null->SetPaused(true);
+    null->Update(30);
+    EXPECT_TRUE(null->paused());
+    EXPECT_TRUE(null->IsPlaying(voice)) << "time does not pass for a held voice";
+    null->SetPaused(false);
+    null->Update(0.5f);
+    EXPECT_TRUE(null->IsPlaying(voice));
+    null->Update(0.6f);
+    EXPECT_FALSE(null->IsPlaying(voice));
+
+    // OpenAL Soft on its null driver (the test environment sets ALSOFT_DRIVERS=null).
+    auto al = AudioDevice::CreateOpenAl();
+    if (!al) GTEST_SKIP() << "no OpenAL device";
+    int loop = al->CreateVoice();
+    al->Play(loop, *clip, true, 1, 1);
+    ASSERT_TRUE(al->IsPlaying(loop));
+    al->SetPaused(true);
+    EXPECT_TRUE(al->IsPlaying(loop));
+    al->SetPaused(false);
+    EXPECT_TRUE(al->IsPlaying(loop));
+    al->Stop(loop);
+    EXPECT_FALSE(al->IsPlaying(loop));
+}
+
+} // namespace

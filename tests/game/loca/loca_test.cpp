@@ -150,6 +150,8 @@ TEST(LocaFiles, EveryUsedIdExistsInEveryLanguage) {
     std::set<std::string> used;
     std::regex inCode(R"(GetString\(\"([A-Za-z0-9_.]+)\"\))"),
         inContent(R"(\"(?:[A-Za-z]*[lL]ocaId|descrId|horseName)\"\s*:\s*\"([A-Za-z0-9_.]+)\")"),
+        // Lists of ids ("locaIds": ["A", "B"]): the list, then each id in it.
+        inLists(R"(\"locaIds\"\s*:\s*\[([^\]]*)\])"), listItem(R"(\"([A-Za-z0-9_.]+)\")"),
         inLabels(R"(\"type\"\s*:\s*\"LocaText\"[^}]*\"id\"\s*:\s*\"([A-Za-z0-9_.]+)\")");
     auto scan = [&](const fs::path& dir, const std::regex& re, const char* ext) {
         for (auto& e : fs::recursive_directory_iterator(dir)) {
@@ -165,6 +167,13 @@ TEST(LocaFiles, EveryUsedIdExistsInEveryLanguage) {
     scan(root / "game", inCode, ".cpp");
     scan(root / "content", inContent, ".json");
     scan(root / "content", inLabels, ".json");
+    std::set<std::string> lists;
+    std::swap(lists, used);
+    scan(root / "content", inLists, ".json");
+    std::swap(lists, used);
+    for (const std::string& list : lists)
+        for (std::sregex_iterator it(list.begin(), list.end(), listItem), end; it != end; ++it)
+            used.insert((*it)[1]);
     ASSERT_FALSE(used.empty());
     int files = 0;
     for (auto& e : fs::directory_iterator(root / "content/resources/xml")) {
