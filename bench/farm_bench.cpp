@@ -1,13 +1,14 @@
-// Frame time of the farm hub as the player sees it after starting a new game: the overview with
-// the HUD, at each quality level, 1280 x 720 under software GL (SDL's offscreen driver), split
-// into engine CPU time and time in the graphics library. Also the headless frame.
+// Frame time of the farm hub as the player sees it after starting a new game and closing its
+// hints (look_bench measures it with the first hint still open): the overview with the HUD, at
+// each quality level, 1280 x 720 under software GL (SDL's offscreen driver), split into engine
+// CPU time and time in the graphics library. Also the headless frame.
 // The window is the default 1280 x 720. Run: build/bench/farm_bench
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/bench_scene.h"
 #include "engine/platform/log.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
@@ -44,7 +45,7 @@ void Farm(benchmark::State& state, bool drawn) {
     {
         Runtime runtime(o);
         auto* rs = runtime.world().GetSystem<RenderSystem>();
-        if (drawn && (!rs || !rs->backend().drawsPictures())) {
+        if (!rs || (drawn && !rs->backend().drawsPictures())) {
             state.SkipWithError("no OpenGL context");
             return;
         }
@@ -61,21 +62,7 @@ void Farm(benchmark::State& state, bool drawn) {
         QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
         for (int i = 0; i < 5; ++i)
             runtime.Step(1.0f / 60);
-        if (rs) rs->backend().TakeGpuSeconds();
-        double total = 0, gl = 0;
-        for (auto _ : state) {
-            auto t0 = std::chrono::steady_clock::now();
-            runtime.Step(1.0f / 60);
-            double g = rs ? rs->backend().TakeGpuSeconds() : 0; // waits for the driver to finish the frame
-            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            gl += g;
-        }
-        double n = static_cast<double>(state.iterations());
-        state.counters["frame_ms"] = total / n * 1000;
-        state.counters["engine_cpu_ms"] = (total - gl) / n * 1000;
-        state.counters["gl_ms"] = gl / n * 1000;
-        state.counters["fps"] = n / total;
-        if (rs) state.counters["draws"] = static_cast<double>(rs->lastDrawCount());
+        bench::MeasureFrames(state, runtime, *rs);
     }
     std::filesystem::remove_all(dir);
     Log::SetLevel(LogLevel::Info);

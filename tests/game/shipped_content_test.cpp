@@ -77,7 +77,6 @@ TEST_F(ShippedContent, EveryFileUnderContentLoads) {
             ASSERT_TRUE(text);
             EXPECT_TRUE(MarbisTools::ILocaManager::Instance().LoadFromText(*text));
         } else if (folder == "materials" && ext == ".json") {
-            // By its path under the folder: the kit and the stable keep theirs in subfolders.
             EXPECT_NE(Material::Load(Stem(file, root / "materials")), nullptr);
         } else if (rel.starts_with("resources/news_cache/") && ext == ".txt") {
             // The built-in news: a whole list with a banner for every entry, in each language.

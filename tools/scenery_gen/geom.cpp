@@ -6,6 +6,8 @@
 #include <map>
 #include <numeric>
 
+#include "engine/core/hash.h"
+
 namespace sg {
 
 namespace {
@@ -36,12 +38,7 @@ float ToLinear(float s) {
 } // namespace
 
 uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
+    return engine::Hash32(x);
 }
 
 float Hash01(uint32_t a, uint32_t b, uint32_t c) {
