@@ -53,6 +53,37 @@ ZONES = [
 ]
 
 
+# The legs between hoof and knee (or hock): where the hose and the hoof oil work. Placed from the
+# hoof anchors: name, hoof anchor, height of the centre above the hoof and half-extents (in
+# multiples of the breed's size), camera direction and distance.
+LEGS = [
+    ("hb_leg_FL", "Anchor_Hoof_FL", 0.3, (0.07, 0.2, 0.08), (-1.0, 0.35, 0.55), 1.25),
+    ("hb_leg_FR", "Anchor_Hoof_FR", 0.3, (0.07, 0.2, 0.08), (-0.5, 0.35, 1.0), 1.35),
+    ("hb_leg_HL", "Anchor_Hoof_HL", 0.3, (0.08, 0.2, 0.09), (-1.0, 0.35, -0.55), 1.25),
+    ("hb_leg_HR", "Anchor_Hoof_HR", 0.3, (0.08, 0.2, 0.09), (-0.5, 0.35, -1.0), 1.35),
+]
+
+# A lifted hoof held for the pick or the oil brush: where it is while the horse holds it up (the
+# clips "hoof_XX_up"/"_clean" raise a fore hoof and fold it back, a hind hoof forward a little),
+# in multiples of the breed's size from the standing hoof; half-extents; camera as above.
+HOOVES_UP = [
+    ("hb_hoofup_FL", "Anchor_Hoof_FL", (0.0, 0.3, -0.12), (0.1, 0.12, 0.13), (-1.0, 0.6, 0.45), 1.0),
+    ("hb_hoofup_FR", "Anchor_Hoof_FR", (0.0, 0.3, -0.12), (0.1, 0.12, 0.13), (-0.55, 0.6, 0.8), 1.1),
+    ("hb_hoofup_HL", "Anchor_Hoof_HL", (0.0, 0.32, 0.04), (0.1, 0.12, 0.13), (-1.0, 0.6, -0.45), 1.0),
+    ("hb_hoofup_HR", "Anchor_Hoof_HR", (0.0, 0.32, 0.04), (0.1, 0.12, 0.13), (-0.55, 0.6, -0.8), 1.1),
+]
+
+# What the stable box holds around a horse at its centre (the box faces the aisle on the horse's
+# -x side, the horse's head to +z): the water trough in the front corner by the head, the feed
+# manger in the back corner by the head and the bedding behind the horse. These do not grow with
+# the breed: name, centre, full size, camera eye, camera look-at.
+BOX_ZONES = [
+    ("hb_trough", (-1.55, 0.62, 1.95), (0.62, 0.2, 0.5), (-2.25, 1.75, 0.55), (-1.55, 0.55, 1.95)),
+    ("hb_manger", (0.75, 0.98, 0.9), (0.46, 0.24, 0.6), (0.45, 2.35, 1.75), (0.75, 0.92, 0.9)),
+    ("hb_bedding", (-1.15, 0.12, -1.35), (1.6, 0.3, 1.9), (-2.3, 2.35, 0.55), (-1.1, 0.1, -1.45)),
+]
+
+
 def r3(v):
     return [round(x, 3) for x in v]
 
@@ -80,9 +111,61 @@ def stroke_stuff(breed, anchors):
         cams.append({"name": "cam" + name[2:], "position": r3(eye),
                      "components": [{"type": "CameraTarget", "offset": [0, 0, 0],
                                      "rotation": look_rotation(eye, p)}]})
+    for name, anchor, up, half, view, dist in LEGS:
+        h = anchors[anchor]
+        p = [h[0], h[1] + up * k, h[2]]
+        zones.append({"name": name, "layer": 8, "position": r3(p),
+                      "components": [{"type": "BoxCollider", "size": r3([2 * x * k for x in half])}]})
+        n = math.sqrt(sum(x * x for x in view))
+        eye = [p[i] + view[i] / n * dist * k for i in range(3)]
+        cams.append({"name": "cam" + name[2:], "position": r3(eye),
+                     "components": [{"type": "CameraTarget", "offset": [0, 0, 0],
+                                     "rotation": look_rotation(eye, p)}]})
+    for name, anchor, shift, half, view, dist in HOOVES_UP:
+        h = anchors[anchor]
+        p = [h[i] + shift[i] * k for i in range(3)]
+        zones.append({"name": name, "layer": 8, "position": r3(p),
+                      "components": [{"type": "BoxCollider", "size": r3([2 * x * k for x in half])}]})
+        n = math.sqrt(sum(x * x for x in view))
+        eye = [p[i] + view[i] / n * dist * k for i in range(3)]
+        cams.append({"name": "cam" + name[2:], "position": r3(eye),
+                     "components": [{"type": "CameraTarget", "offset": [0, 0, 0],
+                                     "rotation": look_rotation(eye, p)}]})
+    # All four legs at once, from low at the side (the hose).
+    belly = anchors["Anchor_Belly"]
+    look = [0.0, 0.5 * k, belly[2]]
+    eye = [-2.1 * k, 0.9 * k, belly[2] + 0.15 * k]
+    cams.append({"name": "cam_legs", "position": r3(eye),
+                 "components": [{"type": "CameraTarget", "offset": [0, 0, 0], "rotation": look_rotation(eye, look)}]})
+    for name, centre, size, eye, look in BOX_ZONES:
+        zones.append({"name": name, "layer": 8, "position": r3(centre),
+                      "components": [{"type": "BoxCollider", "size": r3(size)}]})
+        cams.append({"name": "cam" + name[2:], "position": r3(eye),
+                     "components": [{"type": "CameraTarget", "offset": [0, 0, 0],
+                                     "rotation": look_rotation(eye, look)}]})
     return {"name": "StrokeStuff_" + breed, "children": [
         {"name": "hitboxes", "children": zones},
         {"name": "cameras", "children": cams}]}
+
+
+# What the horse in a stable box plays: entry 0 is its rest, the others the care games' reactions
+# (a game names its set) and the short movements a resting horse makes now and then.
+def stable_sets():
+    sets = [
+        {"identifier": "idle", "anims": [{"animName": "idle"}]},
+        {"identifier": "fidget", "anims": [{"animName": "shake", "weight": 1}, {"animName": "hayrack", "weight": 2}]},
+        {"identifier": "groomed", "anims": [{"animName": "groomed"}]},
+        {"identifier": "stroke", "anims": [{"animName": "stroke_loop"}]},
+        {"identifier": "eat", "anims": [{"animName": "eat_trough"}]},
+        {"identifier": "drink", "anims": [{"animName": "drink"}]},
+    ]
+    for leg in ("FL", "FR", "HL", "HR"):
+        base = "hoof_" + leg
+        sets.append({"identifier": base + "_up", "anims": [{"animName": base + "_up"}]})
+        # Progress drives the cleaning clip: it must not run by itself.
+        sets.append({"identifier": base + "_clean", "anims": [{"animName": base + "_clean", "speed": 0}]})
+        sets.append({"identifier": base + "_down", "anims": [{"animName": base + "_down"}]})
+    return sets
 
 
 def ghost_parts():
@@ -105,7 +188,9 @@ def template(breed, loca):
             "pimpItemsTemplate": "@models/horses/%s_gear.glb" % breed}],
         "children": [
             {"name": "horse_ride", "template": model},
-            {"name": "horse_stable", "template": model, "children": [{"name": "Rider", "active": False}]},
+            {"name": "horse_stable", "template": model,
+             "components": [{"type": "AnimationQueue", "idleOnComplete": True, "anims": stable_sets()}],
+             "children": [{"name": "Rider", "active": False}]},
             {"name": "horse_ghost", "template": model, "children": ghost_parts()},
         ],
     }

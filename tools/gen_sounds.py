@@ -432,6 +432,151 @@ def horse_snort():
     return [v * f * e for v, f, e in zip(out, flutter, env)]
 
 
+# ---------------------------------------------------------------- care tools
+# Loops played while the player rubs in a care game: each is a texture of short strokes on a
+# seamless bed, about two seconds, softer than the effects so a long rub never tires the ear.
+CARE_PEAK = 0.6
+
+
+def strokes(seconds, rng, rate, length, colour_cutoff, low=None, gain_jitter=0.3):
+    """A loop of noise strokes, `rate` a second, each `length` seconds, band-limited."""
+    out = silence(seconds)
+    n_strokes = int(seconds * rate)
+    for k in range(n_strokes):
+        t = (k + rng.uniform(-0.2, 0.2)) / rate
+        burst = noise(length, rng)
+        burst = highpass(burst, colour_cutoff)
+        if low:
+            burst = lowpass(burst, low)
+        burst = [v * math.sin(math.pi * i / len(burst)) ** 1.5 for i, v in enumerate(burst)]
+        mix(out, burst, t % seconds, 1.0 + rng.uniform(-gain_jitter, gain_jitter), wrap=True)
+    return out
+
+
+def care_curry():
+    # Rubber on a dusty coat: quick round scrubs.
+    rng = random.Random(51)
+    return strokes(2.0, rng, 5.5, 0.16, 700, low=5000)
+
+
+def care_brush():
+    # A soft body brush: long, airy sweeps.
+    rng = random.Random(52)
+    return strokes(2.0, rng, 2.5, 0.32, 2200, low=9000, gain_jitter=0.15)
+
+
+def care_dandy():
+    # Stiff fibres: scratchier, brighter, a little faster.
+    rng = random.Random(53)
+    return strokes(2.0, rng, 4.0, 0.2, 3000)
+
+
+def care_comb():
+    # A comb through the mane: light ticks of the teeth over a soft swish.
+    rng = random.Random(54)
+    out = [v * 0.4 for v in strokes(2.0, rng, 2.0, 0.4, 4000, gain_jitter=0.1)]
+    for k in range(40):
+        t = rng.uniform(0, 2.0)
+        tick = decayed(highpass(noise(0.02, rng), 5000), 0.003 * RATE)
+        mix(out, tick, t, rng.uniform(0.4, 0.8), wrap=True)
+    return out
+
+
+def care_sponge():
+    # A soapy sponge: wet squelches and little bubbles.
+    rng = random.Random(55)
+    out = strokes(2.0, rng, 3.0, 0.22, 300, low=1800)
+    for k in range(26):
+        t = rng.uniform(0, 2.0)
+        f0 = rng.uniform(900, 1800)
+        mix(out, sweep(f0, f0 * 1.6, 0.05, amp_decay=40), t, rng.uniform(0.15, 0.35), wrap=True)
+    return out
+
+
+def care_hose():
+    # Water from a spray gun: a steady hiss with a patter of drops.
+    rng = random.Random(56)
+    out = lowpass(highpass(noise(2.2, rng), 900), 7000)
+    out = [v * (0.85 + 0.15 * math.sin(TAU * 3 * i / RATE)) for i, v in enumerate(out)]
+    for k in range(60):
+        t = rng.uniform(0, 2.2)
+        drop = decayed(lowpass(noise(0.03, rng), 2500), 0.006 * RATE)
+        mix(out, drop, t, 0.6, wrap=True)
+    return loop_crossfade(out, 0.2)
+
+
+def care_hoofpick():
+    # Steel scraping packed dirt from a hoof, with crumbs falling.
+    rng = random.Random(57)
+    out = strokes(2.0, rng, 3.0, 0.18, 1200, low=4500)
+    for k in range(30):
+        t = rng.uniform(0, 2.0)
+        crumb = decayed(lowpass(noise(0.015, rng), 3000), 0.004 * RATE)
+        mix(out, crumb, t, 0.5, wrap=True)
+    return out
+
+
+def care_oil():
+    # A brush laying oil on horn: slow, soft and slick.
+    rng = random.Random(58)
+    return strokes(2.0, rng, 2.0, 0.4, 500, low=2500, gain_jitter=0.1)
+
+
+def care_feed():
+    # Oats pouring into the manger: a stream of tiny grains.
+    rng = random.Random(59)
+    out = [v * 0.3 for v in lowpass(noise(2.2, rng), 3000)]
+    for k in range(320):
+        t = rng.uniform(0, 2.2)
+        grain = decayed(highpass(noise(0.008, rng), 2500), 0.0015 * RATE)
+        mix(out, grain, t, rng.uniform(0.3, 1.0), wrap=True)
+    return loop_crossfade(out, 0.2)
+
+
+def care_pour():
+    # Water poured into the trough: a deep gurgle of bubbles.
+    rng = random.Random(60)
+    out = [v * 0.5 for v in lowpass(noise(2.2, rng, "brown"), 900)]
+    for k in range(70):
+        t = rng.uniform(0, 2.2)
+        f0 = rng.uniform(250, 700)
+        mix(out, sweep(f0, f0 * rng.uniform(1.4, 2.0), rng.uniform(0.05, 0.12), amp_decay=18), t,
+            rng.uniform(0.3, 0.7), wrap=True)
+    return loop_crossfade(out, 0.2)
+
+
+def care_fork():
+    # A fork in straw: dry rustles with a thump of the load.
+    rng = random.Random(61)
+    out = strokes(2.0, rng, 1.5, 0.45, 1800, gain_jitter=0.2)
+    for k in range(3):
+        thump = decayed(lowpass(noise(0.12, rng), 200), 0.03 * RATE)
+        mix(out, thump, 0.2 + k * 0.66, 1.2, wrap=True)
+    return out
+
+
+def care_stroke():
+    # A hand on a warm coat: a soft rustle, and the horse breathing out, content.
+    rng = random.Random(62)
+    out = [v * 0.6 for v in strokes(2.0, rng, 1.2, 0.6, 1500, low=5000, gain_jitter=0.1)]
+    breath = lowpass(noise(0.9, rng), lambda i: 250 + 350 * math.sin(math.pi * i / (0.9 * RATE)))
+    breath = [v * math.sin(math.pi * i / len(breath)) ** 2 for i, v in enumerate(breath)]
+    mix(out, breath, 0.8, 1.6, wrap=True)
+    return out
+
+
+def care_done():
+    # A care game won: a short rising chime with a sparkle on top.
+    out = silence(0.9)
+    for k, n in enumerate(("G5", "B5", "D6", "G6")):
+        mix(out, bell(note(n), 0.6, decay=4.0), k * 0.07, 0.6)
+    rng = random.Random(63)
+    for k in range(12):
+        f0 = rng.uniform(3000, 5000)
+        mix(out, sweep(f0, f0 * 1.3, 0.05, amp_decay=30), 0.25 + k * 0.03, 0.15)
+    return out
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "content", "sounds")
@@ -452,6 +597,7 @@ def main():
         "level_up": level_up(),
         "atmo_bird": bird_chirp(),
         "atmo_snort": horse_snort(),
+        "care_done": care_done(),
     }
     loops = {
         "music_theme": music_theme(),
@@ -459,11 +605,27 @@ def main():
         "atmo_stable": atmo_stable(),
         "atmo_brook": atmo_brook(),
     }
+    care = {
+        "care_curry": care_curry(),
+        "care_brush": care_brush(),
+        "care_dandy": care_dandy(),
+        "care_comb": care_comb(),
+        "care_sponge": care_sponge(),
+        "care_hose": care_hose(),
+        "care_hoofpick": care_hoofpick(),
+        "care_oil": care_oil(),
+        "care_feed": care_feed(),
+        "care_pour": care_pour(),
+        "care_fork": care_fork(),
+        "care_stroke": care_stroke(),
+    }
+    for name, samples in care.items():
+        write(os.path.join(out_dir, name + ".wav"), samples, loop=True, peak=CARE_PEAK)
     for name, samples in effects.items():
         write(os.path.join(out_dir, name + ".wav"), samples)
     for name, samples in loops.items():
         write(os.path.join(out_dir, name + ".wav"), samples, loop=True, peak=BED_PEAK)
-    print(f"wrote {len(effects) + len(loops)} files to {out_dir}")
+    print(f"wrote {len(effects) + len(loops) + len(care)} files to {out_dir}")
 
 
 if __name__ == "__main__":

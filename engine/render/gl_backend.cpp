@@ -464,17 +464,8 @@ public:
             v.view = glm::lookAt(v.eye, Vector3(0), Vector3(0, 1, 0));
             v.projection = glm::perspective(1.0f, 1.0f, 0.1f, 10.0f);
             const Mesh* quad = Mesh::Primitive(PrimitiveType::Plane).get();
-            // Models bring per-vertex colours and skin weights: the other vertex layout.
-            static const std::shared_ptr<Mesh> coloured = [quad] {
-                auto m = std::make_shared<Mesh>();
-                m->vertices = quad->vertices;
-                m->indices = quad->indices;
-                m->colors.assign(m->vertices.size(), Color{});
-                return m;
-            }();
             for (const Material* m : WarmUpMaterials())
-                for (const Mesh* mesh : {quad, static_cast<const Mesh*>(coloured.get())})
-                    (m->IsTransparent() || m->additive ? v.transparent : v.opaque).push_back({mesh, m, Matrix4(1), 1});
+                (m->IsTransparent() || m->additive ? v.transparent : v.opaque).push_back({quad, m, Matrix4(1), 1});
             m_sceneOpen = false;
             OpenScene();
             if (m_programs3D < 0) break;

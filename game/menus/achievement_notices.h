@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/routine.h"
+
 namespace engine {
 class GameObject;
 }
@@ -16,6 +18,12 @@ public:
     virtual void ClearPendingIds() = 0;
     // Fills a row built from the info popup's element template with that achievement.
     virtual void SetupElement(engine::GameObject* row, int id) = 0;
+    // Re-evaluates every goal after a result, as a routine the caller waits for; `delayed`
+    // spreads the work over frames. Without goals to test there is nothing to wait for.
+    virtual engine::Routine UpdateAchievements(bool delayed) {
+        (void)delayed;
+        return {};
+    }
 
     // The registered system, or none (reset by the world's teardown).
     static inline AchievementNotices* current = nullptr;

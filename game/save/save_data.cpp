@@ -58,6 +58,31 @@ std::vector<MinigameInfo> MinigameInfo::InitDefaultArray() {
     return v;
 }
 
+MinigameInfo* MinigameInfo::GetMinigameInfo(MinigameType type, Horse& horse) {
+    const int index = static_cast<int>(type);
+    if (index < 0 || index >= kMinigameTypeCount) return nullptr;
+    if (horse.minigames.size() < static_cast<size_t>(kMinigameTypeCount)) {
+        engine::Log::Warning("savegame migration: updating list of minigame info");
+        std::vector<MinigameInfo> longer = InitDefaultArray();
+        for (size_t i = 0; i < horse.minigames.size(); ++i) {
+            longer[i].numPlayed = horse.minigames[i].numPlayed;
+            longer[i].cooldownSeconds = horse.minigames[i].cooldownSeconds;
+        }
+        horse.minigames = std::move(longer);
+    }
+    return &horse.minigames[static_cast<size_t>(index)];
+}
+
+int MinigameInfo::GetNumPlayedAll(MinigameType type) {
+    SaveData* save = SaveData::Running();
+    const int index = static_cast<int>(type);
+    if (!save || !save->horses || index < 0 || index >= kMinigameTypeCount) return 0;
+    int sum = 0;
+    for (const Horse& h : *save->horses)
+        if (static_cast<size_t>(index) < h.minigames.size()) sum += h.minigames[static_cast<size_t>(index)].numPlayed;
+    return sum;
+}
+
 void Horse::SetEnergy(float value) {
     float old = m_energy;
     SetEnergyRaw(value);

@@ -66,6 +66,8 @@ std::string_view MinigameTypeName(MinigameType type);
 bool ParseHorseType(std::string_view name, HorseType& out);
 bool ParseMinigameType(std::string_view name, MinigameType& out);
 
+class Horse;
+
 struct MinigameInfo {
     MinigameType minigameType = MinigameType::Groom;
     int numPlayed = 0;
@@ -73,6 +75,11 @@ struct MinigameInfo {
 
     // One entry per care action, in type order, all unplayed and ready.
     static std::vector<MinigameInfo> InitDefaultArray();
+    // The horse's record of a care action; a list of 18 entries or fewer (an old save) is first
+    // extended to one per action, keeping the counters it had. None for a type that is no action.
+    static MinigameInfo* GetMinigameInfo(MinigameType type, Horse& horse);
+    // Games of that type won by all horses of the running save (0 without one).
+    static int GetNumPlayedAll(MinigameType type);
     bool operator==(const MinigameInfo&) const = default;
 };
 

@@ -148,13 +148,13 @@ TEST_F(FarmTest, FlyingIntoAHouseLoadsItsSceneOrSaysItIsNotOpenYet) {
     Seconds(2);
     ReadHints();
 
-    // The stable's scene is not there yet: the camera flies in, the picture stays, a hint says so
-    // and the continue button flies the camera back out.
-    Camera().SetTarget(world().FindObject("Stable"));
+    // The saddle house's scene is not there yet: the camera flies in, the picture stays, a hint
+    // says so and the continue button flies the camera back out.
+    Camera().SetTarget(world().FindObject("SaddleHouse"));
     Seconds(3);
-    EXPECT_TRUE(Logged("reached house: _lvl_stable"));
+    EXPECT_TRUE(Logged("reached house: _lvl_saddlehouse"));
     ASSERT_NE(TopInfo(), nullptr);
-    EXPECT_EQ(TopInfo()->text->text, LocaManager::GetString("COMING_SOON_STABLE"));
+    EXPECT_EQ(TopInfo()->text->text, LocaManager::GetString("COMING_SOON_SADDLEHOUSE"));
     EXPECT_EQ(FullscreenRect::instance->color.a, 0) << "the building is seen behind the hint";
     TopInfo()->OnCloseSelf();
     Seconds(3);
@@ -179,6 +179,15 @@ TEST_F(FarmTest, FlyingIntoAHouseLoadsItsSceneOrSaysItIsNotOpenYet) {
     EXPECT_GT(darkest, 200);
     EXPECT_TRUE(Logged("clicked house is outdoorselection"));
     EXPECT_EQ(world().activeScene(), "_lvl_outdoor_selection");
+}
+
+TEST_F(FarmTest, TheStableIsOpen) {
+    StartNewGame("en_US");
+    Seconds(2);
+    ReadHints();
+    Camera().SetTarget(world().FindObject("Stable"));
+    for (int i = 0; i < 400 && world().activeScene() == "_lvl_farm"; ++i) Frames(1);
+    EXPECT_EQ(world().activeScene(), "_lvl_stable");
 }
 
 TEST_F(FarmTest, TheOutdoorSelectionLoadsTheFirstRideTappedAndNamesTheOnesNotBuilt) {
