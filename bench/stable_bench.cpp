@@ -1,0 +1,95 @@
+// The stable with all thirteen horses in their boxes, reached as a player does (a new game, the
+// farm's hints closed, the farm's Stable tapped): the scene load (the longest frame of the way in,
+// which loads the scene and makes the boxes and horses) and the frame in the stable's overview,
+// headless (engine CPU only) and drawn at the low level under software GL.
+// Run: build/bench/stable_bench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "bench/bench_scene.h"
+#include "engine/platform/log.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/script_driver.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kToFarm = R"(wait seconds 1
+tap PlayButton
+expect enter_house_selection within 5
+wait seconds 2
+tap ContinueButton
+wait seconds 1
+tap ContinueButton
+wait seconds 1
+)";
+
+void Stable(benchmark::State& state, bool drawn) {
+    if (drawn && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    Log::SetLevel(LogLevel::Error);
+    auto dir = std::filesystem::temp_directory_path() / "stallora-stable-bench";
+    std::filesystem::remove_all(dir);
+    RuntimeOptions o;
+    o.contentDir = STALLORA_CONTENT_DIR;
+    o.dataDir = dir;
+    o.headless = !drawn;
+    {
+        Runtime runtime(o);
+        auto* rs = runtime.world().GetSystem<RenderSystem>();
+        if (!rs || (drawn && !rs->backend().drawsPictures())) {
+            state.SkipWithError("no OpenGL context");
+            return;
+        }
+        const auto& build = runtime.world().buildScenes();
+        if (build.empty() || !runtime.Start(build.front())) {
+            state.SkipWithError("the game does not start");
+            return;
+        }
+        ScriptDriver driver(runtime);
+        if (!driver.Run(kToFarm, "to the farm") || runtime.world().activeScene() != "_lvl_farm") {
+            state.SkipWithError("the farm was not reached");
+            return;
+        }
+        QualitySettings::SetQualityLevel(0);
+        if (!driver.Run("tap StableClick\n", "into the stable")) {
+            state.SkipWithError("the stable cannot be tapped");
+            return;
+        }
+        // The camera flies in, the screen fades, then one frame loads the stable.
+        double longest = 0;
+        for (int i = 0; i < 600 && runtime.world().activeScene() != "_lvl_stable"; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            runtime.Step(1.0f / 60);
+            longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        if (runtime.world().activeScene() != "_lvl_stable" ||
+            !driver.Run("wait seconds 1.5\ntap ContinueButton\nwait seconds 1\n",
+                        "the stable's first visit")) {
+            state.SkipWithError("the stable was not reached");
+            return;
+        }
+        bench::MeasureFrames(state, runtime, *rs);
+        state.counters["scene_load_ms"] = longest * 1000;
+    }
+    std::filesystem::remove_all(dir);
+    Log::SetLevel(LogLevel::Info);
+}
+
+void BM_StableFrame_Headless(benchmark::State& state) {
+    Stable(state, false);
+}
+void BM_StableFrame_SoftwareGlLow(benchmark::State& state) {
+    Stable(state, true);
+}
+BENCHMARK(BM_StableFrame_Headless)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StableFrame_SoftwareGlLow)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
