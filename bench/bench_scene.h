@@ -5,12 +5,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/script_driver.h"
 
 namespace bench {
 
@@ -44,6 +49,38 @@ inline void MeasureFrames(benchmark::State& state, engine::Runtime& runtime, eng
     state.counters["engine_cpu_ms"] = (total - gl) / n * 1000;
     state.counters["gl_ms"] = gl / n * 1000;
     state.counters["draws"] = static_cast<double>(rs.lastDrawCount());
+}
+
+// The game as a player starts it, on a fresh data folder `folder` (in the temporary folder),
+// drawn under SDL's offscreen driver or headless; `fn(runtime, renderSystem, driver)` runs once
+// the game is up. A game that cannot start or draw skips the benchmark with the reason; `fn`
+// reports its own failures the same way.
+template <class Fn>
+void WithStartedGame(benchmark::State& state, bool drawn, const char* folder, Fn&& fn) {
+    if (drawn && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    auto dir = std::filesystem::temp_directory_path() / folder;
+    std::filesystem::remove_all(dir);
+    engine::RuntimeOptions o;
+    o.contentDir = STALLORA_CONTENT_DIR;
+    o.dataDir = dir;
+    o.headless = !drawn;
+    {
+        engine::Runtime runtime(o);
+        auto* rs = runtime.world().GetSystem<engine::RenderSystem>();
+        const auto& build = runtime.world().buildScenes();
+        if (!rs || (drawn && !rs->backend().drawsPictures()))
+            state.SkipWithError("no OpenGL context");
+        else if (build.empty() || !runtime.Start(build.front()))
+            state.SkipWithError("the game does not start");
+        else {
+            engine::ScriptDriver driver(runtime);
+            fn(runtime, *rs, driver);
+        }
+    }
+    std::filesystem::remove_all(dir);
+    engine::Log::SetLevel(engine::LogLevel::Info);
 }
 
 } // namespace bench

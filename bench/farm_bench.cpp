@@ -5,11 +5,8 @@
 // The window is the default 1280 x 720. Run: build/bench/farm_bench
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "bench/bench_scene.h"
-#include "engine/platform/log.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/runtime.h"
@@ -33,28 +30,7 @@ wait seconds 1
 )";
 
 void Farm(benchmark::State& state, bool drawn) {
-    if (drawn && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    Log::SetLevel(LogLevel::Error);
-    auto dir = std::filesystem::temp_directory_path() / "stallora-farm-bench";
-    std::filesystem::remove_all(dir);
-    RuntimeOptions o;
-    o.contentDir = STALLORA_CONTENT_DIR;
-    o.dataDir = dir;
-    o.headless = !drawn;
-    {
-        Runtime runtime(o);
-        auto* rs = runtime.world().GetSystem<RenderSystem>();
-        if (!rs || (drawn && !rs->backend().drawsPictures())) {
-            state.SkipWithError("no OpenGL context");
-            return;
-        }
-        const auto& build = runtime.world().buildScenes();
-        if (build.empty() || !runtime.Start(build.front())) {
-            state.SkipWithError("the game does not start");
-            return;
-        }
-        ScriptDriver driver(runtime);
+    bench::WithStartedGame(state, drawn, "stallora-farm-bench", [&](Runtime& runtime, RenderSystem& rs, ScriptDriver& driver) {
         if (!driver.Run(kToFarm, "to the farm") || runtime.world().activeScene() != "_lvl_farm") {
             state.SkipWithError("the farm was not reached");
             return;
@@ -62,10 +38,8 @@ void Farm(benchmark::State& state, bool drawn) {
         QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
         for (int i = 0; i < 5; ++i)
             runtime.Step(1.0f / 60);
-        bench::MeasureFrames(state, runtime, *rs);
-    }
-    std::filesystem::remove_all(dir);
-    Log::SetLevel(LogLevel::Info);
+        bench::MeasureFrames(state, runtime, rs);
+    });
 }
 
 void BM_FarmFrame_Headless(benchmark::State& state) {

@@ -4,11 +4,8 @@
 // Run: build/bench/look_bench   (SDL_VIDEODRIVER=offscreen is set when missing)
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "bench/bench_scene.h"
-#include "engine/platform/log.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/runtime.h"
@@ -20,27 +17,7 @@ namespace {
 
 // The argument is the quality level: 0 low, 1 medium, 2 high.
 void BM_FarmFrame_SoftwareGl(benchmark::State& state) {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    Log::SetLevel(LogLevel::Warning);
-    auto dir = std::filesystem::temp_directory_path() / "stallora-look-bench";
-    std::filesystem::remove_all(dir);
-    RuntimeOptions o;
-    o.contentDir = STALLORA_CONTENT_DIR;
-    o.dataDir = dir;
-    o.headless = false;
-    {
-        Runtime runtime(o);
-        auto* rs = runtime.world().GetSystem<RenderSystem>();
-        if (!rs->backend().drawsPictures()) {
-            state.SkipWithError("no OpenGL context");
-            return;
-        }
-        if (!runtime.Start(runtime.world().buildScenes().front())) {
-            state.SkipWithError("the game does not start");
-            return;
-        }
-        ScriptDriver driver(runtime);
+    bench::WithStartedGame(state, true, "stallora-look-bench", [&](Runtime& runtime, RenderSystem& rs, ScriptDriver& driver) {
         // The cheapest level while getting there; the measured one after.
         QualitySettings::SetQualityLevel(0);
         if (!driver.Run("wait seconds 2.5\ntap PlayButton\nexpect enter_house_selection within 6\nwait seconds 2\n",
@@ -50,10 +27,9 @@ void BM_FarmFrame_SoftwareGl(benchmark::State& state) {
         }
         QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
         driver.Frames(5);
-        bench::MeasureFrames(state, runtime, *rs);
-        state.counters["cover"] = static_cast<double>(rs->lastCoverCount());
-    }
-    std::filesystem::remove_all(dir);
+        bench::MeasureFrames(state, runtime, rs);
+        state.counters["cover"] = static_cast<double>(rs.lastCoverCount());
+    });
 }
 BENCHMARK(BM_FarmFrame_SoftwareGl)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

@@ -7,11 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 
 #include "bench/bench_scene.h"
-#include "engine/platform/log.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/runtime.h"
@@ -32,28 +29,7 @@ wait seconds 1
 )";
 
 void Stable(benchmark::State& state, bool drawn) {
-    if (drawn && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    Log::SetLevel(LogLevel::Error);
-    auto dir = std::filesystem::temp_directory_path() / "stallora-stable-bench";
-    std::filesystem::remove_all(dir);
-    RuntimeOptions o;
-    o.contentDir = STALLORA_CONTENT_DIR;
-    o.dataDir = dir;
-    o.headless = !drawn;
-    {
-        Runtime runtime(o);
-        auto* rs = runtime.world().GetSystem<RenderSystem>();
-        if (!rs || (drawn && !rs->backend().drawsPictures())) {
-            state.SkipWithError("no OpenGL context");
-            return;
-        }
-        const auto& build = runtime.world().buildScenes();
-        if (build.empty() || !runtime.Start(build.front())) {
-            state.SkipWithError("the game does not start");
-            return;
-        }
-        ScriptDriver driver(runtime);
+    bench::WithStartedGame(state, drawn, "stallora-stable-bench", [&](Runtime& runtime, RenderSystem& rs, ScriptDriver& driver) {
         if (!driver.Run(kToFarm, "to the farm") || runtime.world().activeScene() != "_lvl_farm") {
             state.SkipWithError("the farm was not reached");
             return;
@@ -71,16 +47,13 @@ void Stable(benchmark::State& state, bool drawn) {
             longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
         if (runtime.world().activeScene() != "_lvl_stable" ||
-            !driver.Run("wait seconds 1.5\ntap ContinueButton\nwait seconds 1\n",
-                        "the stable's first visit")) {
+            !driver.Run("wait seconds 1.5\ntap ContinueButton\nwait seconds 1\n", "the stable's first visit")) {
             state.SkipWithError("the stable was not reached");
             return;
         }
-        bench::MeasureFrames(state, runtime, *rs);
+        bench::MeasureFrames(state, runtime, rs);
         state.counters["scene_load_ms"] = longest * 1000;
-    }
-    std::filesystem::remove_all(dir);
-    Log::SetLevel(LogLevel::Info);
+    });
 }
 
 void BM_StableFrame_Headless(benchmark::State& state) {
