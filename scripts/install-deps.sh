@@ -14,7 +14,7 @@ packages=(
     # desktop notifications over the session bus (sd-bus); the tests run a private bus
     libsystemd-dev dbus-daemon
     # models
-    libtinygltf-dev
+    libtinygltf-dev libmeshoptimizer-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     # headless screenshots (Mesa software GL) and fuzzing

@@ -681,9 +681,25 @@ private:
                 idx[i] = uint32_t(i);
         }
         REFUSE_UNLESS(idx.size() % 3 == 0, what + ": indices are not whole triangles");
+        // Models made for this game may carry coarser triangles over the same vertices.
+        if (p.extras.IsObject() && p.extras.Has("coarseIndices")) {
+            const tinygltf::Value& v = p.extras.Get("coarseIndices");
+            REFUSE_UNLESS(v.IsInt(), what + ": coarseIndices: expected an accessor index");
+            Span s = Access(v.Get<int>(), what + " coarse indices", {TINYGLTF_TYPE_SCALAR}, {UB, US, UI}, kMaxIndices);
+            totalIndices += s.count;
+            REFUSE_UNLESS(totalIndices <= kMaxTotalIndices,
+                          "more than " + std::to_string(kMaxTotalIndices) + " indices");
+            REFUSE_UNLESS(s.count % 3 == 0, what + ": coarse indices are not whole triangles");
+            out->coarseIndices.resize(s.count);
+            for (size_t i = 0; i < s.count; ++i) {
+                out->coarseIndices[i] = Index(s, i);
+                REFUSE_UNLESS(out->coarseIndices[i] < n, what + ": coarse index beyond the vertices");
+            }
+        }
         // Mirroring turns the winding around; turn it back.
-        for (size_t t = 0; t + 2 < idx.size(); t += 3)
-            std::swap(idx[t + 1], idx[t + 2]);
+        for (auto* list : {&idx, &out->coarseIndices})
+            for (size_t t = 0; t + 2 < list->size(); t += 3)
+                std::swap((*list)[t + 1], (*list)[t + 2]);
         if (attr("NORMAL") >= 0) {
             Span s = Access(attr("NORMAL"), what + " normals", {TINYGLTF_TYPE_VEC3}, {F}, kMaxVertices);
             sameCount(s, "normals");

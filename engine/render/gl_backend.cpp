@@ -114,7 +114,8 @@ Vector4 Linear(const Color& c, float w = 1) {
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, extras = 0;
-    GLsizei count = 0;
+    // The index buffer holds the full triangles, then the coarse ones (when the mesh has them).
+    GLsizei count = 0, coarseCount = 0;
     // The same vertices with the ground cover's per-instance attributes (cover meshes only).
     GLuint coverVao = 0, coverExtras = 0;
 };
@@ -723,10 +724,14 @@ private:
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)),
                          m.vertices.data(), GL_STATIC_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
-                         GL_STATIC_DRAW);
+            const size_t full = m.indices.size() * sizeof(uint32_t), coarse = m.coarseIndices.size() * sizeof(uint32_t);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(full + coarse), nullptr, GL_STATIC_DRAW);
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(full), m.indices.data());
+            if (coarse)
+                glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(full), static_cast<GLsizeiptr>(coarse),
+                                m.coarseIndices.data());
             g.count = static_cast<GLsizei>(m.indices.size());
+            g.coarseCount = static_cast<GLsizei>(m.coarseIndices.size());
             UploadVertexExtras(m, g.extras);
         }
         return g;
@@ -962,7 +967,11 @@ private:
         SetObject(p.u, d.model);
         p.u.skin.Set(d.jointBase);
         glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        if (d.coarse && g.coarseCount > 0)
+            glDrawElements(GL_TRIANGLES, g.coarseCount, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(g.count) * sizeof(uint32_t)));
+        else
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
 
     void DrawCover(const CameraView& v) {

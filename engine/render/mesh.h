@@ -34,6 +34,9 @@ public:
 
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
+    // A coarser set of triangles over the same vertices (empty: none), drawn where the mesh is
+    // too small on screen for its full detail to show (see QualityLevel::coarseMeshShare).
+    std::vector<uint32_t> coarseIndices;
     std::string name;
     // Per-vertex colours, empty for white: rgb multiplies the material's colour, alpha is baked
     // ambient occlusion (1 = open to the sky, lower in creases and under eaves).

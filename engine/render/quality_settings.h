@@ -19,6 +19,9 @@ struct QualityLevel {
     float groundCoverDensity = 0;
     float groundCoverDistance = 0;
     int anisotropy = 1; // texture filtering of surfaces seen at a grazing angle
+    // Meshes with a coarser set of triangles draw it when their bounding sphere spans less than
+    // this share of the view's height: tiny triangles cost as much as large ones to set up.
+    float coarseMeshShare = 0;
     // Fine surface detail: the sun's sheen, the ground's mottle, finer clouds, smooth mipmaps.
     bool detail = false;
 };

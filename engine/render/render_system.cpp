@@ -138,8 +138,9 @@ CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>
         bool casts = v.sunShadow && mr->castShadows && (cam.cullingMask & (1 << layer)) && !mat->IsTransparent() &&
                      mat->shader != ShaderKind::Unlit && mat->shader != ShaderKind::Sky && v.shadow.Touches(c, r);
         if (!inView && !casts) continue;
-        DrawItem item{mr->mesh.get(), mat, mr->transform().localToWorldMatrix(), glm::length(c - v.eye),
-                      mr->jointBase()};
+        float dist = glm::length(c - v.eye);
+        DrawItem item{mr->mesh.get(), mat, mr->transform().localToWorldMatrix(), dist, mr->jointBase()};
+        item.coarse = !mr->mesh->coarseIndices.empty() && r < q.coarseMeshShare * std::max(dist, 1e-3f) * tanV;
         if (casts) v.shadowCasters.push_back(item);
         if (!inView) continue;
         (item.material->IsTransparent() ? v.transparent : v.opaque).push_back(item);

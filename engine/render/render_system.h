@@ -26,6 +26,8 @@ struct DrawItem {
     float distance = 0; // from the camera, for sorting
     // Skinned meshes: first row of their joints in the frame's joint palette; -1 for rigid ones.
     int jointBase = -1;
+    // Draw the mesh's coarse triangles (Mesh::coarseIndices) instead of its full ones.
+    bool coarse = false;
 };
 
 struct LightData {

@@ -52,6 +52,8 @@ TEST(Meshkit, RefusesInconsistentDocuments) {
     } cases[] = {
         {"index past the vertices", [](meshkit::Document& d) { d.meshes[0].indices[2] = 3; }, "out of range"},
         {"half a triangle", [](meshkit::Document& d) { d.meshes[0].indices.pop_back(); }, "whole triangles"},
+        {"coarse index past the vertices", [](meshkit::Document& d) { d.meshes[0].coarseIndices = {0, 1, 3}; },
+         "coarse index 3 out of range"},
         {"short normals",
          [](meshkit::Document& d) {
              d.meshes[0].normals = {{0, 0, 1}};

@@ -16,6 +16,8 @@ meshkit::Mesh Kit(const Mesh& m, const std::string& name, int material) {
     k.uvs = m.uv;
     k.material = material;
     k.indices = m.idx;
+    // Horses are seen small on the farm and in the paddock: a few millimetres do not show there.
+    k.coarseIndices = meshkit::CoarseTriangles(m.pos, m.idx, 0.006f);
     if (!m.color.empty()) k.colors = m.color;
     for (const Skin4& s : m.skin) {
         k.joints.push_back(s.bone);

@@ -143,6 +143,9 @@ bool CheckMesh(const Document& doc, const Mesh& m, size_t index, std::string& er
         return Fail(error, where + "indices are not whole triangles");
     for (uint32_t i : m.indices)
         if (i >= n) return Fail(error, where + "index " + std::to_string(i) + " out of range");
+    if (m.coarseIndices.size() % 3) return Fail(error, where + "coarse indices are not whole triangles");
+    for (uint32_t i : m.coarseIndices)
+        if (i >= n) return Fail(error, where + "coarse index " + std::to_string(i) + " out of range");
     if (m.material < -1 || m.material >= static_cast<int>(doc.materials.size()))
         return Fail(error, where + "material out of range");
     for (const Vec3& p : m.positions)
@@ -328,15 +331,20 @@ void AddMeshes(const Document& doc, Builder& b) {
             }
             p.attributes["WEIGHTS_0"] = b.AddFloats(w, kArrayBuffer, TINYGLTF_TYPE_VEC4);
         }
-        if (m.positions.size() <= 65535) {
-            std::vector<uint16_t> i16(m.indices.begin(), m.indices.end());
-            p.indices =
-                b.AddAccessor(i16.data(), i16.size() * 2, kElementArrayBuffer,
-                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, i16.size(), TINYGLTF_TYPE_SCALAR);
-        } else {
-            p.indices =
-                b.AddAccessor(m.indices.data(), m.indices.size() * 4, kElementArrayBuffer,
-                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, m.indices.size(), TINYGLTF_TYPE_SCALAR);
+        auto indexAccessor = [&](const std::vector<uint32_t>& list) {
+            if (m.positions.size() <= 65535) {
+                std::vector<uint16_t> i16(list.begin(), list.end());
+                return b.AddAccessor(i16.data(), i16.size() * 2, kElementArrayBuffer,
+                                     TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, i16.size(), TINYGLTF_TYPE_SCALAR);
+            }
+            return b.AddAccessor(list.data(), list.size() * 4, kElementArrayBuffer,
+                                 TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, list.size(), TINYGLTF_TYPE_SCALAR);
+        };
+        p.indices = indexAccessor(m.indices);
+        if (!m.coarseIndices.empty()) {
+            tinygltf::Value::Object extras;
+            extras["coarseIndices"] = tinygltf::Value(indexAccessor(m.coarseIndices));
+            p.extras = tinygltf::Value(std::move(extras));
         }
         tinygltf::Mesh g;
         g.name = m.name;

@@ -35,6 +35,9 @@ struct Mesh {
     std::vector<std::array<uint16_t, 4>> joints;
     std::vector<Vec4> weights;
     std::vector<uint32_t> indices; // three per triangle, counter-clockwise seen from outside
+    // Fewer triangles over the same vertices, which the game draws where the mesh is small on
+    // screen (written as the primitive's extras "coarseIndices"); empty for none.
+    std::vector<uint32_t> coarseIndices;
     int material = -1;             // index into Document::materials, -1 for the default look
 };
 
@@ -146,6 +149,12 @@ struct Document {
 bool WriteGlb(const Document& doc, std::vector<uint8_t>& out, std::string& error);
 // The clip settings file of a document (JSON text), or "" when no clip loops or has events.
 std::string ClipSettingsJson(const Document& doc);
+// Coarse triangles for Mesh::coarseIndices: about a quarter of `indices` over the same vertices,
+// moving no surface by more than `maxError` metres. Empty when the mesh has fewer than
+// `minTriangles` triangles or would keep most of them (a second set would gain little).
+std::vector<uint32_t> CoarseTriangles(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices,
+                                      float maxError, size_t minTriangles = 2500);
+
 // Writes path (".glb") and, when there is something to say, its clip settings file beside it.
 // Files whose bytes would not change are left untouched. False with a reason on failure.
 bool SaveModel(const Document& doc, const std::string& path, std::string& error);

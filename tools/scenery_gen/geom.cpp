@@ -566,6 +566,7 @@ meshkit::Document ToDocument(const Model& m) {
         }
         for (size_t i = 0; i + 2 < p.idx.size(); i += 3)
             mesh.indices.insert(mesh.indices.end(), {p.idx[i], p.idx[i + 2], p.idx[i + 1]});
+        if (p.coarse) mesh.coarseIndices = meshkit::CoarseTriangles(mesh.positions, mesh.indices, p.coarseError);
         meshkit::Node node;
         node.name = p.name;
         node.mesh = doc.AddMesh(std::move(mesh));

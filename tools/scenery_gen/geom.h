@@ -36,6 +36,10 @@ struct Part {
     // occlusion (leaves: their cards and blobs would darken themselves into black).
     bool occludes = true;
     bool receives = true;
+    // Big parts also get coarse triangles for where they are small on screen, moving the surface
+    // by no more than coarseError metres.
+    bool coarse = true;
+    float coarseError = 0.03f;
 };
 
 // How a box lays its picture: the grain (the picture's vertical) runs along this axis of the box

@@ -488,6 +488,9 @@ bool MakeSite(const std::string& siteFile, const std::string& contentDir, std::s
         Model m(s.name + "_Ground");
         Part& p = m.P("Ground", s.material);
         p.occludes = false;
+        // Horses walk on the collider, which keeps every sample: a coarser ground would show
+        // hooves sinking in.
+        p.coarse = false;
         std::vector<vec3> pos(height.size());
         for (int r = 0; r < res; ++r)
             for (int x = 0; x < res; ++x) {
@@ -675,6 +678,8 @@ bool MakeSite(const std::string& siteFile, const std::string& contentDir, std::s
             }
         }
     }
+    // The belts stand at the edge of the site, tens of metres from every camera.
+    for (Part& p : forest.parts) p.coarseError = 0.25f;
     return SaveSiteModel(forest, modelDir, error);
 }
 

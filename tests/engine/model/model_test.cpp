@@ -119,6 +119,12 @@ TEST_F(ModelTest, ReadsSpaceSkinMaterialsAndClipsOfAMeshkitModel) {
     }
     // glTF's v runs down the picture; the engine's up.
     meshkit::Document doc = meshkit::SampleTinySkinned();
+    EXPECT_TRUE(bar.coarseIndices.empty());
+    // Coarse triangles come over the same vertices, their winding turned like the full ones'.
+    doc.meshes[0].coarseIndices.assign(doc.meshes[0].indices.begin(), doc.meshes[0].indices.begin() + 6);
+    auto coarse = Read(Bytes(doc), error);
+    ASSERT_TRUE(coarse) << error;
+    EXPECT_EQ(coarse->meshes[0]->coarseIndices, std::vector<uint32_t>(bar.indices.begin(), bar.indices.begin() + 6));
     EXPECT_FLOAT_EQ(bar.vertices[0].position.x, -doc.meshes[0].positions[0].x);
     EXPECT_FLOAT_EQ(bar.vertices[0].uv.y, 1 - doc.meshes[0].uvs[0].y);
     // The tip joint's bind pose undoes its rest offset of 0.5 up.
@@ -254,6 +260,20 @@ TEST_F(ModelTest, RefusesBrokenAndHostileFiles) {
              return g.Pack();
          },
          "beyond 3 vertices"},
+        {"coarse index past the vertices",
+         [](const std::string& b) {
+             Glb g(b);
+             json& prim = g.doc["meshes"][0]["primitives"][0];
+             // The full list's accessor as the coarse one, over fewer vertices than it names.
+             prim["extras"]["coarseIndices"] = prim["indices"];
+             int pos = prim["attributes"]["POSITION"];
+             g.doc["accessors"][size_t(pos)]["count"] = 3;
+             for (const char* a : {"NORMAL", "TEXCOORD_0", "JOINTS_0", "WEIGHTS_0"})
+                 g.doc["accessors"][size_t(prim["attributes"][a])]["count"] = 3;
+             prim.erase("indices");
+             return g.Pack();
+         },
+         "coarse index beyond"},
         {"child out of range",
          [](const std::string& b) {
              Glb g(b);

@@ -91,6 +91,30 @@ TEST_F(RenderTest, DrawListsCullAndSort) {
     EXPECT_EQ(rs->Prepare(*cam).opaque.size(), 2u);
 }
 
+TEST_F(RenderTest, CoarseMeshesWhereSmallOnScreenAndAlwaysAtLow) {
+    auto mesh = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Box));
+    mesh->coarseIndices.assign(mesh->indices.begin(), mesh->indices.begin() + 6);
+    Box("Near", {0, 2, -6})->mesh = mesh;
+    Box("Far", {0, 2, 150})->mesh = mesh;
+    Box("Plain", {0, 2, 150}); // no coarse set: always its own triangles
+    auto* rs = world().GetSystem<RenderSystem>();
+    // Whether the box of that mesh, near or far, draws its coarse set.
+    auto coarse = [&](const Mesh* m, bool near) {
+        for (const DrawItem& d : rs->Prepare(*cam).opaque)
+            if (d.mesh == m && (d.distance < 10) == near) return d.coarse;
+        ADD_FAILURE() << "not drawn";
+        return false;
+    };
+    const Mesh* plain = Mesh::Primitive(PrimitiveType::Box).get();
+    QualitySettings::SetQualityLevel("high");
+    EXPECT_FALSE(coarse(mesh.get(), true));
+    EXPECT_TRUE(coarse(mesh.get(), false));
+    EXPECT_FALSE(coarse(plain, false));
+    QualitySettings::SetQualityLevel("low");
+    EXPECT_TRUE(coarse(mesh.get(), true));
+    EXPECT_FALSE(coarse(plain, false));
+}
+
 TEST_F(RenderTest, PrimitivesAreClosedAndUnitSized) {
     struct Case {
         PrimitiveType type;
