@@ -158,6 +158,9 @@ struct MeshProgram {
 
 // Programs by shader kind (the sky has its own pass) and the shadow-map program.
 enum ProgramIndex { kProgLit, kProgCutout, kProgUnlit, kProgWater, kProgTerrain, kProgDepth, kProgDepthCutout, kProgCount };
+// Each kind in variants: with the skinning code, with box mapping (both compiled in or left out,
+// as software GL runs every side of a branch).
+enum ProgramVariant { kVariantSkinned = 1, kVariantBoxMapped = 2, kVariantCount = 4 };
 
 bool CutsOut(const Material& m) {
     return m.GetFloat("_Cutoff", 0) > 0;
@@ -271,8 +274,9 @@ public:
         glDeleteBuffers(3, bufs);
         glDeleteSamplers(1, &m_surfaceSampler);
         for (auto& [key, set] : m_sets) {
-            for (auto& p : set.mesh)
-                if (p.id) glDeleteProgram(p.id);
+            for (auto& kind : set.mesh)
+                for (auto& p : kind)
+                    if (p.id) glDeleteProgram(p.id);
             for (GLuint p : {set.sky[0], set.sky[1], set.cover, set.particle})
                 if (p) glDeleteProgram(p);
         }
@@ -800,10 +804,20 @@ private:
         bool ok = true;
         for (int i = 0; i < kProgCount; ++i) {
             bool depth = i == kProgDepth || i == kProgDepthCutout;
-            GLuint id = Program3D(features + kinds[i], glsl::kMeshVs, depth ? glsl::kDepthFs : glsl::kMeshFs, !depth,
-                                  i == kProgWater, true);
-            ok = ok && id;
-            set.mesh[i] = {id, MeshUniforms(id)};
+            // The variants the scenes use: skinned animals in every pass that draws them, box
+            // mapping on lit surfaces. Others fall back to the plain program.
+            for (int variant = 0; variant < kVariantCount; ++variant) {
+                bool skinned = variant & kVariantSkinned, box = variant & kVariantBoxMapped;
+                if (skinned && (i == kProgWater || i == kProgTerrain)) continue;
+                if (box && i != kProgLit && i != kProgCutout) continue;
+                std::string defines = features + kinds[i];
+                if (skinned) defines += "#define SKINNED\n";
+                if (box) defines += "#define BOX_MAPPING\n";
+                GLuint id = Program3D(defines, glsl::kMeshVs, depth ? glsl::kDepthFs : glsl::kMeshFs, !depth,
+                                      i == kProgWater, true);
+                ok = ok && id;
+                set.mesh[i][variant] = {id, MeshUniforms(id)};
+            }
         }
         for (int night = 0; night < 2; ++night) {
             set.sky[night] = Program3D(features + (night ? "#define NIGHT\n" : ""), glsl::kSkyVs, glsl::kSkyFs, true, true);
@@ -951,10 +965,21 @@ private:
 
     void DrawMesh(const DrawItem& d) { DrawWith(ProgramFor(*d.material), d); }
 
+    // The variant of a kind's program for one item (the plain one where the set has none).
+    const MeshProgram& VariantFor(int kind, const DrawItem& d, int& variant) const {
+        variant = (d.jointBase >= 0 ? kVariantSkinned : 0) |
+                  (std::lround(d.material->GetFloat("_Mapping", 0)) == 1 ? kVariantBoxMapped : 0);
+        if (!m_set->mesh[kind][variant].id) variant &= kVariantSkinned;
+        if (!m_set->mesh[kind][variant].id) variant = 0;
+        return m_set->mesh[kind][variant];
+    }
+
     // One mesh with a program of the current set (skinned meshes in their pose).
     void DrawWith(int prog, const DrawItem& d) {
         GpuMesh& g = Upload(*d.mesh);
-        const MeshProgram& p = m_set->mesh[prog];
+        int variant = 0;
+        const MeshProgram& p = VariantFor(prog, d, variant);
+        prog = prog * kVariantCount + variant;
         if (prog != m_lastProgram) {
             glUseProgram(p.id);
             m_lastProgram = prog;
@@ -1077,7 +1102,7 @@ private:
 
     // The 3D programs of one set of compiled-in features.
     struct ProgramSet {
-        MeshProgram mesh[kProgCount];
+        MeshProgram mesh[kProgCount][kVariantCount];
         GLuint sky[2] = {0, 0}; // day, night
         GLuint cover = 0, particle = 0;
         GLint coverScale = -1;

@@ -259,8 +259,10 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vLocal;       // object-space position in metres (box mapping)
+#ifdef BOX_MAPPING
+out vec3 vLocal;       // object-space position in metres
 out vec3 vLocalNormal;
+#endif
 void main() {
     vec3 pos = aPos, nrm = aNormal;
     skinVertex(pos, nrm);
@@ -270,8 +272,10 @@ void main() {
     vNormal = uNormalMat * nrm;
     vUv = vec2(aUv.x, 1.0 - aUv.y);
     vColor = aColor;
+#ifdef BOX_MAPPING
     vLocal = pos * vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
     vLocalNormal = nrm;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -281,8 +285,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef BOX_MAPPING
 in vec3 vLocal;
 in vec3 vLocalNormal;
+#endif
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
@@ -302,15 +308,16 @@ uniform vec4 uDeep;
 uniform vec4 uShallow;
 #endif
 
+// The picture's coordinates by the material's mapping: the mesh's own (0), projected from
+// above in world space (2), or box mapping (1, its own program variant).
 vec2 surfaceUv(float tiling) {
-    int mapping = int(uSurface.x + 0.5);
-    if (mapping == 2) return vWorld.xz * tiling;
-    if (mapping == 1) {
-        vec3 a = abs(vLocalNormal);
-        vec2 uv = a.x > a.y && a.x > a.z ? vLocal.zy : (a.y > a.z ? vLocal.xz : vLocal.xy);
-        return uv * tiling;
-    }
-    return vUv * tiling;
+#ifdef BOX_MAPPING
+    vec3 a = abs(vLocalNormal);
+    vec2 uv = a.x > a.y && a.x > a.z ? vLocal.zy : (a.y > a.z ? vLocal.xz : vLocal.xy);
+    return uv * tiling;
+#else
+    return (uSurface.x > 1.5 ? vWorld.xz : vUv) * tiling;
+#endif
 }
 
 #ifdef WATER

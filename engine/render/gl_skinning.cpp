@@ -8,10 +8,11 @@ namespace engine {
 
 const char* const kSkinningGlsl = R"(
 layout(location = 5) in vec4 aColor;
+#ifdef SKINNED
 layout(location = 6) in uvec4 aJoints;
 layout(location = 7) in vec4 aWeights;
 uniform samplerBuffer uJoints;
-uniform int uJointBase; // first palette row of this mesh's joints, -1 when rigid
+uniform int uJointBase; // first palette row of this mesh's joints
 mat4 jointMatrix(uint j) {
     int b = uJointBase + int(j) * 3;
     vec4 r0 = texelFetch(uJoints, b), r1 = texelFetch(uJoints, b + 1), r2 = texelFetch(uJoints, b + 2);
@@ -19,7 +20,6 @@ mat4 jointMatrix(uint j) {
                 vec4(r0.w, r1.w, r2.w, 1.0));
 }
 void skinVertex(inout vec3 position, inout vec3 normal) {
-    if (uJointBase < 0) return;
     mat4 m = aWeights.x * jointMatrix(aJoints.x);
     if (aWeights.y > 0.0) m += aWeights.y * jointMatrix(aJoints.y);
     if (aWeights.z > 0.0) m += aWeights.z * jointMatrix(aJoints.z);
@@ -27,6 +27,11 @@ void skinVertex(inout vec3 position, inout vec3 normal) {
     position = (m * vec4(position, 1.0)).xyz;
     normal = mat3(m) * normal;
 }
+#else
+// Rigid meshes get programs without the skinning code: software GL would run it for every
+// vertex even when a branch skips it.
+void skinVertex(inout vec3 position, inout vec3 normal) {}
+#endif
 )";
 
 namespace {

@@ -14,9 +14,10 @@ namespace engine {
 
 class Mesh;
 
-// GLSL for vertex shaders (after #version): declares aColor, aJoints, aWeights, the palette and
-// `void skinVertex(inout vec3 position, inout vec3 normal)`, which bends a vertex by its joints
-// (nothing for rigid meshes). Link the program, then make SkinUniforms from it.
+// GLSL for vertex shaders (after #version): declares aColor and
+// `void skinVertex(inout vec3 position, inout vec3 normal)`; with SKINNED defined also aJoints,
+// aWeights and the palette, and skinVertex bends a vertex by its joints (without, it does
+// nothing: the program of rigid meshes). Link the program, then make SkinUniforms from it.
 extern const char* const kSkinningGlsl;
 
 // Attribute locations of the extra vertex stream; 0..2 are position, normal and uv.
@@ -30,7 +31,7 @@ struct SkinUniforms {
     SkinUniforms() = default;
     // Looks the uniforms up and points the palette sampler at its unit (uses the program).
     explicit SkinUniforms(GLuint program);
-    // Before each draw: the item's DrawItem::jointBase (-1 for rigid meshes).
+    // Before each draw of a skinned mesh: the item's DrawItem::jointBase.
     void Set(int base) const { glUniform1i(jointBase, base); }
 };
 
