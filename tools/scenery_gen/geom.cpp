@@ -285,6 +285,11 @@ void Model::Blob(Part& p, vec3 center, vec3 radii, float bumpiness, uint32_t see
         }
         f = std::move(nf);
     }
+    // The base faces over the same (first twelve) vertices are the blob's coarse shape.
+    const std::vector<std::array<uint32_t, 3>> baseFaces = detail > 0 ? std::vector<std::array<uint32_t, 3>>{
+        {0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+        {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}}
+        : std::vector<std::array<uint32_t, 3>>{};
     std::vector<vec3> pos(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
         float n = Noise3(v[i] * 1.7f + vec3(float(seed % 97)), seed) * 0.65f +
@@ -301,9 +306,20 @@ void Model::Blob(Part& p, vec3 center, vec3 radii, float bumpiness, uint32_t see
     const uint32_t base = uint32_t(p.pos.size());
     for (size_t i = 0; i < v.size(); ++i)
         Vertex(p, pos[i], glm::normalize(nrm[i]), vec2(pos[i].x + pos[i].y * 0.5f, pos[i].z - pos[i].y * 0.5f));
+    const size_t firstTri = p.idx.size() / 3;
     for (auto& tri : f) {
         vec3 out = (pos[tri[0]] + pos[tri[1]] + pos[tri[2]]) / 3.0f - center;
         Tri(p, base + tri[0], base + tri[1], base + tri[2], out);
+    }
+    if (baseFaces.empty()) return;
+    p.fineOnly.resize(p.idx.size() / 3, 0);
+    std::fill(p.fineOnly.begin() + std::ptrdiff_t(firstTri), p.fineOnly.end(), 1);
+    // Oriented as Tri does: the same winding the fine faces get.
+    for (auto& tri : baseFaces) {
+        const vec3 &a = p.pos[base + tri[0]], &b = p.pos[base + tri[1]], &c = p.pos[base + tri[2]];
+        vec3 out = (pos[tri[0]] + pos[tri[1]] + pos[tri[2]]) / 3.0f - center;
+        const bool keep = glm::dot(glm::cross(b - a, c - a), Direction(xf, out)) >= 0;
+        p.coarseIdx.insert(p.coarseIdx.end(), {base + tri[0], base + (keep ? tri[1] : tri[2]), base + (keep ? tri[2] : tri[1])});
     }
 }
 
@@ -540,6 +556,9 @@ void BakeOcclusion(Model& m) {
     }
 }
 
+// Parts with fewer triangles gain too little from a coarse set to carry one.
+constexpr size_t kCoarseFromTriangles = 2500;
+
 meshkit::Document ToDocument(const Model& m) {
     meshkit::Document doc;
     std::map<std::string, int> materials;
@@ -566,7 +585,15 @@ meshkit::Document ToDocument(const Model& m) {
         }
         for (size_t i = 0; i + 2 < p.idx.size(); i += 3)
             mesh.indices.insert(mesh.indices.end(), {p.idx[i], p.idx[i + 2], p.idx[i + 1]});
-        if (p.coarse) mesh.coarseIndices = meshkit::CoarseTriangles(mesh.positions, mesh.indices, p.coarseError);
+        if (p.coarse && !p.coarseIdx.empty() && p.idx.size() / 3 >= kCoarseFromTriangles) {
+            for (size_t t = 0; t * 3 + 2 < p.idx.size(); ++t)
+                if (t >= p.fineOnly.size() || !p.fineOnly[t])
+                    mesh.coarseIndices.insert(mesh.coarseIndices.end(), {p.idx[t * 3], p.idx[t * 3 + 2], p.idx[t * 3 + 1]});
+            for (size_t i = 0; i + 2 < p.coarseIdx.size(); i += 3)
+                mesh.coarseIndices.insert(mesh.coarseIndices.end(), {p.coarseIdx[i], p.coarseIdx[i + 2], p.coarseIdx[i + 1]});
+        } else if (p.coarse) {
+            mesh.coarseIndices = meshkit::CoarseTriangles(mesh.positions, mesh.indices, p.coarseError, kCoarseFromTriangles);
+        }
         meshkit::Node node;
         node.name = p.name;
         node.mesh = doc.AddMesh(std::move(mesh));

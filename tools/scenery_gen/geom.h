@@ -40,6 +40,10 @@ struct Part {
     // by no more than coarseError metres.
     bool coarse = true;
     float coarseError = 0.03f;
+    // Coarse triangles made with the shape (a blob's unsubdivided faces): where given, the coarse
+    // set is these plus every triangle not marked in fineOnly (one flag a triangle, may be short).
+    std::vector<uint32_t> coarseIdx;
+    std::vector<uint8_t> fineOnly;
 };
 
 // How a box lays its picture: the grain (the picture's vertical) runs along this axis of the box

@@ -158,11 +158,17 @@ void Merge(Model& dst, const Model& src, const mat4& xf, vec3 tint) {
         }
         // A mirroring placement would turn the faces inside out; keep the winding outward.
         bool flip = glm::determinant(nx) < 0;
-        for (size_t i = 0; i + 2 < sp.idx.size(); i += 3) {
-            dp.idx.push_back(base + sp.idx[i]);
-            dp.idx.push_back(base + sp.idx[flip ? i + 2 : i + 1]);
-            dp.idx.push_back(base + sp.idx[flip ? i + 1 : i + 2]);
+        auto append = [&](std::vector<uint32_t>& to, const std::vector<uint32_t>& from) {
+            for (size_t i = 0; i + 2 < from.size(); i += 3)
+                to.insert(to.end(), {base + from[i], base + from[flip ? i + 2 : i + 1], base + from[flip ? i + 1 : i + 2]});
+        };
+        if (!sp.coarseIdx.empty()) {
+            dp.fineOnly.resize(dp.idx.size() / 3, 0);
+            dp.fineOnly.insert(dp.fineOnly.end(), sp.fineOnly.begin(), sp.fineOnly.end());
+            dp.fineOnly.resize(dp.idx.size() / 3 + sp.idx.size() / 3, 0);
+            append(dp.coarseIdx, sp.coarseIdx);
         }
+        append(dp.idx, sp.idx);
     }
 }
 
