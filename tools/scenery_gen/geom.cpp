@@ -266,6 +266,9 @@ void Model::Blob(Part& p, vec3 center, vec3 radii, float bumpiness, uint32_t see
                                               {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                               {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
                                               {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    // The faces of one subdivision less, over the same vertices (subdividing keeps the earlier
+    // ones): the blob's coarse shape, a quarter of its triangles.
+    std::vector<std::array<uint32_t, 3>> coarseFaces;
     for (int d = 0; d < detail; ++d) {
         std::map<std::pair<uint32_t, uint32_t>, uint32_t> mids;
         auto mid = [&](uint32_t a, uint32_t b) {
@@ -283,13 +286,9 @@ void Model::Blob(Part& p, vec3 center, vec3 radii, float bumpiness, uint32_t see
             nf.push_back({tri[2], c, b});
             nf.push_back({a, b, c});
         }
+        if (d == detail - 1) coarseFaces = std::move(f);
         f = std::move(nf);
     }
-    // The base faces over the same (first twelve) vertices are the blob's coarse shape.
-    const std::vector<std::array<uint32_t, 3>> baseFaces = detail > 0 ? std::vector<std::array<uint32_t, 3>>{
-        {0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-        {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}}
-        : std::vector<std::array<uint32_t, 3>>{};
     std::vector<vec3> pos(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
         float n = Noise3(v[i] * 1.7f + vec3(float(seed % 97)), seed) * 0.65f +
@@ -311,11 +310,11 @@ void Model::Blob(Part& p, vec3 center, vec3 radii, float bumpiness, uint32_t see
         vec3 out = (pos[tri[0]] + pos[tri[1]] + pos[tri[2]]) / 3.0f - center;
         Tri(p, base + tri[0], base + tri[1], base + tri[2], out);
     }
-    if (baseFaces.empty()) return;
+    if (coarseFaces.empty()) return;
     p.fineOnly.resize(p.idx.size() / 3, 0);
     std::fill(p.fineOnly.begin() + std::ptrdiff_t(firstTri), p.fineOnly.end(), 1);
     // Oriented as Tri does: the same winding the fine faces get.
-    for (auto& tri : baseFaces) {
+    for (auto& tri : coarseFaces) {
         const vec3 &a = p.pos[base + tri[0]], &b = p.pos[base + tri[1]], &c = p.pos[base + tri[2]];
         vec3 out = (pos[tri[0]] + pos[tri[1]] + pos[tri[2]]) / 3.0f - center;
         const bool keep = glm::dot(glm::cross(b - a, c - a), Direction(xf, out)) >= 0;
@@ -556,7 +555,8 @@ void BakeOcclusion(Model& m) {
     }
 }
 
-// Parts with fewer triangles gain too little from a coarse set to carry one.
+// Parts with fewer triangles gain too little from a coarse set to carry one (and single trees
+// and bushes stand close enough for a player to see their blobs turn faceted).
 constexpr size_t kCoarseFromTriangles = 2500;
 
 meshkit::Document ToDocument(const Model& m) {
