@@ -83,4 +83,20 @@ void WithStartedGame(benchmark::State& state, bool drawn, const char* folder, Fn
     engine::Log::SetLevel(engine::LogLevel::Info);
 }
 
+// A new game from the main menu to the farm, its two welcome hints closed. False, with the
+// benchmark skipped, when the farm is not reached.
+inline bool ReachFarm(benchmark::State& state, engine::Runtime& runtime, engine::ScriptDriver& driver) {
+    static const char* const kToFarm = "wait seconds 1\n"
+                                       "tap PlayButton\n"
+                                       "expect enter_house_selection within 5\n"
+                                       "wait seconds 2\n"
+                                       "tap ContinueButton\n"
+                                       "wait seconds 1\n"
+                                       "tap ContinueButton\n"
+                                       "wait seconds 1\n";
+    if (driver.Run(kToFarm, "to the farm") && runtime.world().activeScene() == "_lvl_farm") return true;
+    state.SkipWithError("the farm was not reached");
+    return false;
+}
+
 } // namespace bench

@@ -16,25 +16,9 @@ using namespace engine;
 
 namespace {
 
-// A new game from the main menu to the farm, its hints closed.
-const char* const kToFarm = R"(wait seconds 1
-tap PlayButton
-expect enter_house_selection within 5
-wait seconds 2
-tap 930 100
-wait seconds 1
-tap 930 100
-wait seconds 1
-tap 930 100
-wait seconds 1
-)";
-
 void Farm(benchmark::State& state, bool drawn) {
     bench::WithStartedGame(state, drawn, "stallora-farm-bench", [&](Runtime& runtime, RenderSystem& rs, ScriptDriver& driver) {
-        if (!driver.Run(kToFarm, "to the farm") || runtime.world().activeScene() != "_lvl_farm") {
-            state.SkipWithError("the farm was not reached");
-            return;
-        }
+        if (!bench::ReachFarm(state, runtime, driver)) return;
         QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
         for (int i = 0; i < 5; ++i)
             runtime.Step(1.0f / 60);

@@ -18,22 +18,9 @@ using namespace engine;
 
 namespace {
 
-const char* const kToFarm = R"(wait seconds 1
-tap PlayButton
-expect enter_house_selection within 5
-wait seconds 2
-tap ContinueButton
-wait seconds 1
-tap ContinueButton
-wait seconds 1
-)";
-
 void Stable(benchmark::State& state, bool drawn) {
     bench::WithStartedGame(state, drawn, "stallora-stable-bench", [&](Runtime& runtime, RenderSystem& rs, ScriptDriver& driver) {
-        if (!driver.Run(kToFarm, "to the farm") || runtime.world().activeScene() != "_lvl_farm") {
-            state.SkipWithError("the farm was not reached");
-            return;
-        }
+        if (!bench::ReachFarm(state, runtime, driver)) return;
         QualitySettings::SetQualityLevel(0);
         if (!driver.Run("tap StableClick\n", "into the stable")) {
             state.SkipWithError("the stable cannot be tapped");
