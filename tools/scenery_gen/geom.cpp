@@ -583,14 +583,15 @@ meshkit::Document ToDocument(const Model& m) {
             vec4 c = p.col[i];
             mesh.colors.push_back(vec4(ToLinear(c.x), ToLinear(c.y), ToLinear(c.z), c.w));
         }
-        for (size_t i = 0; i + 2 < p.idx.size(); i += 3)
-            mesh.indices.insert(mesh.indices.end(), {p.idx[i], p.idx[i + 2], p.idx[i + 1]});
+        // Mirrored positions turn the triangles around: write each one the other way round.
+        auto addTurned = [](std::vector<uint32_t>& to, const std::vector<uint32_t>& from, size_t t) {
+            to.insert(to.end(), {from[t * 3], from[t * 3 + 2], from[t * 3 + 1]});
+        };
+        for (size_t t = 0; t < p.idx.size() / 3; ++t) addTurned(mesh.indices, p.idx, t);
         if (p.coarse && !p.coarseIdx.empty() && p.idx.size() / 3 >= kCoarseFromTriangles) {
-            for (size_t t = 0; t * 3 + 2 < p.idx.size(); ++t)
-                if (t >= p.fineOnly.size() || !p.fineOnly[t])
-                    mesh.coarseIndices.insert(mesh.coarseIndices.end(), {p.idx[t * 3], p.idx[t * 3 + 2], p.idx[t * 3 + 1]});
-            for (size_t i = 0; i + 2 < p.coarseIdx.size(); i += 3)
-                mesh.coarseIndices.insert(mesh.coarseIndices.end(), {p.coarseIdx[i], p.coarseIdx[i + 2], p.coarseIdx[i + 1]});
+            for (size_t t = 0; t < p.idx.size() / 3; ++t)
+                if (t >= p.fineOnly.size() || !p.fineOnly[t]) addTurned(mesh.coarseIndices, p.idx, t);
+            for (size_t t = 0; t < p.coarseIdx.size() / 3; ++t) addTurned(mesh.coarseIndices, p.coarseIdx, t);
         } else if (p.coarse) {
             mesh.coarseIndices = meshkit::CoarseTriangles(mesh.positions, mesh.indices, p.coarseError, kCoarseFromTriangles);
         }
