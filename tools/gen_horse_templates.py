@@ -102,8 +102,10 @@ def stroke_stuff(breed, anchors):
     # The horse's size: withers height over a riding horse's 1.6 m (the rider anchor sits above).
     k = anchors["Anchor_Back"][1] / 1.45
     zones, cams = [], []
-    for name, anchor, half, view, dist in ZONES:
-        p = anchors[anchor]
+
+    # A touch zone of `half` size (scaled to the horse) at p, and its camera looking at it from
+    # the direction `view`, `dist` metres away.
+    def add(name, p, half, view, dist):
         zones.append({"name": name, "layer": 8, "position": r3(p),
                       "components": [{"type": "BoxCollider", "size": r3([2 * h * k for h in half])}]})
         n = math.sqrt(sum(x * x for x in view))
@@ -111,26 +113,18 @@ def stroke_stuff(breed, anchors):
         cams.append({"name": "cam" + name[2:], "position": r3(eye),
                      "components": [{"type": "CameraTarget", "offset": [0, 0, 0],
                                      "rotation": look_rotation(eye, p)}]})
+
+    for name, anchor, half, view, dist in ZONES:
+        p = anchors[anchor]
+        add(name, p, half, view, dist)
     for name, anchor, up, half, view, dist in LEGS:
         h = anchors[anchor]
         p = [h[0], h[1] + up * k, h[2]]
-        zones.append({"name": name, "layer": 8, "position": r3(p),
-                      "components": [{"type": "BoxCollider", "size": r3([2 * x * k for x in half])}]})
-        n = math.sqrt(sum(x * x for x in view))
-        eye = [p[i] + view[i] / n * dist * k for i in range(3)]
-        cams.append({"name": "cam" + name[2:], "position": r3(eye),
-                     "components": [{"type": "CameraTarget", "offset": [0, 0, 0],
-                                     "rotation": look_rotation(eye, p)}]})
+        add(name, p, half, view, dist)
     for name, anchor, shift, half, view, dist in HOOVES_UP:
         h = anchors[anchor]
         p = [h[i] + shift[i] * k for i in range(3)]
-        zones.append({"name": name, "layer": 8, "position": r3(p),
-                      "components": [{"type": "BoxCollider", "size": r3([2 * x * k for x in half])}]})
-        n = math.sqrt(sum(x * x for x in view))
-        eye = [p[i] + view[i] / n * dist * k for i in range(3)]
-        cams.append({"name": "cam" + name[2:], "position": r3(eye),
-                     "components": [{"type": "CameraTarget", "offset": [0, 0, 0],
-                                     "rotation": look_rotation(eye, p)}]})
+        add(name, p, half, view, dist)
     # All four legs at once, from low at the side (the hose).
     belly = anchors["Anchor_Belly"]
     look = [0.0, 0.5 * k, belly[2]]

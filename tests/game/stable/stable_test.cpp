@@ -37,15 +37,7 @@ class StableTest : public stallora_test::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        engine::Device::SetLocaleOverride("en_US");
-        LoadScene("_main");
-        Frames(2);
-        SaveGameSlot slot;
-        slot.fileName = "savegame1.xml";
-        slot.locaId = "SAVESLOT_1";
-        SaveGameHelper::CreateNewSaveGame(slot);
-        Game::StartPlaying();
-        Game::OnNewGameStarted();
+        StartNewGame("en_US");
         Seconds(1);
         save = Game::GetSaveData();
         ASSERT_NE(save, nullptr);
