@@ -629,6 +629,9 @@ private:
         };
         auto out = std::make_shared<Mesh>();
         out->name = primitive == 0 ? meshName : meshName + "." + std::to_string(primitive);
+        // glTF draws only the fronts of a material that is not double-sided (the default one too).
+        out->doubleSided = p.material >= 0 && size_t(p.material) < g.materials.size() &&
+                           g.materials[size_t(p.material)].doubleSided;
         REFUSE_UNLESS(attr("POSITION") >= 0, what + ": no positions");
         Span pos = Access(attr("POSITION"), what + " positions", {TINYGLTF_TYPE_VEC3},
                           {TINYGLTF_COMPONENT_TYPE_FLOAT}, kMaxVertices);

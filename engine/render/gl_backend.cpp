@@ -358,6 +358,7 @@ public:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
+        m_faces = Faces::Both;
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         m_lastMaterial = nullptr;
@@ -366,6 +367,7 @@ public:
             DrawMesh(d);
         if (!v.cover.empty()) DrawCover(v);
         // After the opaque surfaces, so only the sky that shows is shaded.
+        SetFaces(Faces::Both);
         if (v.clear == CameraClearFlags::Skybox && sky) DrawSky(*sky, vp);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -376,6 +378,7 @@ public:
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             DrawMesh(d);
         }
+        SetFaces(Faces::Both);
         if (!v.particles.empty()) DrawParticles(v);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -908,6 +911,7 @@ private:
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_CULL_FACE);
+        m_faces = Faces::Both;
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         // The frame block's view is the light's while the map is drawn.
@@ -991,6 +995,7 @@ private:
         }
         SetObject(p.u, d.model);
         p.u.skin.Set(d.jointBase);
+        SetFaces(FacesFor(d));
         glBindVertexArray(g.vao);
         if (d.coarse && g.coarseCount > 0)
             glDrawElements(GL_TRIANGLES, g.coarseCount, GL_UNSIGNED_INT,
@@ -999,7 +1004,27 @@ private:
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
 
+    // Which faces an item draws: closed meshes only their fronts, which a mirroring placement
+    // turns the other way round.
+    enum class Faces { Both, Clockwise, CounterClockwise };
+    static Faces FacesFor(const DrawItem& d) {
+        if (d.mesh->doubleSided || d.material->GetFloat("_DoubleSided", 0) > 0) return Faces::Both;
+        bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
+        return mirrored ? Faces::CounterClockwise : Faces::Clockwise;
+    }
+    void SetFaces(Faces f) {
+        if (f == m_faces) return;
+        if (f == Faces::Both)
+            glDisable(GL_CULL_FACE);
+        else {
+            if (m_faces == Faces::Both) glEnable(GL_CULL_FACE);
+            glFrontFace(f == Faces::Clockwise ? GL_CW : GL_CCW);
+        }
+        m_faces = f;
+    }
+
     void DrawCover(const CameraView& v) {
+        SetFaces(Faces::Both);
         glUseProgram(m_set->cover);
         m_lastProgram = -1;
         m_lastMaterial = nullptr;
@@ -1121,6 +1146,7 @@ private:
     int m_appliedQuality = -1;
     const Material* m_lastMaterial = nullptr;
     int m_lastProgram = -1;
+    Faces m_faces = Faces::Both;
     std::unordered_map<uint32_t, GpuMesh> m_meshes;
     std::unordered_map<uint32_t, GpuCover> m_covers;
     std::unordered_map<uint32_t, GLuint> m_textures;

@@ -37,6 +37,9 @@ public:
     // A coarser set of triangles over the same vertices (empty: none), drawn where the mesh is
     // too small on screen for its full detail to show (see QualityLevel::coarseMeshShare).
     std::vector<uint32_t> coarseIndices;
+    // False where the backs of the triangles never show (closed surfaces, wound as models are
+    // read): they are not drawn, which halves what a closed mesh costs software GL.
+    bool doubleSided = true;
     std::string name;
     // Per-vertex colours, empty for white: rgb multiplies the material's colour, alpha is baked
     // ambient occlusion (1 = open to the sky, lower in creases and under eaves).

@@ -284,6 +284,15 @@ TEST(HorseGenGear, EveryItemIsSkinnedAndFitsTheBreed) {
         for (const GearPiece& g : h.gear) {
             EXPECT_TRUE(names.insert(g.name).second) << "twice: " << g.name;
             EXPECT_GT(g.mesh.TriangleCount(), 50u) << g.name;
+            // The game draws only the fronts: triangles face the way their normals do (a few
+            // slivers at creases may not).
+            size_t against = 0;
+            for (size_t t = 0; t + 2 < g.mesh.idx.size(); t += 3) {
+                vec3 a = g.mesh.pos[g.mesh.idx[t]], b = g.mesh.pos[g.mesh.idx[t + 1]], c = g.mesh.pos[g.mesh.idx[t + 2]];
+                vec3 n = g.mesh.nrm[g.mesh.idx[t]] + g.mesh.nrm[g.mesh.idx[t + 1]] + g.mesh.nrm[g.mesh.idx[t + 2]];
+                if (glm::dot(glm::cross(b - a, c - a), n) < 0) ++against;
+            }
+            EXPECT_LT(against, g.mesh.TriangleCount() / 10) << g.name;
             for (const Skin4& sk : g.mesh.skin)
                 for (int k = 0; k < 4; ++k) ASSERT_LT(sk.bone[size_t(k)], h.skel.bones.size());
         }

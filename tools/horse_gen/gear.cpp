@@ -227,7 +227,7 @@ Mesh TubeMesh(const std::vector<hg::Ring>& rings, int sides) {
         for (int k = 0; k < sides; ++k) {
             uint32_t a = uint32_t(i * size_t(sides) + size_t(k)), b = uint32_t(i * size_t(sides) + size_t((k + 1) % sides));
             uint32_t cc = a + uint32_t(sides), d = b + uint32_t(sides);
-            m.idx.insert(m.idx.end(), {a, b, d, a, d, cc});
+            m.idx.insert(m.idx.end(), {a, d, b, a, cc, d}); // facing out: only fronts are drawn
         }
     // Caps.
     for (int end = 0; end < 2; ++end) {
@@ -238,8 +238,8 @@ Mesh TubeMesh(const std::vector<hg::Ring>& rings, int sides) {
         m.skin.push_back(m.skin[r * size_t(sides)]);
         for (int k = 0; k < sides; ++k) {
             uint32_t a = uint32_t(r * size_t(sides) + size_t(k)), b = uint32_t(r * size_t(sides) + size_t((k + 1) % sides));
-            if (end == 0) m.idx.insert(m.idx.end(), {c, b, a});
-            else m.idx.insert(m.idx.end(), {c, a, b});
+            if (end == 0) m.idx.insert(m.idx.end(), {c, a, b});
+            else m.idx.insert(m.idx.end(), {c, b, a});
         }
     }
     return m;

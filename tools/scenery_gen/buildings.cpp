@@ -211,6 +211,7 @@ Model Stable() {
 // A saddle lying along z on top of `top` (its seat's highest point), leather with iron stirrups.
 void Saddle(Model& m, vec3 top) {
     Part& leather = m.P("Leather", mat::Leather);
+    leather.twoSided = true; // one sheet: the flaps show their undersides
     Part& iron = m.P("Iron", mat::Iron);
     // Cross-section over the horse's back (x, y), from one flap over the seat to the other.
     const std::vector<vec2> section = {{-0.3f, -0.36f}, {-0.29f, -0.12f}, {-0.22f, 0.05f}, {-0.12f, 0.13f},
@@ -384,8 +385,9 @@ Model RidingHall() {
         Wall(m, walls, start, along, out, 2 * hz, 0, eave, holes, 0.2f, 1.0f);
         Plinth(m, stone, start, along, out, 2 * hz, plinth, holes);
         Gable(m, walls, start, along, out, 2 * hz, eave, ridge);
-        Wall(m, inner, start - out * 0.2f + along * 0.0f, along, out, 2 * hz, 0, eave, holes, 0, 1.0f);
-        Gable(m, inner, start - out * 0.2f, along, out, 2 * hz, eave, ridge);
+        // The lining faces into the hall, where the open front shows it.
+        Wall(m, inner, start - out * 0.2f, along, -out, 2 * hz, 0, eave, holes, 0, 1.0f);
+        Gable(m, inner, start - out * 0.2f, along, -out, 2 * hz, eave, ridge);
         if (side > 0) {
             Inside(m, dark, start + along * 8.0f + Y * 2.0f, along, out, 4.4f, 4.0f, 0.25f);
             DoorLeaf(m, walls, trim, start + along * 7.3f + Y * 2.05f + out * 0.08f, along, out, 2.25f, 4.1f, true);

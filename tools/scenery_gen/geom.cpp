@@ -561,16 +561,17 @@ constexpr size_t kCoarseFromTriangles = 2500;
 
 meshkit::Document ToDocument(const Model& m) {
     meshkit::Document doc;
-    std::map<std::string, int> materials;
+    std::map<std::pair<std::string, bool>, int> materials;
     for (const Part& p : m.parts) {
         if (p.idx.empty()) continue;
-        auto it = materials.find(p.material);
+        auto it = materials.find({p.material, p.twoSided});
         if (it == materials.end()) {
             meshkit::Material mat;
             mat.name = p.material;
             mat.gameMaterial = p.material;
             mat.roughness = 0.85f;
-            it = materials.emplace(p.material, doc.AddMaterial(mat)).first;
+            mat.doubleSided = p.twoSided;
+            it = materials.emplace(std::pair(p.material, p.twoSided), doc.AddMaterial(mat)).first;
         }
         meshkit::Mesh mesh;
         mesh.name = m.name + "_" + p.name;

@@ -36,6 +36,9 @@ struct Part {
     // occlusion (leaves: their cards and blobs would darken themselves into black).
     bool occludes = true;
     bool receives = true;
+    // Open sheets whose backs show (blades, a lamp's shade, the ground's steep banks): drawn from
+    // both sides. Every other part's triangles face outward and their backs are not drawn.
+    bool twoSided = false;
     // Big parts also get coarse triangles for where they are small on screen, moving the surface
     // by no more than coarseError metres.
     bool coarse = true;

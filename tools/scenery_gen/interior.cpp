@@ -104,7 +104,7 @@ Model StableBackWall() {
     {
         auto g = m.Push();
         m.Translate(vec3(1.8f, 0.8f, -kBoxDepth + 0.2f));
-        m.Lathe(metal, {{0, 0}, {0.13f, 0}, {0.16f, 0.3f}, {0.15f, 0.31f}, {0.12f, 0.02f}}, 14, false, false);
+        m.Lathe(metal, {{0, 0}, {0.13f, 0}, {0.16f, 0.3f}, {0.15f, 0.31f}, {0.12f, 0.02f}, {0, 0.02f}}, 14, false, false);
     }
     m.Arc(m.P("Iron", mat::Iron), vec3(1.8f, 1.15f, -kBoxDepth + 0.04f), 0.08f, 0.01f, 0, 360, 10, 4);
     return m;
@@ -190,6 +190,7 @@ Model StableLamp() {
     Model m("StableLamp");
     m.aoGround = false;
     Part& iron = m.P("Iron", mat::Iron);
+    iron.twoSided = true; // the shade is seen from below
     Part& glow = m.P("Glow", mat::Glow);
     m.Rod(iron, vec3(0), vec3(0, -0.5f, 0), 0.01f, 4, false);
     m.Lathe(iron, {{0.02f, -0.5f}, {0.1f, -0.56f}, {0.26f, -0.7f}, {0.25f, -0.72f}, {0.09f, -0.6f}}, 12, false, false);
@@ -228,7 +229,7 @@ Model WallBucket() {
     m.Beam(iron, vec3(0, 0, 0.02f), vec3(0, -0.05f, 0.22f), 0.02f, 0.02f);
     auto g = m.Push();
     m.Translate(vec3(0, -0.36f, 0.2f));
-    m.Lathe(metal, {{0, 0}, {0.12f, 0}, {0.15f, 0.3f}, {0.14f, 0.31f}, {0.11f, 0.02f}}, 14, false, false);
+    m.Lathe(metal, {{0, 0}, {0.12f, 0}, {0.15f, 0.3f}, {0.14f, 0.31f}, {0.11f, 0.02f}, {0, 0.02f}}, 14, false, false);
     return m;
 }
 

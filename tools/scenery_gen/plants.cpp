@@ -148,7 +148,7 @@ void Merge(Model& dst, const Model& src, const mat4& xf, vec3 tint) {
     const glm::mat3 nx = glm::mat3(xf);
     for (const Part& sp : src.parts) {
         Part& dp = dst.P(sp.name, sp.material);
-        dp.occludes = sp.occludes, dp.receives = sp.receives;
+        dp.occludes = sp.occludes, dp.receives = sp.receives, dp.twoSided = sp.twoSided;
         const uint32_t base = uint32_t(dp.pos.size());
         for (size_t i = 0; i < sp.pos.size(); ++i) {
             dp.pos.push_back(vec3(xf * vec4(sp.pos[i], 1)));
@@ -218,6 +218,7 @@ Model Hedge() {
 Model Reeds(int blades) {
     Model m("Reeds");
     Part& p = m.P("Reeds", mat::Reeds);
+    p.twoSided = true;
     m.aoRange = 0.4f;
     m.aoStrength = 0.4f;
     for (int i = 0; i < blades; ++i) {

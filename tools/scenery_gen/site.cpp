@@ -488,6 +488,8 @@ bool MakeSite(const std::string& siteFile, const std::string& contentDir, std::s
         Model m(s.name + "_Ground");
         Part& p = m.P("Ground", s.material);
         p.occludes = false;
+        // Seen from above there are no backs to save, and a steep bank may show a cell's back.
+        p.twoSided = true;
         // Horses walk on the collider, which keeps every sample: a coarser ground would show
         // hooves sinking in.
         p.coarse = false;

@@ -125,6 +125,12 @@ TEST_F(ModelTest, ReadsSpaceSkinMaterialsAndClipsOfAMeshkitModel) {
     auto coarse = Read(Bytes(doc), error);
     ASSERT_TRUE(coarse) << error;
     EXPECT_EQ(coarse->meshes[0]->coarseIndices, std::vector<uint32_t>(bar.indices.begin(), bar.indices.begin() + 6));
+    // Only the fronts are drawn unless the material is double-sided.
+    EXPECT_FALSE(bar.doubleSided);
+    doc.materials[size_t(doc.meshes[0].material)].doubleSided = true;
+    auto twoSided = Read(Bytes(doc), error);
+    ASSERT_TRUE(twoSided) << error;
+    EXPECT_TRUE(twoSided->meshes[0]->doubleSided);
     EXPECT_FLOAT_EQ(bar.vertices[0].position.x, -doc.meshes[0].positions[0].x);
     EXPECT_FLOAT_EQ(bar.vertices[0].uv.y, 1 - doc.meshes[0].uvs[0].y);
     // The tip joint's bind pose undoes its rest offset of 0.5 up.
