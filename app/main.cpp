@@ -16,6 +16,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
         engine::Log::Errorf("--screenshot cannot work: {}", runtime.WhyNoScreenshot());
         return 1;
     }
+    // A scene started on its own skips the first scene, which otherwise applies the choice.
+    if (!quality.empty()) engine::QualitySettings::SetQualityLevel(quality);
     if (!runtime.Start(scene)) return 2;
 
     engine::ScriptDriver driver(runtime);

@@ -52,6 +52,19 @@ TEST(App, TheRandomSeedIsLoggedAndCanBeFixed) {
               std::string::npos);
 }
 
+// --quality holds for a scene started on its own too (the first scene, which otherwise applies it,
+// is skipped then).
+TEST(App, QualityFromTheCommandLineHoldsForASceneStartedOnItsOwn) {
+    stallora_test::TempDir dir;
+    auto log = dir.path() / "log.txt";
+    std::string cmd = std::string(STALLORA_BINARY) + " --headless --data-dir '" + dir.path().string() +
+                      "' --scene sample --frames 2 --quality medium 2>'" + log.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(log);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("quality level \"medium\""), std::string::npos) << text;
+}
+
 // Numbers a script hands the engine are checked: huge waits (undefined float-to-int conversions
 // before), non-finite gestures (a NaN pinch broke the camera for the session) and patterns that
 // would overflow a recursive matcher are refused, naming the line.
