@@ -104,12 +104,19 @@ uint32_t Model::Vertex(Part& p, vec3 local, vec3 localNormal, vec2 uv) {
     return uint32_t(p.pos.size() - 1);
 }
 
-void Model::Tri(Part& p, uint32_t a, uint32_t b, uint32_t c, vec3 outward) {
+namespace {
+// Appends triangle a, b, c of p's vertices to `to`, wound to face `outward` (placed).
+void AddFacing(std::vector<uint32_t>& to, const Part& p, uint32_t a, uint32_t b, uint32_t c, vec3 outward) {
     vec3 n = glm::cross(p.pos[b] - p.pos[a], p.pos[c] - p.pos[a]);
-    if (glm::dot(n, Direction(xf, outward)) >= 0)
-        p.idx.insert(p.idx.end(), {a, b, c});
+    if (glm::dot(n, outward) >= 0)
+        to.insert(to.end(), {a, b, c});
     else
-        p.idx.insert(p.idx.end(), {a, c, b});
+        to.insert(to.end(), {a, c, b});
+}
+} // namespace
+
+void Model::Tri(Part& p, uint32_t a, uint32_t b, uint32_t c, vec3 outward) {
+    AddFacing(p.idx, p, a, b, c, Direction(xf, outward));
 }
 
 void Model::Quad(Part& p, vec3 a, vec3 b, vec3 c, vec3 d, vec2 ua, vec2 ub, vec2 uc, vec2 ud, vec3 outward,
@@ -313,12 +320,10 @@ void Model::Blob(Part& p, vec3 center, vec3 radii, float bumpiness, uint32_t see
     if (coarseFaces.empty()) return;
     p.fineOnly.resize(p.idx.size() / 3, 0);
     std::fill(p.fineOnly.begin() + std::ptrdiff_t(firstTri), p.fineOnly.end(), 1);
-    // Oriented as Tri does: the same winding the fine faces get.
+    // Wound as the fine faces are.
     for (auto& tri : coarseFaces) {
-        const vec3 &a = p.pos[base + tri[0]], &b = p.pos[base + tri[1]], &c = p.pos[base + tri[2]];
         vec3 out = (pos[tri[0]] + pos[tri[1]] + pos[tri[2]]) / 3.0f - center;
-        const bool keep = glm::dot(glm::cross(b - a, c - a), Direction(xf, out)) >= 0;
-        p.coarseIdx.insert(p.coarseIdx.end(), {base + tri[0], base + (keep ? tri[1] : tri[2]), base + (keep ? tri[2] : tri[1])});
+        AddFacing(p.coarseIdx, p, base + tri[0], base + tri[1], base + tri[2], Direction(xf, out));
     }
 }
 
