@@ -666,38 +666,35 @@ private:
             for (size_t i = 0; i < n; ++i)
                 out->colors[i] = SrgbColor(c[i].x, c[i].y, c[i].z, c[i].w);
         }
-        std::vector<uint32_t>& idx = out->indices;
-        if (p.indices >= 0) {
-            Span s = Access(p.indices, what + " indices", {TINYGLTF_TYPE_SCALAR}, {UB, US, UI}, kMaxIndices);
+        // An index list from an accessor (`list` names it, `one` an entry), counted against the
+        // file's total, each index checked against the vertices.
+        auto readIndices = [&](int accessor, const std::string& list, const std::string& one, std::vector<uint32_t>& to) {
+            Span s = Access(accessor, what + " " + list, {TINYGLTF_TYPE_SCALAR}, {UB, US, UI}, kMaxIndices);
             totalIndices += s.count;
             REFUSE_UNLESS(totalIndices <= kMaxTotalIndices,
                           "more than " + std::to_string(kMaxTotalIndices) + " indices");
-            idx.resize(s.count);
+            REFUSE_UNLESS(s.count % 3 == 0, what + ": " + list + " are not whole triangles");
+            to.resize(s.count);
             for (size_t i = 0; i < s.count; ++i) {
-                idx[i] = Index(s, i);
-                REFUSE_UNLESS(idx[i] < n, what + ": index " + std::to_string(idx[i]) + " beyond " +
-                                              std::to_string(n) + " vertices");
+                to[i] = Index(s, i);
+                REFUSE_UNLESS(to[i] < n, what + ": " + one + " beyond " + std::to_string(n) + " vertices (" +
+                                             std::to_string(to[i]) + ")");
             }
+        };
+        std::vector<uint32_t>& idx = out->indices;
+        if (p.indices >= 0) {
+            readIndices(p.indices, "indices", "index", idx);
         } else {
+            REFUSE_UNLESS(n % 3 == 0, what + ": indices are not whole triangles");
             idx.resize(n);
             for (size_t i = 0; i < n; ++i)
                 idx[i] = uint32_t(i);
         }
-        REFUSE_UNLESS(idx.size() % 3 == 0, what + ": indices are not whole triangles");
         // Models made for this game may carry coarser triangles over the same vertices.
         if (p.extras.IsObject() && p.extras.Has("coarseIndices")) {
             const tinygltf::Value& v = p.extras.Get("coarseIndices");
             REFUSE_UNLESS(v.IsInt(), what + ": coarseIndices: expected an accessor index");
-            Span s = Access(v.Get<int>(), what + " coarse indices", {TINYGLTF_TYPE_SCALAR}, {UB, US, UI}, kMaxIndices);
-            totalIndices += s.count;
-            REFUSE_UNLESS(totalIndices <= kMaxTotalIndices,
-                          "more than " + std::to_string(kMaxTotalIndices) + " indices");
-            REFUSE_UNLESS(s.count % 3 == 0, what + ": coarse indices are not whole triangles");
-            out->coarseIndices.resize(s.count);
-            for (size_t i = 0; i < s.count; ++i) {
-                out->coarseIndices[i] = Index(s, i);
-                REFUSE_UNLESS(out->coarseIndices[i] < n, what + ": coarse index beyond the vertices");
-            }
+            readIndices(v.Get<int>(), "coarse indices", "coarse index", out->coarseIndices);
         }
         // Mirroring turns the winding around; turn it back.
         for (auto* list : {&idx, &out->coarseIndices})
