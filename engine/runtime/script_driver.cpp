@@ -414,6 +414,7 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         return true;
     }
     if (cmd == "quit") {
+        if (w.size() != 1) return usage("quit (the script's last line)");
         m_quit = true;
         return true;
     }
@@ -421,11 +422,38 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
     return false;
 }
 
+namespace {
+// After a quit, the script's own or the game's, every later line would be skipped unchecked, so
+// none may be left but the last line "quit" that says the game's quit was meant. Returns the
+// failure, naming the first line that does not run, or "" when the script ends here.
+std::string AfterQuit(std::istream& in, int number, const std::string& line, bool scriptQuit,
+                      const std::string& fileName) {
+    const auto at = [&](int n, const std::string& text, const std::string& why) {
+        return fileName + ":" + std::to_string(n) + ": " + text + " -- " + why;
+    };
+    bool said = scriptQuit;
+    std::string next;
+    for (int n = number + 1; std::getline(in, next); ++n) {
+        if (!next.empty() && next.back() == '\r') next.pop_back();
+        auto first = next.find_first_not_of(" \t");
+        if (first == std::string::npos || next[first] == '#') continue;
+        if (!said && SplitWords(next) == std::vector<std::string>{"quit"}) {
+            said = true;
+            continue;
+        }
+        return at(n, next, said ? "not run: the script quit before it" : "not run: the game quit before it");
+    }
+    if (said) return "";
+    return at(number, line, "the game quit during this line: a script that means to quit ends with \"quit\"");
+}
+} // namespace
+
 bool ScriptDriver::Run(const std::string& script, const std::string& fileName) {
     std::istringstream in(script);
     std::string line;
     int number = 0;
-    while (!m_quit && std::getline(in, line)) {
+    m_quit = false;
+    while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         auto hash = line.find_first_not_of(" \t");
@@ -433,11 +461,17 @@ bool ScriptDriver::Run(const std::string& script, const std::string& fileName) {
         auto words = SplitWords(line);
         std::string error;
         if (!Command(words, line, error)) {
+            if (Device::quitRequested()) error += " (the game quit during this line)";
             m_failure = fileName + ":" + std::to_string(number) + ": " + line + " -- " + error;
             Log::Errorf("script failed at {}", m_failure);
             return false;
         }
-        if (Device::quitRequested()) break;
+        if (m_quit || Device::quitRequested()) {
+            m_failure = AfterQuit(in, number, line, m_quit, fileName);
+            if (m_failure.empty()) return m_quit = true;
+            Log::Errorf("script failed at {}", m_failure);
+            return false;
+        }
     }
     return true;
 }

@@ -29,7 +29,10 @@ class Runtime;
 //   quality NAME                          switch the rendering quality level (low, medium, high)
 //   pause | resume                        the program is minimised (no frames run) or shown again
 //   clock forward SECONDS                 the wall clock jumps ahead (hours away from the game)
-//   quit                                  end the session successfully
+//   quit                                  the session ends here; only as the script's last line
+// A script whose session ends with a quit (the game's or its own) says so with a last line "quit":
+// a quit before the last line, or one the script does not end with, fails the run and names the
+// first line that did not run.
 class ScriptDriver {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;

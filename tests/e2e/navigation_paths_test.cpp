@@ -55,6 +55,7 @@ TEST(NavigationPaths, KeyboardOnly) {
     stallora_test::TempDir dir;
     std::string log;
     ASSERT_EQ(RunScript(dir, "keyboard_path.txt", "1280x720", log), 0) << log;
+    EXPECT_NE(log.find("quit app by back button"), std::string::npos) << "Yes on the quit question left";
     const std::string prefs = ReadAll(dir.path() / "data" / "prefs.json");
     EXPECT_TRUE(std::regex_search(prefs, std::regex("\"VolumeMaster\": 0\\.(8|79)"))) << prefs;
     EXPECT_NE(prefs.find("\"TextSize\": 1"), std::string::npos) << prefs;
@@ -75,6 +76,7 @@ TEST(NavigationPaths, ControllerOnly) {
     stallora_test::TempDir dir;
     std::string log;
     ASSERT_EQ(RunScript(dir, "controller_path.txt", "800x600", log), 0) << log;
+    EXPECT_NE(log.find("quit app by back button"), std::string::npos) << "Yes on the quit question left";
     const std::string prefs = ReadAll(dir.path() / "data" / "prefs.json");
     EXPECT_TRUE(std::regex_search(prefs, std::regex("\"VolumeEffects\": 0\\.(7|69)"))) << prefs;
     EXPECT_EQ(prefs.find("VolumeMaster"), std::string::npos) << "Right at the end changed nothing: " << prefs;
