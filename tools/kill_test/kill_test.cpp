@@ -310,6 +310,11 @@ int main(int argc, char** argv) {
     std::printf("kill test: %ld lost, %ld mixed, %ld resurrected, %ld unloadable\n", t.lost, t.mixed,
                 t.resurrected, t.unloadable);
     if (o.keep.empty()) fs::remove_all(root);
-    bool bad = t.lost || t.mixed || t.resurrected || t.unloadable || t.failed;
+    // A run that never finished nor interrupted an operation checked nothing.
+    const bool idle = t.committed == 0 || t.interrupted == 0;
+    if (idle)
+        std::fprintf(stderr, "kill test: %ld operations finished and %ld interrupted: nothing was tested\n",
+                     t.committed, t.interrupted);
+    bool bad = t.lost || t.mixed || t.resurrected || t.unloadable || t.failed || idle;
     return bad ? 1 : 0;
 }
