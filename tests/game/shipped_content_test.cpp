@@ -63,11 +63,22 @@ TEST_F(ShippedContent, EveryFileUnderContentLoads) {
             EXPECT_NE(copy, nullptr);
             // Gone again at once: copies of single managers must not meet the scenes' own.
             world().DestroyImmediate(copy);
+        } else if (file.filename() == "SOURCES.md") {
+            // Where the pictures beside it come from: every picture there is listed.
+            auto text = Storage::ReadFile(file);
+            ASSERT_TRUE(text);
+            for (auto& p : fs::directory_iterator(file.parent_path())) {
+                if (p.path().extension() != ".png") continue;
+                EXPECT_NE(text->find("| " + p.path().filename().string() + " |"), std::string::npos)
+                    << p.path().filename() << " has no recorded source";
+            }
         } else if (ext == ".md") {
-            // Notes for people (where the surfaces came from); the game reads none.
+            // Other notes for people; the game reads none.
         } else if (folder == "breeds" && ext == ".json") {
-            // The horse generator's input; the generator checks its meaning when it runs.
+            // Input of the horse generator (the build turns each into models/horses/<name>.glb).
             EXPECT_TRUE(ParsesAsJson(file));
+            EXPECT_NO_THROW(hg::LoadBreed(file.string()));
+            EXPECT_TRUE(fs::exists(root / "models" / "horses" / (file.stem().string() + ".glb")));
         } else if (folder == "resources" && ext == ".jsonc") {
             EXPECT_TRUE(ParsesAsJson(file));
         } else if (folder == "resources" && ext == ".anim") {
@@ -101,23 +112,10 @@ TEST_F(ShippedContent, EveryFileUnderContentLoads) {
             GameObject* t = Resources::Load(rel);
             ASSERT_NE(t, nullptr) << "a model that does not load";
             world().DestroyImmediate(Instantiate(t));
-        } else if (folder == "breeds" && ext == ".json") {
-            // Input of the horse generator (the build turns each into models/horses/<name>.glb).
-            EXPECT_NO_THROW(hg::LoadBreed(file.string()));
-            EXPECT_TRUE(fs::exists(root / "models" / "horses" / (file.stem().string() + ".glb")));
         } else if (folder == "models" && rel.ends_with(".clips.json")) {
             // Read with its model; mistakes in it are error lines.
             EXPECT_NE(Model::Load(rel.substr(0, rel.size() - std::string(".clips.json").size()) + ".glb"), nullptr)
                 << "clip settings without their model";
-        } else if (file.filename() == "SOURCES.md") {
-            // Where the pictures beside it come from: every picture there is listed.
-            auto text = Storage::ReadFile(file);
-            ASSERT_TRUE(text);
-            for (auto& p : fs::directory_iterator(file.parent_path())) {
-                if (p.path().extension() != ".png") continue;
-                EXPECT_NE(text->find("| " + p.path().filename().string() + " |"), std::string::npos)
-                    << p.path().filename() << " has no recorded source";
-            }
         } else {
             ADD_FAILURE() << "no loader reads this kind of file; teach this test the new kind";
         }
