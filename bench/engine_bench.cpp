@@ -1,9 +1,11 @@
 // Frame dispatch, instantiation and content loading. Run: build/bench/engine_bench
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/core/world.h"
 #include "engine/data/content.h"
@@ -47,29 +49,38 @@ void BM_BareVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareVirtualLoop);
 
-// A content folder with a 1,000-object template and a scene of 1,000 objects.
-std::filesystem::path MakeContent() {
-    auto dir = std::filesystem::temp_directory_path() / "stallora-bench-content";
-    std::filesystem::create_directories(dir / "resources" / "bench");
-    std::filesystem::create_directories(dir / "scenes");
-    std::ofstream t(dir / "resources" / "bench" / "Big.json");
-    t << R"({"name": "Big", "children": [)";
-    for (int i = 0; i < 999; ++i)
-        t << (i ? "," : "") << R"({"name": "n)" << i << R"(", "position": [1, 2, 3], "components": [{"type": "Ticker"}]})";
-    t << "]}";
-    std::ofstream s(dir / "scenes" / "big.json");
-    s << R"({"objects": [)";
-    for (int i = 0; i < 1000; ++i)
-        s << (i ? "," : "") << R"({"name": "o)" << i << R"(", "rotation": [0, 90, 0], "components": [{"type": "Ticker", "ticks": 2}]})";
-    s << "]}";
-    return dir;
-}
+// A content folder of its own with a 1,000-object template and a scene of 1,000 objects, removed
+// with the object.
+struct BenchContent {
+    std::filesystem::path dir;
+    BenchContent() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "stallora-bench-content-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir = pattern;
+        std::filesystem::create_directories(dir / "resources" / "bench");
+        std::filesystem::create_directories(dir / "scenes");
+        std::ofstream t(dir / "resources" / "bench" / "Big.json");
+        t << R"({"name": "Big", "children": [)";
+        for (int i = 0; i < 999; ++i)
+            t << (i ? "," : "") << R"({"name": "n)" << i << R"(", "position": [1, 2, 3], "components": [{"type": "Ticker"}]})";
+        t << "]}";
+        std::ofstream s(dir / "scenes" / "big.json");
+        s << R"({"objects": [)";
+        for (int i = 0; i < 1000; ++i)
+            s << (i ? "," : "") << R"({"name": "o)" << i << R"(", "rotation": [0, 90, 0], "components": [{"type": "Ticker", "ticks": 2}]})";
+        s << "]}";
+    }
+    ~BenchContent() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
 
 void BM_InstantiateTemplate1000(benchmark::State& state) {
     Log::SetLevel(LogLevel::Warning);
-    auto dir = MakeContent();
+    BenchContent content;
     World world;
-    Content::SetRoot(dir);
+    Content::SetRoot(content.dir);
     GameObject* tmpl = Resources::Load("bench/Big");
     for (auto _ : state) {
         GameObject* copy = Instantiate(tmpl);
@@ -83,9 +94,9 @@ BENCHMARK(BM_InstantiateTemplate1000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadScene1000(benchmark::State& state) {
     Log::SetLevel(LogLevel::Warning);
-    auto dir = MakeContent();
+    BenchContent content;
     World world;
-    Content::SetRoot(dir);
+    Content::SetRoot(content.dir);
     world.SetSceneLoader(&Content::LoadScene);
     for (auto _ : state) {
         Content::ClearCache();  // parse the file every time

@@ -46,7 +46,9 @@ void TestWorld::SetUp() {
     // Machine facts outlive a world on purpose (the window keeps its size); tests start alike.
     engine::Device::SetScreenSize(1280, 720);
     engine::Device::SetLocaleOverride("");
-    m_dataDir = MakeTempDir();
+    m_scratchDir = MakeTempDir();
+    m_dataDir = m_scratchDir / "data";
+    std::filesystem::create_directory(m_dataDir);
     m_listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view line) {
         m_log.emplace_back(line);
         if (level == engine::LogLevel::Error) m_errors.emplace_back(line);
@@ -78,7 +80,7 @@ void TestWorld::TearDown() {
     engine::Log::RemoveListener(m_listener);
     engine::Storage::SetDataDir({});
     std::error_code ec;
-    std::filesystem::remove_all(m_dataDir, ec);
+    std::filesystem::remove_all(m_scratchDir, ec);
 }
 
 void TestWorld::Restart() {

@@ -14,7 +14,8 @@
 namespace stallora_test {
 
 // A headless engine on the real content, with a fresh temporary data folder and the clock fixed
-// at 2026-06-15 12:00 local time. Log lines are captured for assertions.
+// at 2026-06-15 12:00 local time. Log lines are captured for assertions. The data folder lies in a
+// temporary folder of the test's own, so what a test keeps outside the data folder goes with it.
 class TestWorld : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -24,6 +25,8 @@ protected:
     engine::Runtime& runtime() { return *m_runtime; }
     engine::ScriptDriver& driver() { return *m_driver; }
     const std::filesystem::path& dataDir() const { return m_dataDir; }
+    // The folder that holds the data folder, for files that belong beside the game's (settings).
+    const std::filesystem::path& scratchDir() const { return m_scratchDir; }
 
     // Loads a scene at once; fails the test when it cannot be loaded.
     void LoadScene(const std::string& name);
@@ -57,7 +60,7 @@ protected:
 private:
     void StartRuntime();
 
-    std::filesystem::path m_dataDir;
+    std::filesystem::path m_scratchDir, m_dataDir;
     std::unique_ptr<engine::Runtime> m_runtime;
     std::unique_ptr<engine::ScriptDriver> m_driver;
     std::vector<std::string> m_log;

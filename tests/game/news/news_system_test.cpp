@@ -158,7 +158,7 @@ TEST_F(NewsSystemTest, HostileNamesAndListsTouchNoFileOutsideTheCache) {
     const fs::path data = dataDir();
     fs::create_directories(data / "cache");
     const std::vector<fs::path> sentinels = {data / "savegame1.xml", data / "savegame2.xml.bak", data / "notes.png",
-                                             data / "cache" / "loose.png", data.parent_path() / (data.filename().string() + "-outside.png")};
+                                             data / "cache" / "loose.png", scratchDir() / "outside.png"};
     for (auto& f : sentinels) std::ofstream(f) << "keep me " << f.filename().string();
     const char* names[] = {"../savegame1.xml", "../../" , "../notes.png", "../cache/loose.png", "/etc/passwd.png",
                            "..%2Fnotes.png",   "savegame1.xml", "prefs.json", "a/../../notes.png", "good.png"};

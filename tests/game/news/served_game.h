@@ -45,7 +45,7 @@ protected:
     }
     // Points the deployment settings at the loopback server (or at other addresses).
     void UseServers(const std::string& newsUrl, const std::string& crossUrl, const std::string& social = "") {
-        settingsFile = dataDir().parent_path() / (dataDir().filename().string() + "-settings.jsonc");
+        settingsFile = scratchDir() / "settings.jsonc";
         std::ofstream(settingsFile) << "{ \"newsUrl\": \"" << newsUrl << "\", \"newsAppId\": \"stallora3d\", \"crossPromoUrl\": \""
                                     << crossUrl << "\", \"crossPromoAppId\": \"stallora3d\", \"socialUrl\": \"" << social
                                     << "\" }";
