@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include <cmath>
 
+#include "engine/core/game_object.h"
+#include "engine/data/reflect.h"
 #include "engine/input/input.h"
+#include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/script_driver.h"
@@ -28,8 +32,10 @@ TEST(App, FramesAndScriptsExitCodes) {
     auto script = dir.path() / "s.txt";
     std::ofstream(script) << "# a comment\nwait frames 3\nkey Escape\ntap 10 10\nexpect no-such-line\n";
     EXPECT_EQ(RunStallora("--scene sample --script '" + script.string() + "'", dir.path()), 1);
-    std::ofstream(script) << "wait seconds 0.5\nswipe left\nquit\nexpect never-reached\n";
+    std::ofstream(script) << "wait seconds 0.5\nswipe left\nquit\n";
     EXPECT_EQ(RunStallora("--scene sample --script '" + script.string() + "'", dir.path()), 0);
+    std::ofstream(script) << "wait seconds 0.5\nquit\nexpect never-reached\n";
+    EXPECT_EQ(RunStallora("--scene sample --script '" + script.string() + "'", dir.path()), 1);
     EXPECT_NE(RunStallora("--scene no_such_scene --frames 1", dir.path()), 0);
 }
 
@@ -57,12 +63,65 @@ TEST(App, TheRandomSeedIsLoggedAndCanBeFixed) {
 TEST(App, QualityFromTheCommandLineHoldsForASceneStartedOnItsOwn) {
     stallora_test::TempDir dir;
     auto log = dir.path() / "log.txt";
+    // After some frames of the scene the script asks for medium again: a level that still holds
+    // logs nothing, one that was changed or reset on the way logs its line a second time.
+    auto script = dir.path() / "s.txt";
+    std::ofstream(script) << "wait frames 30\nquality medium\n";
     std::string cmd = std::string(STALLORA_BINARY) + " --headless --data-dir '" + dir.path().string() +
-                      "' --scene sample --frames 2 --quality medium 2>'" + log.string() + "'";
+                      "' --scene sample --script '" + script.string() + "' --quality medium 2>'" + log.string() +
+                      "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(log);
     const std::string text(std::istreambuf_iterator<char>(in), {});
+    int levelLines = 0;
+    for (size_t at = text.find("quality level \""); at != std::string::npos; at = text.find("quality level \"", at + 1))
+        ++levelLines;
     EXPECT_NE(text.find("quality level \"medium\""), std::string::npos) << text;
+    EXPECT_EQ(levelLines, 1) << text;
+}
+
+// The game leaves at its n-th frame, as its quit button makes it.
+class QuitsAtFrame : public engine::Component {
+public:
+    int frame = 0;
+    void Update() override {
+        if (--frame == 0) engine::Device::Quit();
+    }
+};
+STALLORA_REFLECT(QuitsAtFrame) {}
+
+// A quit skips the rest of the script, so one before the last line fails the run and names the
+// first line left out; a script that means its session to end in a quit says so with "quit" last.
+class ScriptQuit : public stallora_test::TestWorld {};
+
+TEST_F(ScriptQuit, OnlyTheLastLineMayQuit) {
+    struct Case {
+        const char* script;
+        int gameQuitsAtFrame; // 0: the game does not quit
+        const char* failure;  // "" when the run passes
+    };
+    const Case cases[] = {
+        {"wait frames 2\nquit\n# the end\n\n", 0, ""},
+        {"wait frames 2\nquit\nexpect never-reached\n", 0,
+         "q.txt:3: expect never-reached -- not run: the script quit"},
+        {"quit\nquit\n", 0, "q.txt:2: quit -- not run: the script quit"},
+        {"quit now\n", 0, "q.txt:1: quit now -- usage: quit"},
+        {"wait frames 5\n# said:\nquit\n", 3, ""},
+        {"wait frames 5\nwait frames 1\nquit\n", 3, "q.txt:2: wait frames 1 -- not run: the game quit"},
+        {"wait frames 5\nquit\nwait frames 1\n", 3, "q.txt:3: wait frames 1 -- not run: the script quit"},
+        {"wait frames 5\n", 3, "q.txt:1: wait frames 5 -- the game quit during this line"},
+        {"expect never-written within 1\nquit\n", 3,
+         "q.txt:1: expect never-written within 1 -- no log line matched 'never-written' (the game quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Restart(); // the game's quit outlives nothing but its world
+        if (c.gameQuitsAtFrame)
+            engine::GameObject::Create("quitter")->AddComponent<QuitsAtFrame>()->frame = c.gameQuitsAtFrame;
+        const bool passed = driver().Run(c.script, "q.txt");
+        EXPECT_EQ(passed, *c.failure == 0) << driver().failure();
+        EXPECT_EQ(driver().failure().substr(0, std::strlen(c.failure)), c.failure);
+    }
 }
 
 // Numbers a script hands the engine are checked: huge waits (undefined float-to-int conversions
