@@ -1,6 +1,6 @@
 // The look drawn by OpenGL offscreen at each quality level: the sun's shadow map at medium and
-// high (blob shadows only at low), water tinted and rippling over time, the ground cover at high
-// only, the sky blue above a hazy horizon, and the night sky dark with stars.
+// high (blob shadows only at low), water tinted and rippling over time, the ground cover at medium
+// and high, the sky blue above a hazy horizon, and the night sky dark with stars.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,6 +43,17 @@ float Difference(const Texture& a, const Texture& b, int x0, int y0, int x1, int
             sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
         }
     return static_cast<float>(sum / (3.0 * (x1 - x0) * (y1 - y0)));
+}
+
+// How busy a picture is inside a rectangle: the mean absolute step between neighbouring pixels.
+float Detail(const Texture& t, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x + 1 < x1; ++x) {
+            Color p = t.GetPixel(x, y), q = t.GetPixel(x + 1, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return static_cast<float>(sum / (3.0 * (x1 - x0 - 1) * (y1 - y0)));
 }
 
 class LookScreenshot : public stallora_test::TestWorld {};
@@ -90,9 +101,14 @@ TEST_F(LookScreenshot, ShadowsWaterCoverAndSkyByQualityLevel) {
     int px = static_cast<int>(pond.x), py = high->height() - 1 - static_cast<int>(pond.y);
     EXPECT_GT(Difference(*high, *later, px - 60, py - 15, px + 60, py + 15), 0.004f) << "still water";
 
-    // Grass tufts stand in the foreground at high only.
+    // Grass tufts stand in the foreground at medium and high, none at low: the bare lawn is
+    // smooth, the blades break it up.
     EXPECT_GT(Difference(*low, *high, 100, 600, 1180, 700), 0.02f);
-    EXPECT_LT(Difference(*low, *low, 100, 600, 1180, 700), 1e-6f);
+    const float bare = Detail(*low, 100, 600, 1180, 700);
+    std::printf("foreground detail: low %.4f medium %.4f high %.4f\n", bare, Detail(*medium, 100, 600, 1180, 700),
+                Detail(*high, 100, 600, 1180, 700));
+    EXPECT_GT(Detail(*medium, 100, 600, 1180, 700), 1.5f * bare);
+    EXPECT_GT(Detail(*high, 100, 600, 1180, 700), 1.5f * bare);
 
     // A blue sky at the top (between the clouds), paler towards the horizon.
     Color top{0, 0, 0, 0};
