@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <set>
 
 #include "engine/render/texture.h"
@@ -66,7 +67,29 @@ TEST(FarmPath, ANewFarmIsWelcomedLookedAroundAndEveryBuildingVisited) {
     EXPECT_GT(stallora_test::CountPixels(*hint, 300, 420, 980, 640, Cream), 60000);
 }
 
-TEST(FarmPath, TheHudShowsAPlayedFarmsCoinsLevelAndHorse) {
+// How far the HUD's breed icon on a 1280 x 720 screenshot is from a breed's portrait picture: the
+// mean colour difference over the icon's inner disc, the picture scaled to the icon's size.
+float IconDistance(const engine::Texture& shot, const engine::Texture& icon) {
+    constexpr int kLeft = 32, kTop = 28, kSize = 92; // HorsePanel/IconFrame/HorseIcon
+    constexpr float kInner = 38;                       // inside the icon's own rim
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - kSize / 2.0f;
+            const float dy = static_cast<float>(y) + 0.5f - kSize / 2.0f;
+            if (dx * dx + dy * dy > kInner * kInner) continue;
+            engine::Color a = shot.GetPixel(kLeft + x, kTop + y);
+            engine::Color b = icon.GetPixel(x * icon.width() / kSize, y * icon.height() / kSize);
+            sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            ++n;
+        }
+    return static_cast<float>(sum / (3.0 * n));
+}
+
+// The HUD of a played farm on screen: the experience bar of its level and the active horse's
+// breed icon; the shop hint comes once. The coin and level numbers are read by the HUD's own tests.
+TEST(FarmPath, TheHudShowsAPlayedFarmsExperienceAndActiveHorse) {
     stallora_test::TempDir dir;
     fs::create_directories(dir.path() / "data");
     SaveData farm;
@@ -97,6 +120,19 @@ TEST(FarmPath, TheHudShowsAPlayedFarmsCoinsLevelAndHorse) {
     // The experience bar is half full of gold: about 110 of its 220 units at the top left.
     EXPECT_GT(stallora_test::CountPixels(*hud, 192, 90, 300, 112, Gold), 1200);
     EXPECT_LT(stallora_test::CountPixels(*hud, 320, 90, 410, 112, Gold), 200);
+    // The icon is the pony's, the active horse: nearer its portrait than any other breed's.
+    std::string nearest, distances;
+    float best = 1e9f, pony = 1e9f;
+    for (const auto& e : fs::directory_iterator(fs::path(STALLORA_CONTENT_DIR) / "textures" / "horses")) {
+        auto icon = engine::Texture::LoadFile(e.path());
+        ASSERT_TRUE(icon) << e.path();
+        const float d = IconDistance(*hud, *icon);
+        distances += e.path().filename().string() + " " + std::to_string(d) + "\n";
+        if (e.path().filename() == "icon_PremiumPony.png") pony = d;
+        if (d < best) best = d, nearest = e.path().filename().string();
+    }
+    EXPECT_EQ(nearest, "icon_PremiumPony.png") << distances;
+    EXPECT_LT(pony, 0.05f) << distances;
 }
 
 } // namespace

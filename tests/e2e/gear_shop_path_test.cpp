@@ -40,6 +40,11 @@ TEST(GearShopPath, ABridleIsBoughtFromTheHudAndTheBadgeGoes) {
     const std::string& log = run.log;
     ASSERT_TRUE(run.ok()) << log;
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    // After the purchase the black bridle is too dear: its tap reaches the shop and asks nothing.
+    const size_t bought = log.find("purchased deco: 35");
+    ASSERT_NE(bought, std::string::npos) << log;
+    EXPECT_NE(log.find("clicked purchasable element", bought), std::string::npos) << log;
+    EXPECT_EQ(log.find("open popup: PopupConfirm", bought), std::string::npos) << log;
 
     pugi::xml_document save;
     ASSERT_TRUE(save.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << log;

@@ -320,24 +320,37 @@ TEST_F(StableTest, TheFirstFullEnergyTellsOfTheRidingHall) {
 }
 
 TEST_F(StableTest, NoHorseJoinsAFullPaddockButASaveWithMoreKeepsThem) {
+    constexpr int kPaddockHolds = 4; // the stable scene's m_PaddockMaxHorses
     Horse* active = HorseManager::GetHorse();
-    int out = 0;
-    for (Horse& h : *save->horses)
-        if (&h != active && out < 5) h.m_IsOnPaddock = true, ++out;
-    ASSERT_EQ(out, 5);
-    EnterStable();
-    EXPECT_EQ(stable->HorsesOnPaddock(), 5);
-    GoToBox(BoxOf(active->horseType));
-    ASSERT_EQ(stable->state, StableState::AtBox);
-    stable->OnGoToPaddock({});
-    EXPECT_FALSE(active->m_IsOnPaddock);
-    EXPECT_TRUE(Logged("the paddock is full"));
-    EXPECT_EQ(stable->HorsesOnPaddock(), 5);
-    // A horse that is out leaves its box empty.
-    for (size_t i = 0; i < stable->boxes.size(); ++i) {
-        if (HorseManager::IsHorseOwned(Stable::kBoxHorseTypes[i]) && stable->IsHorseOnPaddock(Stable::kBoxHorseTypes[i])) {
-            EXPECT_EQ(stable->StableModelOf(static_cast<int>(i)), nullptr) << i;
+    // A paddock just full, and a save with one more out than it holds (an older or edited save).
+    for (int out : {kPaddockHolds, kPaddockHolds + 1}) {
+        SCOPED_TRACE(out);
+        int marked = 0;
+        for (Horse& h : *save->horses) {
+            h.m_IsOnPaddock = &h != active && marked < out;
+            marked += h.m_IsOnPaddock ? 1 : 0;
         }
+        ASSERT_EQ(marked, out);
+        ClearLog();
+        EnterStable();
+        ASSERT_EQ(stable->m_PaddockMaxHorses, kPaddockHolds);
+        EXPECT_EQ(stable->HorsesOnPaddock(), out);
+        GoToBox(BoxOf(active->horseType));
+        ASSERT_EQ(stable->state, StableState::AtBox);
+        stable->OnGoToPaddock({});
+        EXPECT_FALSE(active->m_IsOnPaddock);
+        EXPECT_TRUE(Logged("the paddock is full"));
+        EXPECT_EQ(stable->HorsesOnPaddock(), out);
+        // A horse that is out leaves its box empty.
+        int empty = 0;
+        for (size_t i = 0; i < stable->boxes.size(); ++i) {
+            if (HorseManager::IsHorseOwned(Stable::kBoxHorseTypes[i]) &&
+                stable->IsHorseOnPaddock(Stable::kBoxHorseTypes[i])) {
+                EXPECT_EQ(stable->StableModelOf(static_cast<int>(i)), nullptr) << i;
+                ++empty;
+            }
+        }
+        EXPECT_EQ(empty, out);
     }
 }
 
