@@ -45,15 +45,18 @@ float Difference(const Texture& a, const Texture& b, int x0, int y0, int x1, int
     return static_cast<float>(sum / (3.0 * (x1 - x0) * (y1 - y0)));
 }
 
-// How busy a picture is inside a rectangle: the mean absolute step between neighbouring pixels.
-float Detail(const Texture& t, int x0, int y0, int x1, int y1) {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
+// How upright the detail inside a rectangle is: the steps between side-by-side pixels over those
+// between pixels one above the other. Ground seen at a low angle is streaked sideways (well below
+// 1, with or without its mottle); grass blades standing up add steps across.
+float Upright(const Texture& t, int x0, int y0, int x1, int y1) {
+    double across = 0, up = 0;
+    for (int y = y0; y + 1 < y1; ++y)
         for (int x = x0; x + 1 < x1; ++x) {
-            Color p = t.GetPixel(x, y), q = t.GetPixel(x + 1, y);
-            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            Color p = t.GetPixel(x, y), right = t.GetPixel(x + 1, y), below = t.GetPixel(x, y + 1);
+            across += std::abs(p.r - right.r) + std::abs(p.g - right.g) + std::abs(p.b - right.b);
+            up += std::abs(p.r - below.r) + std::abs(p.g - below.g) + std::abs(p.b - below.b);
         }
-    return static_cast<float>(sum / (3.0 * (x1 - x0 - 1) * (y1 - y0)));
+    return static_cast<float>(across / up);
 }
 
 class LookScreenshot : public stallora_test::TestWorld {};
@@ -101,14 +104,13 @@ TEST_F(LookScreenshot, ShadowsWaterCoverAndSkyByQualityLevel) {
     int px = static_cast<int>(pond.x), py = high->height() - 1 - static_cast<int>(pond.y);
     EXPECT_GT(Difference(*high, *later, px - 60, py - 15, px + 60, py + 15), 0.004f) << "still water";
 
-    // Grass tufts stand in the foreground at medium and high, none at low: the bare lawn is
-    // smooth, the blades break it up.
+    // Grass tufts stand in the foreground at medium and high, none at low.
     EXPECT_GT(Difference(*low, *high, 100, 600, 1180, 700), 0.02f);
-    const float bare = Detail(*low, 100, 600, 1180, 700);
-    std::printf("foreground detail: low %.4f medium %.4f high %.4f\n", bare, Detail(*medium, 100, 600, 1180, 700),
-                Detail(*high, 100, 600, 1180, 700));
-    EXPECT_GT(Detail(*medium, 100, 600, 1180, 700), 1.5f * bare);
-    EXPECT_GT(Detail(*high, 100, 600, 1180, 700), 1.5f * bare);
+    const float bare = Upright(*low, 100, 560, 1180, 700);
+    std::printf("foreground uprightness: low %.3f medium %.3f high %.3f\n", bare,
+                Upright(*medium, 100, 560, 1180, 700), Upright(*high, 100, 560, 1180, 700));
+    EXPECT_GT(Upright(*medium, 100, 560, 1180, 700), bare + 0.1f);
+    EXPECT_GT(Upright(*high, 100, 560, 1180, 700), bare + 0.1f);
 
     // A blue sky at the top (between the clouds), paler towards the horizon.
     Color top{0, 0, 0, 0};
