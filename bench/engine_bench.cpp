@@ -54,7 +54,7 @@ BENCHMARK(BM_BareVirtualLoop);
 struct BenchContent {
     std::filesystem::path dir;
     BenchContent() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "stallora-bench-content-XXXXXX").string();
+        auto pattern = (std::filesystem::temp_directory_path() / "stallora-bench-content-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         dir = pattern;
         std::filesystem::create_directories(dir / "resources" / "bench");

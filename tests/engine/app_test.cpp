@@ -68,13 +68,14 @@ TEST(App, QualityFromTheCommandLineHoldsForASceneStartedOnItsOwn) {
     auto script = dir.path() / "s.txt";
     std::ofstream(script) << "wait frames 30\nquality medium\n";
     std::string cmd = std::string(STALLORA_BINARY) + " --headless --data-dir '" + dir.path().string() +
-                      "' --scene sample --script '" + script.string() + "' --quality medium 2>'" + log.string() +
-                      "'";
+                      "' --scene sample --script '" + script.string() + "' --quality medium 2>'" +
+                      log.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(log);
     const std::string text(std::istreambuf_iterator<char>(in), {});
     int levelLines = 0;
-    for (size_t at = text.find("quality level \""); at != std::string::npos; at = text.find("quality level \"", at + 1))
+    for (size_t at = text.find("quality level \""); at != std::string::npos;
+         at = text.find("quality level \"", at + 1))
         ++levelLines;
     EXPECT_NE(text.find("quality level \"medium\""), std::string::npos) << text;
     EXPECT_EQ(levelLines, 1) << text;
