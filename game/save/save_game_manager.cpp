@@ -35,7 +35,17 @@ fs::path SaveGameManager::GetPath(const std::string& fileName) {
 bool SaveGameManager::WriteSaveGame(const SaveData& record, const std::string& fileName,
                                     engine::StorageError* errorOut) {
     fs::path path = GetPath(fileName);
-    std::string text = SaveFormat::Write(record);
+    // A file the reader would refuse must never replace one it accepts.
+    std::string why = record.CheckLimits();
+    std::string text = why.empty() ? SaveFormat::Write(record) : std::string();
+    if (why.empty()) why = SaveData::CheckFileSize(text.size());
+    if (!why.empty()) {
+        engine::Log::Errorf("savegame {} is not written: {}", path.string(), why);
+        if (errorOut)
+            *errorOut = engine::StorageError{engine::StorageStep::Write, std::make_error_code(std::errc::file_too_large),
+                                             why};
+        return false;
+    }
     std::error_code ec;
     // Rotating a file that does not read as a save would push the good backup out.
     bool keepBackup = fs::is_regular_file(path, ec) && ReadsAsSave(path);
