@@ -185,5 +185,10 @@ int main(int argc, char** argv) {
     }
     engine::Log::Infof("ran {} frames", driver.framesRun() ? driver.framesRun()
                                                             : static_cast<int>(engine::Time::frameCount));
+    if (const std::string fatal = engine::Device::fatalError(); !fatal.empty()) {
+        // A player at the window is told why it closed; scripted runs have the log.
+        if (!headless && script.empty() && frames < 0) engine::Window::ShowError("Stallora 3D", fatal);
+        return 2;
+    }
     return status;
 }
