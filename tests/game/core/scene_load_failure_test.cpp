@@ -26,19 +26,9 @@ namespace {
 
 // The shipped content with links, but for one scene cut off half way.
 void MirrorWithBrokenScene(const fs::path& mirror, const std::string& broken) {
-    const fs::path content = STALLORA_CONTENT_DIR;
-    for (const auto& entry : fs::directory_iterator(content))
-        if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), mirror / entry.path().filename());
-    fs::create_directory(mirror / "scenes");
-    for (const auto& entry : fs::directory_iterator(content / "scenes")) {
-        const fs::path target = mirror / "scenes" / entry.path().filename();
-        if (entry.path().stem() != broken) {
-            fs::create_symlink(entry.path(), target);
-            continue;
-        }
-        std::string text = engine::Storage::ReadFile(entry.path()).value_or("");
-        std::ofstream(target, std::ios::binary) << text.substr(0, text.size() / 2);
-    }
+    const fs::path scene = fs::path("scenes") / (broken + ".json");
+    const std::string text = engine::Storage::ReadFile(fs::path(STALLORA_CONTENT_DIR) / scene).value_or("");
+    stallora_test::MirrorContent(mirror, scene, text.substr(0, text.size() / 2));
 }
 
 class SceneLoadFailure : public stallora_test::TestWorld {
