@@ -13,9 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/data/instantiate.h"
+#include "engine/data/resources.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/storage.h"
 #include "game/core/game.h"
+#include "game/menus/save_game_list.h"
 #include "game/menus/save_transfer.h"
 #include "game/save/save_data.h"
 #include "game/save/save_format.h"
@@ -174,10 +177,11 @@ TEST_F(HostileInput, CountersAtTheEndsOfAnIntAreRepairedOnLoad) {
     // The sum over every horse of a record as it came, unrepaired.
     static SaveData* source;
     source = &s;
+    auto* const sceneFlow = SaveData::runningSource; // installed once for the whole program
     SaveData::runningSource = [] { return source; };
     (*s.horses)[2].minigames[2].numPlayed = INT_MAX;
     EXPECT_EQ(MinigameInfo::GetNumPlayedAll(MinigameType::Comb), INT_MAX);
-    SaveData::runningSource = nullptr;
+    SaveData::runningSource = sceneFlow;
 }
 
 // One field this version cannot take no longer costs the farm: an over-long name is shortened,
@@ -276,6 +280,42 @@ TEST_F(HostileInput, AReadOnlyDataFolderPlaysWithoutTheLock) {
     EXPECT_FALSE(Logged("read-only"));
     engine::Storage::SetFaultHook({});
     engine::Storage::UnlockDataDir();
+}
+
+// A big slot is read once from the slot screen to play, its first autosave included; a file
+// changed after the screen read it is read again.
+TEST_F(HostileInput, ASlotIsReadOnceFromTheSlotScreenToPlay) {
+    SaveData big = Farm(13, HorseType::Mustang);
+    big.giftIds.assign(SaveData::kMaxListEntries, 1);
+    for (bool changedMeanwhile : {false, true}) {
+        SCOPED_TRACE(changedMeanwhile);
+        big.m_xp = 40;
+        ASSERT_TRUE(SaveGameManager::WriteSaveGame(big, "savegame1.xml"));
+        LoadScene("_main");
+        Frames(2);
+        int reads = 0;
+        engine::Storage::SetFaultHook([&](engine::StorageStep step, const fs::path& path) {
+            if (step == engine::StorageStep::Read && path.filename() == "savegame1.xml") ++reads;
+            return 0;
+        });
+        engine::GameObject* t = engine::Resources::Load("popups/PopupLoadAndSave");
+        ASSERT_NE(t, nullptr);
+        engine::Ref<engine::GameObject> screen = engine::Instantiate(t);
+        Frames(1);
+        ASSERT_TRUE(screen);
+        if (changedMeanwhile) {
+            big.m_xp = 90;
+            Write("savegame1.xml", SaveFormat::Write(big)); // edited in place, as by hand
+        }
+        screen->GetComponent<SaveGameList>()->OnSlotSelected(0);
+        Seconds(3);
+        engine::Storage::SetFaultHook({});
+        ASSERT_TRUE(Game::GetSaveData());
+        EXPECT_EQ(Game::GetSaveData()->m_xp, changedMeanwhile ? 90 : 40);
+        EXPECT_TRUE(Logged("autosaving game"));
+        EXPECT_EQ(reads, changedMeanwhile ? 2 : 1);
+        Restart();
+    }
 }
 
 } // namespace
