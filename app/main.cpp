@@ -69,10 +69,11 @@ int main(int argc, char** argv) {
     bool force = false;
     auto* importSave = cli.add_subcommand("import-save", "Copy a save file (also from the phone version) into a slot");
     importSave->add_option("FILE", saveFile, "The save file to bring in")->required()->check(CLI::ExistingFile);
-    importSave->add_option("--slot", saveSlot, "Slot number (default: the first empty slot)")->check(CLI::PositiveNumber);
+    // The slot's range is checked against the slot list, which names the slots there are.
+    auto* importSlot = importSave->add_option("--slot", saveSlot, "Slot number (default: the first empty slot)");
     importSave->add_flag("--force", force, "Replace a used slot (its previous file stays as the .bak backup)");
     auto* exportSave = cli.add_subcommand("export-save", "Write the save of a slot to a file");
-    exportSave->add_option("--slot", saveSlot, "Slot number")->required()->check(CLI::PositiveNumber);
+    exportSave->add_option("--slot", saveSlot, "Slot number")->required();
     exportSave->add_option("FILE", saveFile, "Where to write it")->required();
     try {
         cli.parse(argc, argv);
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
     // Logged either way, so any run can be played again with --seed.
     engine::Log::Infof("random seed: {}", *seed);
     if (*importSave)
-        return SaveTransfer::ImportSave(saveFile, saveSlot > 0 ? std::optional<int>(saveSlot) : std::nullopt, force);
+        return SaveTransfer::ImportSave(saveFile, importSlot->count() ? std::optional<int>(saveSlot) : std::nullopt,
+                                        force);
     if (*exportSave) return SaveTransfer::ExportSave(saveSlot, saveFile);
     // One game per data folder: a second one (or an import) would overwrite this one's saves.
     std::string lockError;
@@ -183,5 +185,10 @@ int main(int argc, char** argv) {
     }
     engine::Log::Infof("ran {} frames", driver.framesRun() ? driver.framesRun()
                                                             : static_cast<int>(engine::Time::frameCount));
+    if (const std::string fatal = engine::Device::fatalError(); !fatal.empty()) {
+        // A player at the window is told why it closed; scripted runs have the log.
+        if (!headless && script.empty() && frames < 0) engine::Window::ShowError("Stallora 3D", fatal);
+        return 2;
+    }
     return status;
 }

@@ -1,5 +1,6 @@
 // Any bytes given to the save reader: no crash; whatever it accepts writes and reads back the same,
-// as text every XML 1.0 reader accepts; the load repairs leave a record later code can index.
+// as text every XML 1.0 reader accepts; the load repairs leave a record later code can index, which
+// writes and reads back equal.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -34,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const Horse& h : *record->horses)
             if (h.minigames.size() != static_cast<size_t>(kMinigameTypeCount)) std::abort();
     if (record->RepairOnLoad()) std::abort(); // a repaired record needs no second repair
+    // What the repair leaves writes and reads back equal, and is what the writer accepts.
+    if (!record->CheckLimits().empty()) std::abort();
+    const std::string repaired = SaveFormat::Write(*record);
+    auto repairedBack = SaveFormat::Read(repaired);
+    if (!repairedBack || !(*repairedBack == *record) || repairedBack->RepairOnLoad()) std::abort();
     record->SavegameMigration(); // repairs any shape a file can have
     return 0;
 }

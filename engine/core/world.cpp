@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "engine/platform/device.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -463,7 +464,16 @@ bool World::LoadSceneNow(const std::string& name) {
     return DoLoadSceneImpl(name);
 }
 
-void World::DoLoadScene(const std::string& name) { DoLoadSceneImpl(name); }
+void World::DoLoadScene(const std::string& name) {
+    if (DoLoadSceneImpl(name)) return;
+    // The picture has usually faded to black for the load: staying there silently leaves the
+    // player with no way out.
+    if (auto handler = m_sceneFailed) {
+        handler(name);
+        return;
+    }
+    Device::QuitWithError("The scene \"" + name + "\" could not be loaded.");
+}
 
 bool World::DoLoadSceneImpl(const std::string& name) {
     if (!m_sceneLoader) {

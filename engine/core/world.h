@@ -143,6 +143,9 @@ public:
     const std::string& activeScene() const { return m_activeScene; }
     const std::string& pendingScene() const { return m_pendingScene; }
     int AddSceneLoadedListener(std::function<void(const std::string&)> fn);
+    // Told the name of a scene asked for with LoadScene that could not be loaded; the running
+    // scene then stays as it was. Without a handler the program ends with an error.
+    void SetSceneLoadFailedHandler(std::function<void(const std::string&)> fn) { m_sceneFailed = std::move(fn); }
     void RemoveSceneLoadedListener(int id);
 
     // --- used by objects and components ---
@@ -239,6 +242,7 @@ private:
     bool m_applicationPaused = false;
     std::unordered_map<std::type_index, WorldSystem*> m_systemsByType;
     SceneLoader m_sceneLoader;
+    std::function<void(const std::string&)> m_sceneFailed;
     std::vector<std::string> m_buildScenes;
     std::string m_activeScene;
     std::string m_pendingScene;

@@ -44,7 +44,8 @@ bool ReadJsonFile(const fs::path& file, json& out, std::string& error) {
     }
     try {
         out = json::parse(*text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only syntax: a number past what a double holds (1e999) is an out_of_range.
         error = e.what();
         return false;
     }
@@ -304,8 +305,13 @@ private:
                 g->transform().SetLocalRotation(q);
             } else if (key == "scale") {
                 Vector3 sc(1);
-                if (v.is_number()) sc = Vector3(v.get<float>());
-                else ReadValue(v, sc, ctx);
+                float uniform = 1;
+                if (v.is_number()) {
+                    ReadValue(v, uniform, ctx);
+                    sc = Vector3(uniform);
+                } else {
+                    ReadValue(v, sc, ctx);
+                }
                 g->transform().SetLocalScale(sc);
             } else if (key == "dontDestroyOnLoad") {
                 bool b = false;

@@ -1,6 +1,8 @@
 #include "engine/data/reflect.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -63,6 +65,8 @@ bool JsonInt64(const json& j, int64_t& out) {
     }
     if (j.is_number_float()) {
         double d = j.get<double>();
+        // Past ±2^63 the cast itself would be undefined.
+        if (!(d > -9.2e18 && d < 9.2e18)) return false;
         if (d == static_cast<double>(static_cast<int64_t>(d))) {
             out = static_cast<int64_t>(d);
             return true;
@@ -92,9 +96,18 @@ void ReadValue(const json& j, double& v, LoadContext& c) {
     else c.Error("expected a number, got " + j.dump());
 }
 
+// A number that a float holds; false for one past its range, which would be undefined to convert.
+static bool FloatOf(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 void ReadValue(const json& j, float& v, LoadContext& c) {
-    if (j.is_number()) v = j.get<float>();
-    else c.Error("expected a number, got " + j.dump());
+    if (!j.is_number()) c.Error("expected a number, got " + j.dump());
+    else if (!FloatOf(j, v)) c.Error("number out of range: " + j.dump());
 }
 
 void ReadValue(const json& j, std::string& v, LoadContext& c) {
@@ -112,7 +125,10 @@ static bool ReadFloats(const json& j, float* out, size_t n, LoadContext& c, cons
             c.Error(std::string("expected ") + what + ", got " + j.dump());
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!FloatOf(j[i], out[i])) {
+            c.Error("number out of range: " + j[i].dump());
+            return false;
+        }
     }
     return true;
 }
@@ -134,10 +150,10 @@ void ReadValue(const json& j, Vector4& v, LoadContext& c) {
 
 void ReadValue(const json& j, Quaternion& v, LoadContext& c) {
     if (j.is_object()) {
-        if (j.contains("x") && j.contains("y") && j.contains("z") && j.contains("w") && j["x"].is_number() &&
-            j["y"].is_number() && j["z"].is_number() && j["w"].is_number())
-            v = glm::normalize(Quaternion(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(),
-                                          j["z"].get<float>()));
+        float w = 0, x = 0, y = 0, z = 0;
+        if (j.contains("x") && j.contains("y") && j.contains("z") && j.contains("w") && FloatOf(j["w"], w) &&
+            FloatOf(j["x"], x) && FloatOf(j["y"], y) && FloatOf(j["z"], z))
+            v = glm::normalize(Quaternion(w, x, y, z));
         else c.Error("expected a quaternion {x, y, z, w}, got " + j.dump());
         return;
     }

@@ -31,6 +31,7 @@ struct DeviceState {
     std::function<bool(const std::string&)> clipboard;
     std::function<void(bool)> fullscreenHandler;
     bool fullscreen = false;
+    std::string fatalError;
 };
 // Set from signal handlers too, so lock-free and outside the state above.
 std::atomic<bool> g_quit{false};
@@ -75,6 +76,7 @@ STALLORA_STATIC_RESET({
     S().reachable.reset();
     S().opener = nullptr;
     g_quit = false;
+    S().fatalError.clear();
     S().clipboard = nullptr;
     S().fullscreenHandler = nullptr;
     S().fullscreen = false;
@@ -173,6 +175,12 @@ void Device::BringToFront() {
 void Device::SetForegroundRequester(std::function<void()> requester) { S().foreground = std::move(requester); }
 
 void Device::Quit() { g_quit = true; }
+void Device::QuitWithError(std::string message) {
+    Log::Errorf("the game cannot go on: {}", message);
+    S().fatalError = std::move(message);
+    g_quit = true;
+}
+std::string Device::fatalError() { return S().fatalError; }
 bool Device::quitRequested() { return g_quit; }
 
 std::vector<std::string> Device::TakeFailedUrls() {

@@ -69,6 +69,11 @@ public:
     // Asks the program to end after the current frame (safe in a signal handler).
     static void Quit();
     static bool quitRequested();
+    // Ends the program after the current frame because it cannot go on: the message is logged as
+    // an error, shown to the player by the window layer, and the program exits with status 2.
+    static void QuitWithError(std::string message);
+    // That message, or empty.
+    static std::string fatalError();
 
     static void Reset();
 };

@@ -32,14 +32,22 @@ PrefsState& S() {
 }
 
 std::filesystem::path File() { return Storage::DataDir() / "prefs.json"; }
+// A few dozen keys; anything far larger is not ours.
+constexpr size_t kMaxPrefsBytes = 1u << 20;
 
 void EnsureLoaded() {
     PrefsState& s = S();
     if (s.loaded) return;
     s.loaded = true;
     s.values.clear();
-    auto text = Storage::ReadFile(File());
-    if (!text) return;
+    // Never blocks on a pipe put in the file's place, nor reads a device without end.
+    StorageError error;
+    auto text = Storage::ReadRegularFile(File(), kMaxPrefsBytes, &error);
+    if (!text) {
+        if (error.code != std::errc::no_such_file_or_directory)
+            Log::Errorf("preferences file {} cannot be read ({}); using defaults", File().string(), error.Message());
+        return;
+    }
     try {
         json doc = json::parse(*text);
         for (auto& [section, fn] : {std::pair<const char*, int>{"int", 0}, {"float", 1}, {"string", 2}}) {
@@ -47,7 +55,8 @@ void EnsureLoaded() {
             for (auto it = doc[section].begin(); it != doc[section].end(); ++it) {
                 const json& v = it.value();
                 if (fn == 0 && v.is_number_integer()) s.values[it.key()] = v.get<int>();
-                else if (fn == 1 && v.is_number()) s.values[it.key()] = v.get<float>();
+                else if (fn == 1 && v.is_number() && std::fabs(v.get<double>()) <= 3.0e38)
+                    s.values[it.key()] = v.get<float>(); // past a float's range the cast is undefined
                 else if (fn == 2 && v.is_string()) s.values[it.key()] = v.get<std::string>();
             }
         }

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,12 +244,12 @@ bool Storage::RemoveFile(const fs::path& file, StorageError* error) {
 }
 
 std::optional<std::string> Storage::ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    StorageError error;
+    std::optional<std::string> text = ReadRegularFile(file, kMaxReadBytes, &error);
+    // A missing file is an answer callers expect; anything else is worth a line.
+    if (!text && error.code != std::errc::no_such_file_or_directory && error.code != std::errc::not_a_directory)
+        Log::Warningf("{} cannot be read: {}", file.string(), error.Message());
+    return text;
 }
 
 std::optional<std::string> Storage::ReadRegularFile(const fs::path& file, size_t maxBytes, StorageError* error) {
@@ -319,13 +317,29 @@ bool Storage::LockDataDir(std::string* error) {
     if (g_lockFd >= 0 && g_lockDir == DataDir()) return true;
     UnlockDataDir();
     const fs::path file = DataDir() / "stallora.lock";
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = -1;
+    if (int injected = Injected(StorageStep::Create, file))
+        errno = injected;
+    else
+        fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int err = fd < 0 ? errno : 0;
+    // A read-only folder (or disk) still locks through a lock file that is already there.
+    if (fd < 0 && (err == EROFS || err == EACCES || err == EPERM)) {
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno != ENOENT) err = errno;
+    }
     if (fd < 0) {
-        if (error) *error = "the lock file " + file.string() + " cannot be opened: " + std::strerror(errno);
+        if (err == EROFS || err == EACCES || err == EPERM) {
+            // Nothing can be written there anyway: the game plays on, and each failed save says so.
+            Log::Warningf("the data folder {} is read-only ({}); playing without the lock, and saves will fail",
+                          DataDir().string(), std::strerror(err));
+            return true;
+        }
+        if (error) *error = "the lock file " + file.string() + " cannot be opened: " + std::strerror(err);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int err = errno;
+        err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK) {
             if (error) *error = "another Stallora program is using the data folder " + DataDir().string();

@@ -46,7 +46,10 @@ public:
     static std::filesystem::path BackupPath(const std::filesystem::path& file);
     // Removes a file and flushes its folder. A file that is not there is no failure.
     static bool RemoveFile(const std::filesystem::path& file, StorageError* error = nullptr);
+    // The whole of a regular file of at most kMaxReadBytes (ReadRegularFile): a pipe, a device or
+    // a folder in a file's place is refused at once, never waited on. None when it cannot be read.
     static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+    static constexpr size_t kMaxReadBytes = size_t{256} << 20; // the largest model is a few megabytes
 
     // The folder of downloaded and cached files of one kind ("news"): DataDir()/cache/<kind>, apart
     // from the saves, the settings and the analytics.

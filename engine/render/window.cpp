@@ -167,6 +167,10 @@ bool WindowVisibility::Apply(Change change) {
     return paused();
 }
 
+bool Window::ShowError(const std::string& title, const std::string& message) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
+
 bool Window::SetInitialSize(const std::string& size) {
     int w = 0, h = 0;
     char x = 0, extra = 0;

@@ -34,6 +34,8 @@ public:
     static bool SetInitialSize(const std::string& size);
     static int initialWidth();
     static int initialHeight();
+    // A message box the player must close (an error that ends the game); false when none can show.
+    static bool ShowError(const std::string& title, const std::string& message);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -477,7 +479,13 @@ bool ScriptDriver::Run(const std::string& script, const std::string& fileName) {
 }
 
 bool ScriptDriver::RunFile(const std::string& path) {
-    auto text = Storage::ReadFile(path);
+    // Read as a stream: a script may come through a pipe (stallora --script <(...)).
+    std::optional<std::string> text;
+    if (std::ifstream in{path, std::ios::binary}) {
+        std::ostringstream all;
+        all << in.rdbuf();
+        if (!in.bad()) text = all.str();
+    }
     if (!text) {
         m_failure = path + ": cannot be read";
         Log::Errorf("script {} cannot be read", path);

@@ -9,6 +9,7 @@
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
@@ -30,6 +31,13 @@
 
 namespace {
 bool s_ingame = false;
+// The last scene of the game (past "_main") that loaded; where a failed load goes back to.
+std::string s_lastGoodScene;
+// The scene a failed load is going back to, until it has loaded.
+std::string s_returningTo;
+// The player is told of the failed load once the scene gone back to has its level.
+bool s_tellLoadFailed = false;
+int s_sceneListener = -1;
 } // namespace
 
 STALLORA_REFLECT(Game) {}
@@ -41,6 +49,15 @@ void ResetGameState() {
     Game::onLoadLevel = nullptr;
     Game::christmasRange = {24, 28};
     s_ingame = false;
+    s_lastGoodScene.clear();
+    s_returningTo.clear();
+    s_tellLoadFailed = false;
+    s_sceneListener = -1;
+}
+
+// A text of the loca file, or the English words when the loca itself is what failed.
+std::string TextOr(const std::string& id, const std::string& english) {
+    return LocaManager::Exists(id) ? LocaManager::GetString(id) : english;
 }
 } // namespace
 
@@ -49,6 +66,18 @@ STALLORA_STATIC_RESET({ ResetGameState(); });
 void Game::Awake() {
     if (!instance.Claim(this)) return;
     menuController = MenuController::instance.ref();
+    if (auto* w = engine::World::current()) {
+        w->SetSceneLoadFailedHandler(&Game::OnSceneLoadFailed);
+        // The scenes of the build list before the game's own (the quality scene, "_main") are no
+        // place to go back to.
+        s_sceneListener = w->AddSceneLoadedListener([](const std::string& name) {
+            const auto& build = engine::World::current()->buildScenes();
+            if (std::find(build.begin(), build.begin() + std::min<size_t>(2, build.size()), name) ==
+                build.begin() + std::min<size_t>(2, build.size()))
+                s_lastGoodScene = name;
+            if (name == s_returningTo) s_returningTo.clear();
+        });
+    }
 }
 
 MenuController* Game::GetMenuController() {
@@ -57,7 +86,33 @@ MenuController* Game::GetMenuController() {
 }
 
 void Game::OnDestroy() {
+    if (instance.get() == this)
+        if (auto* w = engine::World::current()) {
+            w->SetSceneLoadFailedHandler(nullptr);
+            w->RemoveSceneLoadedListener(s_sceneListener);
+        }
     instance.Release(this);
+}
+
+void Game::OnSceneLoadFailed(const std::string& sceneName) {
+    // Going back fails too, or there is nothing that worked: the game cannot go on.
+    const bool wayBackFailed = !s_returningTo.empty() && sceneName == s_returningTo;
+    s_returningTo.clear();
+    if (wayBackFailed || s_lastGoodScene.empty() || sceneName == menuLevel) {
+        engine::Device::QuitWithError(TextOr("SCENE_START_FAILED", "One of the game's scene files is damaged, so "
+                                                                   "Stallora 3D has to close.") +
+                                      " (" + sceneName + ")");
+        return;
+    }
+    const std::string back = s_lastGoodScene;
+    engine::Log::Errorf("the scene {} could not be loaded; going back to {}", sceneName, back);
+    s_returningTo = back;
+    s_tellLoadFailed = true;
+    // Back in the menu nothing is played: the record is closed as leaving play closes it.
+    if (back == menuLevel && s_ingame)
+        StopPlaying();
+    else
+        LoadLevel(back);
 }
 
 void Game::Start() {
@@ -72,6 +127,12 @@ void Game::Start() {
 void Game::Update() {
     MarbisUtils::UpdateFingerPos();
     UpdateCooldowns();
+    // Told once the scene gone back to is running, so its own start does not close the message.
+    if (s_tellLoadFailed && s_returningTo.empty() && level) {
+        s_tellLoadFailed = false;
+        if (MenuController* menu = MenuController::instance.get())
+            menu->Notify(TextOr("SCENE_LOAD_FAILED", "This place could not be opened."));
+    }
 }
 
 SaveData* Game::GetSaveData() {

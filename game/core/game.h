@@ -72,6 +72,9 @@ public:
 
     // Counts the active horse's cooldowns down by this frame's scaled time.
     void UpdateCooldowns();
+    // A scene asked for could not be loaded: back to the last scene that worked, and the player
+    // is told; with none to go back to (the main menu itself), the game ends with a message.
+    static void OnSceneLoadFailed(const std::string& sceneName);
 
     void Awake() override;
     void Start() override;

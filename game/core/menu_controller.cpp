@@ -1,6 +1,7 @@
 #include "game/core/menu_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -241,9 +242,30 @@ int MenuController::popupCount() const {
     return static_cast<int>(std::count_if(popups.begin(), popups.end(), [](auto& p) { return bool(p); }));
 }
 
+namespace {
+// A message longer than its box (a failed save's reasons, in German) makes the panel taller
+// instead of running into the header and the OK button; the rows below the text move down.
+void FitPanelToText(Popup* p) {
+    engine::Transform* panel = p->transform().Find("Panel");
+    engine::Transform* message = panel ? panel->Find("Text") : nullptr;
+    auto* panelRect = panel ? panel->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    auto* rect = message ? message->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    auto* text = message ? message->gameObject()->GetComponent<engine::Text>() : nullptr;
+    if (!panelRect || !rect || !text) return;
+    const float grow = std::ceil(text->PreferredSize(rect->sizeDelta.x).y - rect->sizeDelta.y);
+    if (grow <= 0) return;
+    rect->sizeDelta.y += grow;
+    panelRect->sizeDelta.y += grow;
+    if (engine::Transform* link = panel->Find("Link"))
+        if (auto* row = link->gameObject()->GetComponent<engine::RectTransform>()) row->anchoredPosition.y -= grow / 2;
+}
+} // namespace
+
 Popup* MenuController::Notify(const std::string& text) {
     Popup* p = ShowPopup(PopupType::Notify, PopupBehavior::SkipIfAlreadyPresent);
-    if (p) SetFirstText(p->gameObject(), text);
+    if (!p) return nullptr;
+    SetFirstText(p->gameObject(), text);
+    FitPanelToText(p);
     return p;
 }
 
@@ -265,8 +287,9 @@ Popup* MenuController::Confirm(const std::string& text, engine::GameObject* targ
 }
 
 Popup* MenuController::NotifyLink(const std::string& message, const std::string& address) {
-    Popup* p = Notify(message);
+    Popup* p = ShowPopup(PopupType::Notify, PopupBehavior::SkipIfAlreadyPresent);
     if (!p) return nullptr;
+    SetFirstText(p->gameObject(), message);
     engine::Transform* link = p->transform().Find("Panel/Link");
     if (!link) return p;
     link->gameObject()->SetActive(true);
@@ -277,6 +300,7 @@ Popup* MenuController::NotifyLink(const std::string& message, const std::string&
             rect->anchoredPosition.y = 62;
             rect->sizeDelta.y = 96;
         }
+    FitPanelToText(p);
     return p;
 }
 

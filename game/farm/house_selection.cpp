@@ -88,11 +88,16 @@ void HouseSelection::CheckMessagePopups() {
             queuedPopups.push_back("FREE_HORSE_ENABLED");
             changed = true;
         }
+        // Only what fits: a record past the horse limit would be refused at the next start.
         for (const BackFill& b : kBackFill) {
             if (HorseManager::HasHorse(b.type)) continue;
+            if (!save->CanAddHorse()) {
+                engine::Log::Warningf("the savegame holds {} horses, the most it can; {} is not added",
+                                      SaveData::kMaxHorses, b.label);
+                break;
+            }
             engine::Log::Warningf("adding {} to savegame", b.label);
-            HorseManager::AddHorse(b.type);
-            changed = true;
+            if (HorseManager::AddHorse(b.type)) changed = true;
         }
     }
     // A re-run (the decoration popup asks for one) takes over what the running routine has not

@@ -128,6 +128,12 @@ Horse* HorseManager::AddHorse(HorseType type) {
         engine::Log::Error("cannot add a horse without a savegame");
         return nullptr;
     }
+    // The reader refuses a file with more horses, so the record never grows past them.
+    if (!save->CanAddHorse()) {
+        engine::Log::Warningf("cannot add a {}: the savegame holds {} horses, the most it can", HorseTypeName(type),
+                              SaveData::kMaxHorses);
+        return nullptr;
+    }
     std::string name = SaveData::CleanText(GetDefaultHorseName(type));
     Horse& h = save->AddHorse(type);
     h.horseName = std::move(name);

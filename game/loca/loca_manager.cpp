@@ -19,7 +19,19 @@ STALLORA_REFLECT(LocaManager) {
     t.Field("supportedLocales", &LocaManager::supportedLocales);
 }
 
-STALLORA_STATIC_RESET({ LocaManager::locaMgr = nullptr; });
+namespace {
+// The English texts behind another language: what that language's file lacks (cut short, or
+// older than the game) is shown in English instead of as an id. Empty while English is chosen.
+MarbisTools::LocaManager& English() {
+    static MarbisTools::LocaManager table;
+    return table;
+}
+} // namespace
+
+STALLORA_STATIC_RESET({
+    LocaManager::locaMgr = nullptr;
+    English().InitNewLocaTable("");
+});
 
 void LocaManager::Awake() {
     if (!instance.Claim(this)) return;
@@ -75,10 +87,15 @@ void LocaManager::ApplyLocale(const std::string& requested) {
     engine::Log::Infof("SetLocale: {}", name);
     if (!locaMgr) locaMgr = &MarbisTools::ILocaManager::Instance();
     std::optional<std::string> text = engine::Resources::LoadText(name);
-    if (text)
-        locaMgr->LoadFromText(*text);
-    else
-        engine::Log::Errorf("loca file {} not found", name);
+    const bool loaded = text && locaMgr->LoadFromText(*text);
+    if (!text) engine::Log::Errorf("loca file {} not found", name);
+    English().InitNewLocaTable("");
+    if (locale != "en") {
+        std::optional<std::string> english = engine::Resources::LoadText(baseFileName + "en");
+        if (english) English().LoadFromText(*english);
+        if (!loaded && english)
+            engine::Log::Warningf("loca file {} could not be read; English stands in for its texts", name);
+    }
     // The fonts follow every change of language: their choice and the glyphs to prepare.
     FontManager::SetLocaChars(locaMgr->GetUsedCharacterSet());
 }
@@ -108,6 +125,7 @@ std::string LocaManager::GetString(const std::string& id) {
     }
     std::string key = FullKey(id);
     const std::string* text = MarbisTools::ILocaManager::Instance()[key];
+    if (!text) text = English()[key];
     if (!text) return "UNKNOWN_LOCA_" + key;
     // Built piecewise: cheaper than replacing in place, and clear of a false GCC 12 warning.
     std::string_view src = *text;
@@ -126,5 +144,6 @@ std::string LocaManager::GetString(const std::string& id) {
 
 bool LocaManager::Exists(const std::string& id) {
     if (id.empty()) return false;
-    return MarbisTools::ILocaManager::Instance()[FullKey(id)] != nullptr;
+    const std::string key = FullKey(id);
+    return MarbisTools::ILocaManager::Instance()[key] != nullptr || English()[key] != nullptr;
 }

@@ -177,8 +177,8 @@ bool LocaManager::LoadFromText(std::string_view bytes) {
         bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
     if (!r) {
         // The texts loaded before stay in place rather than every label turning into an id.
-        engine::Log::Errorf("loca file is not valid XML ({} at offset {}); keeping the texts loaded before",
-                            r.description(), r.offset);
+        engine::Log::Errorf("loca file is not valid XML ({} at offset {}); {}", r.description(), r.offset,
+                            NumEntries() > 0 ? "keeping the texts loaded before" : "no texts are loaded");
         return false;
     }
     Clear();

@@ -56,7 +56,8 @@ void SaveGameList::BuildList() {
             continue;
         }
         ++used;
-        std::unique_ptr<SaveData> record = SaveGameManager::LoadSaveGame(slot.fileName);
+        // Kept for play: choosing the slot then needs no second read of the file.
+        std::unique_ptr<SaveData> record = SaveGameManager::LoadSaveGame(slot.fileName, /*keepForPlay=*/true);
         if (record) {
             slot.name = LocaManager::GetString(slot.locaId);
             slot.slotText = slot.name;

@@ -17,17 +17,43 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Writes where the user's path leads: through a symbolic link to its target, into an existing
-// pipe or device as a stream, else as a file replaced whole; a missing folder is refused.
-bool WriteExport(const fs::path& given, const std::string& text) {
+// Where a path leads once its symbolic links are followed; followed by hand, so that a link to a
+// file that is not there yet still names where to write.
+fs::path FollowLinks(const fs::path& given) {
     std::error_code ec;
     fs::path target = given;
-    // Links are followed by hand: a link to a file that is not there yet still names where to write.
     for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
         fs::path next = fs::read_symlink(target, ec);
         if (ec) break;
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
+    return target;
+}
+
+// Whether writing to `target` would write over `file`: the same path once resolved, or the same
+// file under another name (a hard link).
+bool WritesOver(const fs::path& target, const fs::path& file) {
+    std::error_code ec;
+    if (fs::equivalent(target, file, ec) && !ec) return true;
+    std::error_code ea, eb;
+    fs::path a = fs::weakly_canonical(fs::absolute(target, ea), ea);
+    fs::path b = fs::weakly_canonical(fs::absolute(file, eb), eb);
+    return !ea && !eb && a == b;
+}
+
+// "slots are 1, 2 and 3"
+std::string SlotRange(size_t count) {
+    std::string text = count == 1 ? "the one slot is 1" : "slots are ";
+    for (size_t i = 1; count > 1 && i <= count; ++i)
+        text += std::to_string(i) + (i + 1 == count ? " and " : i == count ? "" : ", ");
+    return text;
+}
+
+// Writes where the user's path leads: through a symbolic link to its target, into an existing
+// pipe or device as a stream, else as a file replaced whole; a missing folder is refused.
+bool WriteExport(const fs::path& given, const std::string& text) {
+    std::error_code ec;
+    const fs::path target = FollowLinks(given);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
@@ -91,13 +117,13 @@ int SaveTransfer::ImportSave(const std::filesystem::path& file, std::optional<in
             if (!SaveGameManager::DoesFileExist(slots[i].fileName)) slot = static_cast<int>(i) + 1;
         if (!slot) {
             engine::Log::Errorf(
-                "import-save: every slot holds a save; choose one with --slot 1..{} and --force",
-                slots.size());
+                "import-save: every slot holds a save; choose one with --slot and --force ({})",
+                SlotRange(slots.size()));
             return 1;
         }
     }
     if (*slot < 1 || *slot > static_cast<int>(slots.size())) {
-        engine::Log::Errorf("import-save: there is no slot {}; the slots are 1..{}", *slot, slots.size());
+        engine::Log::Errorf("import-save: there is no slot {}; {}", *slot, SlotRange(slots.size()));
         return 1;
     }
     const std::string& target = slots[static_cast<size_t>(*slot - 1)].fileName;
@@ -117,13 +143,24 @@ int SaveTransfer::ExportSave(int slot, const std::filesystem::path& file) {
     std::vector<SaveGameSlot> slots = Slots();
     if (slots.empty()) return 1;
     if (slot < 1 || slot > static_cast<int>(slots.size())) {
-        engine::Log::Errorf("export-save: there is no slot {}; the slots are 1..{}", slot, slots.size());
+        engine::Log::Errorf("export-save: there is no slot {}; {}", slot, SlotRange(slots.size()));
         return 1;
     }
     const std::string& source = slots[static_cast<size_t>(slot - 1)].fileName;
     if (!SaveGameManager::DoesFileExist(source)) {
         engine::Log::Errorf("export-save: slot {} is empty", slot);
         return 1;
+    }
+    // Writing onto a slot's own file would replace that slot behind the backup rotation's back.
+    const fs::path target = FollowLinks(file);
+    for (const SaveGameSlot& s : slots) {
+        const fs::path slotFile = engine::Storage::DataDir() / s.fileName;
+        for (const fs::path& kept : {slotFile, engine::Storage::BackupPath(slotFile)})
+            if (WritesOver(target, kept)) {
+                engine::Log::Errorf("export-save: {} is the save file {} of a slot; write the export elsewhere",
+                                    file.string(), kept.filename().string());
+                return 1;
+            }
     }
     std::unique_ptr<SaveData> record = SaveGameManager::LoadSaveGame(source);
     if (!record) {

@@ -1,6 +1,7 @@
 #include "game/save/save_data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/utf8.h"
@@ -77,10 +78,11 @@ int MinigameInfo::GetNumPlayedAll(MinigameType type) {
     SaveData* save = SaveData::Running();
     const int index = static_cast<int>(type);
     if (!save || !save->horses || index < 0 || index >= kMinigameTypeCount) return 0;
-    int sum = 0;
+    // 64 horses of counters near the limit pass what an int holds.
+    int64_t sum = 0;
     for (const Horse& h : *save->horses)
         if (static_cast<size_t>(index) < h.minigames.size()) sum += h.minigames[static_cast<size_t>(index)].numPlayed;
-    return sum;
+    return static_cast<int>(std::clamp<int64_t>(sum, 0, INT32_MAX));
 }
 
 void Horse::SetEnergy(float value) {
@@ -242,6 +244,49 @@ void SaveData::SavegameMigration() {
     }
 }
 
+std::string SaveData::CheckFileSize(size_t bytes) {
+    if (bytes <= kMaxFileBytes) return {};
+    return "the file would be " + std::to_string(bytes) + " bytes, more than " + std::to_string(kMaxFileBytes);
+}
+
+std::string SaveData::CheckLimits() const {
+    auto list = [](const char* name, size_t count, size_t limit) -> std::string {
+        if (count <= limit) return {};
+        return "<" + std::string(name) + "> would have " + std::to_string(count) + " entries, more than " +
+               std::to_string(limit);
+    };
+    auto text = [](const char* name, const std::string& value) -> std::string {
+        if (value.size() <= kMaxTextBytes) return {};
+        return "<" + std::string(name) + "> would be longer than " + std::to_string(kMaxTextBytes) + " bytes";
+    };
+    std::string why = text("name", name);
+    if (why.empty() && eventLastCollect) why = text("eventLastCollect", *eventLastCollect);
+    if (why.empty()) why = text("eventName", eventName);
+    if (why.empty()) why = text("lastSaveVersion", lastSaveVersion);
+    if (why.empty() && horses) why = list("horses", horses->size(), kMaxHorses);
+    if (why.empty()) why = list("riding", riding.size(), kMaxChallengeRecords);
+    if (why.empty()) why = list("ponyRiding", ponyRiding.size(), kMaxChallengeRecords);
+    if (why.empty() && unlockedChallenges) why = list("unlockedChallenges", unlockedChallenges->size(), kMaxListEntries);
+    if (why.empty()) why = list("hasSeenRiding", hasSeenRiding.size(), kMaxListEntries);
+    if (why.empty() && achievementData) {
+        why = list("strokeGameCounts", achievementData->strokeGameCounts.size(), kMaxListEntries);
+        if (why.empty())
+            why = list("completedAchievements", achievementData->completedAchievements.size(), kMaxListEntries);
+    }
+    if (why.empty() && ponyAchievementData)
+        why = list("strokeGameCounts", ponyAchievementData->strokeGameCounts.size(), kMaxListEntries);
+    if (why.empty() && purchasedDecoIds) why = list("purchasedDecoIds", purchasedDecoIds->size(), kMaxListEntries);
+    if (why.empty()) why = list("giftIds", giftIds.size(), kMaxListEntries);
+    if (horses)
+        for (const Horse& h : *horses) {
+            if (why.empty()) why = text("horseName", h.horseName);
+            if (why.empty()) why = text("horseType", h.unknownBreed);
+            if (why.empty()) why = list("minigames", h.minigames.size(), kMaxListEntries);
+            if (why.empty()) why = list("equippedItems", h.equippedItems.size(), kMaxListEntries);
+        }
+    return why;
+}
+
 bool SaveData::RepairOnLoad() {
     bool changed = false;
     auto clampCounter = [&](int& value, int limit, const char* field) {
@@ -251,11 +296,53 @@ bool SaveData::RepairOnLoad() {
         value = fixed;
         changed = true;
     };
+    // Times and distances that are no number (or below zero) would poison every sum and compare.
+    auto fixFloat = [&](float& value, float fallback, const char* field) {
+        if (std::isfinite(value) && value >= 0) return;
+        if (std::isinf(value) && value > 0 && fallback != 0) return; // an unridden best time may be INF
+        engine::Log::Warningf("savegame repair: {} {} is out of range; now {}", field, value, fallback);
+        value = fallback;
+        changed = true;
+    };
     clampCounter(m_xp, kMaxXp, "m_xp");
     clampCounter(m_money, kMaxMoney, "m_money");
+    clampCounter(eventCollectedItems, kMaxCounter, "eventCollectedItems");
+    clampCounter(highestKnownDecoId, kMaxCounter, "highestKnownDecoId");
+
+    auto fixResult = [&](RidingResult& r) {
+        fixFloat(r.laptime, RidingResult{}.laptime, "laptime");
+        clampCounter(r.gatesCompleted, kMaxCounter, "gatesCompleted");
+        clampCounter(r.gatesFailed, kMaxCounter, "gatesFailed");
+    };
+    for (RecordList<RidingChallengeInfo>* list : {&riding, &ponyRiding})
+        for (RidingChallengeInfo& info : *list) {
+            clampCounter(info.numPlayed, kMaxCounter, "numPlayed");
+            fixResult(info.best);
+            fixResult(info.last);
+        }
+    auto fixAchievements = [&](BaseAchievementData& a) {
+        clampCounter(a.numCorrectGates, kMaxCounter, "numCorrectGates");
+        fixFloat(a.travelledDistance, 0, "travelledDistance");
+        fixFloat(a.travelledDistanceFreeride, 0, "travelledDistanceFreeride");
+        for (int& n : a.strokeGameCounts)
+            clampCounter(n, kMaxCounter, "strokeGameCounts");
+    };
+    if (achievementData) {
+        fixAchievements(*achievementData);
+        clampCounter(achievementData->numClickedAchievementButton, kMaxCounter, "numClickedAchievementButton");
+        clampCounter(achievementData->numCollectedCoins, kMaxCounter, "numCollectedCoins");
+    }
+    if (ponyAchievementData) fixAchievements(*ponyAchievementData);
 
     const int count = horses ? static_cast<int>(horses->size()) : 0;
-    const int slot = count == 0 ? 0 : std::clamp(activeHorseSlot, 0, count - 1);
+    int slot = count == 0 ? 0 : std::clamp(activeHorseSlot, 0, count - 1);
+    // A horse of a breed this version does not know is never shown, so it cannot be the one played.
+    if (count > 0 && !(*horses)[static_cast<size_t>(slot)].IsKnownBreed())
+        for (int i = 0; i < count; ++i)
+            if ((*horses)[static_cast<size_t>(i)].IsKnownBreed()) {
+                slot = i;
+                break;
+            }
     if (slot != activeHorseSlot) {
         engine::Log::Warningf("savegame repair: activeHorseSlot {} is outside the {} horses; now {}",
                               activeHorseSlot, count, slot);
@@ -264,7 +351,13 @@ bool SaveData::RepairOnLoad() {
     }
 
     for (int i = 0; i < count; ++i) {
-        std::vector<MinigameInfo>& games = (*horses)[static_cast<size_t>(i)].minigames;
+        Horse& horse = (*horses)[static_cast<size_t>(i)];
+        clampCounter(horse.m_TimesRenamed, kMaxCounter, "m_TimesRenamed");
+        std::vector<MinigameInfo>& games = horse.minigames;
+        for (MinigameInfo& m : games) {
+            clampCounter(m.numPlayed, kMaxCounter, "numPlayed");
+            fixFloat(m.cooldownSeconds, 0, "cooldownSeconds");
+        }
         bool inOrder = games.size() == static_cast<size_t>(kMinigameTypeCount);
         for (size_t k = 0; inOrder && k < games.size(); ++k)
             inOrder = games[k].minigameType == static_cast<MinigameType>(k);

@@ -124,6 +124,12 @@ public:
     std::vector<int> equippedItems;
     bool m_IsOnPaddock = false;
     int m_TimesRenamed = 0;
+    // The breed as a newer version wrote it when this version does not know it (horseType is then
+    // None): the horse is kept and written back as it came, but never shown.
+    std::string unknownBreed;
+
+    // False for a horse of a breed this version does not know.
+    bool IsKnownBreed() const { return unknownBreed.empty(); }
 
     float energy() const { return m_energy; }
     // Clamps to 0..MAX_ENERGY; a gain below the maximum posts an energy gain for the HUD.
@@ -147,6 +153,12 @@ public:
     static constexpr size_t kMaxListEntries = 10'000;
     static constexpr size_t kMaxChallengeRecords = 10'000; // one per challenge id
     static constexpr size_t kMaxFileBytes = 16u << 20;  // real saves are tens of kilobytes
+    static constexpr int kMaxCounter = 999'999'999;      // games played, gates, coins collected
+
+    // Why the reader would refuse the record as the writer writes it (too many horses or list
+    // entries, a text too long, a file too large), or empty when it reads back.
+    std::string CheckLimits() const;
+    static std::string CheckFileSize(size_t bytes);
 
     // A text as it may enter the record: well-formed for the file (engine::XmlSafeText) and cut,
     // at a character boundary, to kMaxTextBytes.
@@ -208,8 +220,11 @@ public:
     // The horse at activeHorseSlot, or none. Horses stay where they are when others are added or
     // removed; a horse that is removed itself is gone.
     Horse* GetActiveHorse();
+    // Whether one more horse fits below kMaxHorses (the reader refuses more).
+    bool CanAddHorse() const { return !horses || horses->size() < kMaxHorses; }
     // Appends a fresh record of the breed (slot = its index, 19 care records, default gear when
-    // the gear catalogue provides it). Does not save.
+    // the gear catalogue provides it). Does not save. Callers check CanAddHorse first: the game
+    // adds horses only through HorseManager::AddHorse, which does.
     Horse& AddHorse(HorseType type);
 
     // Writes the running record to its slot (AddXp saves). The scene flow, a folder above the
@@ -226,9 +241,11 @@ public:
 
     // Brings records of earlier versions up to the present shape; runs whenever play starts.
     void SavegameMigration();
-    // Mends what a damaged or hand-edited file can hold and later code would trip over (coins and
-    // experience out of range, the active slot outside the horses, care records missing, doubled
-    // or out of order); runs on every load and logs each repair. True when anything changed.
+    // Mends what a damaged or hand-edited file can hold and later code would trip over (coins,
+    // experience and every other counter out of range, times and distances that are no number,
+    // the active slot outside the horses or on a horse of an unknown breed, care records missing,
+    // doubled or out of order); runs on every load and logs each repair. True when anything
+    // changed.
     bool RepairOnLoad();
 
     bool operator==(const SaveData&) const = default;

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/utf8.h"
+#include "engine/platform/log.h"
 #include "game/save/save_data.h"
 
 namespace {
@@ -126,7 +127,7 @@ public:
     void HorseRecord(const Horse& h) {
         Open("Horse");
         Int("slot", h.slot);
-        String("horseType", HorseTypeName(h.horseType));
+        String("horseType", h.IsKnownBreed() ? HorseTypeName(h.horseType) : std::string_view(h.unknownBreed));
         String("horseName", h.horseName);
         Array("minigames", h.minigames, [this](const MinigameInfo& m) {
             Open("MinigameInfo");
@@ -246,19 +247,15 @@ float ReadFloat(const pugi::xml_node& n) {
     return v;
 }
 
-// Text as it enters the record: well-formed for every later write, and of a size a save can have.
+// Text as it enters the record: well-formed for every later write, and of a size a save can
+// have. A longer one (a hand-edited farm name) is shortened rather than costing the whole farm.
 std::string ReadString(const pugi::xml_node& n) {
     pugi::xml_node t = TextNode(n);
     std::string_view raw = t ? t.value() : "";
-    auto refuse = [&] {
-        throw ReadError("<" + std::string(n.name()) + "> is longer than " + std::to_string(SaveData::kMaxTextBytes) +
-                        " bytes");
-    };
-    // References can make a text at most a few times shorter; far past the limit needs no decoding.
-    if (raw.size() > SaveData::kMaxTextBytes * 8) refuse();
     std::string text = t.type() == pugi::node_cdata ? engine::XmlSafeText(raw) : DecodeReferences(raw);
-    if (text.size() > SaveData::kMaxTextBytes) refuse();
-    return text;
+    if (text.size() <= SaveData::kMaxTextBytes) return text;
+    engine::Log::Warningf("savegame: <{}> is longer than {} bytes; shortened", n.name(), SaveData::kMaxTextBytes);
+    return SaveData::CleanText(text);
 }
 
 // Refuses a list with more entries than any real save holds.
@@ -375,7 +372,18 @@ Horse ReadHorse(const pugi::xml_node& e) {
             h.slot = ReadInt(c);
         else if (name == "horseType") {
             std::string scratch;
-            if (!ParseHorseType(Trimmed(c, scratch), h.horseType)) Bad(c, "breed");
+            std::string_view breed = Trimmed(c, scratch);
+            if (breed.empty()) Bad(c, "breed");
+            // A newer version's breed: the horse is kept as it came and written back the same.
+            h.unknownBreed.clear();
+            if (!ParseHorseType(breed, h.horseType)) {
+                const std::string cleaned(TrimView(SaveData::CleanText(breed)));
+                if (cleaned.empty()) Bad(c, "breed");
+                if (!ParseHorseType(cleaned, h.horseType)) {
+                    h.horseType = HorseType::None;
+                    h.unknownBreed = cleaned;
+                }
+            }
         } else if (name == "horseName")
             h.horseName = ReadString(c);
         else if (name == "minigames")

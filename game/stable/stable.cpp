@@ -291,6 +291,9 @@ StableState Stable::DeriveState() const {
 void Stable::Update() {
     HouseInside::Update();
     if (!m_built) return;
+    // Being left: the camera is reset for the next scene under the black, and where it rests then
+    // says nothing about the stable.
+    if (Game::level.get() != this) return;
     if (!cc) cc = CameraControl::GetInstance();
     const StableState next = DeriveState();
     if (next != state) {
@@ -544,7 +547,8 @@ int Stable::HorsesOnPaddock() const {
     SaveData* save = Game::GetSaveData();
     if (!save || !save->horses) return 0;
     int n = 0;
-    for (const Horse& h : *save->horses) n += h.m_IsOnPaddock ? 1 : 0;
+    // A horse of a breed this version does not know is kept in the save but never shown.
+    for (const Horse& h : *save->horses) n += h.m_IsOnPaddock && h.IsKnownBreed() ? 1 : 0;
     return n;
 }
 

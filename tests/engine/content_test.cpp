@@ -103,6 +103,13 @@ TEST_F(ContentTest, ErrorsNameFilePathAndReason) {
          "/objects/0/components/0", "unknown field \"colour\""},
         {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "count": "many"}]}]})",
          "/objects/0/components/0", "expected a whole number"},
+        // Numbers past what the field's type holds are refused, never converted.
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "speed": 1e300}]}]})",
+         "/objects/0/components/0", "number out of range: 1e+300"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "count": 1e300}]}]})",
+         "/objects/0/components/0", "expected a whole number"},
+        {R"({"objects": [{"name": "x", "scale": -1e300}]})", "/objects/0", "number out of range"},
+        {R"({"objects": [{"name": "x", "position": [0, 1e39, 0]}]})", "/objects/0", "number out of range"},
         {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "mood": "Grumpy"}]}]})",
          "/objects/0/components/0", "unknown member \"Grumpy\""},
         {R"({"objects": [{"name": "x", "components": [{"type": "Pointer", "target": "Nowhere"}]}]})",
@@ -128,11 +135,17 @@ TEST_F(ContentTest, ErrorsNameFilePathAndReason) {
         EXPECT_NE(errors[0].find(std::string(": ") + c.path), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
     }
-    // A scene that cannot be parsed leaves the running scene alone.
+    // A scene that cannot be parsed leaves the running scene alone; so does a number no double
+    // holds, in a scene or a template, which the JSON reader reports as out of range.
     Write("scenes/good.json", R"({"objects": [{"name": "Keep"}]})");
     Write("scenes/broken.json", R"({"objects": [ )");
+    Write("scenes/huge.json", R"({"objects": [{"name": "x", "scale": 1e999}]})");
+    Write("resources/t/Huge.json", R"({"name": "h", "scale": 1e999})");
     ASSERT_TRUE(world().LoadSceneNow("good"));
     EXPECT_FALSE(world().LoadSceneNow("broken"));
+    EXPECT_FALSE(world().LoadSceneNow("huge"));
+    EXPECT_TRUE(Logged("huge.json.*number overflow"));
+    EXPECT_EQ(Resources::Load("t/Huge"), nullptr);
     EXPECT_NE(world().FindObject("Keep"), nullptr);
     EXPECT_EQ(Resources::Load("t/Missing"), nullptr);
 }

@@ -25,6 +25,21 @@ std::filesystem::path MakeTempDir() {
 
 TempDir::TempDir() : m_path(MakeTempDir()) {}
 
+void MirrorContent(const std::filesystem::path& mirror, const std::filesystem::path& relative,
+                   const std::string& text) {
+    namespace fs = std::filesystem;
+    // Folder by folder along the path: a link for everything beside it, a real folder on it.
+    fs::path from = STALLORA_CONTENT_DIR, to = mirror;
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        fs::create_directories(to);
+        for (const auto& entry : fs::directory_iterator(from))
+            if (entry.path().filename() != *part) fs::create_symlink(entry.path(), to / entry.path().filename());
+        from /= *part;
+        to /= *part;
+    }
+    std::ofstream(to, std::ios::binary) << text;
+}
+
 int RunDrawn(const std::string& args, const std::filesystem::path& dir) {
     std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
                       std::string(STALLORA_BINARY) + " --log-level warning --data-dir '" + dir.string() +

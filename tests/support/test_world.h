@@ -79,6 +79,11 @@ private:
     std::filesystem::path m_path;
 };
 
+// Fills `mirror` with links to the shipped content, but for the file at `relative` (such as
+// "scenes/_lvl_stable.json"), which is written there with `text`: damaged content without a copy.
+void MirrorContent(const std::filesystem::path& mirror, const std::filesystem::path& relative,
+                   const std::string& text);
+
 // Runs the program with OpenGL on SDL's offscreen driver (EGL, no display needed), its data in
 // `dir` and its log in dir/log.txt; the exit code. Leak checking is off for the child: the GL
 // driver keeps allocations until exit.

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "engine/core/game_object.h"
+#include "engine/data/content.h"
+#include "engine/platform/storage.h"
 #include "engine/platform/device.h"
 #include "game/loca/loca_manager.h"
 #include "game/loca/loca_table.h"
@@ -142,6 +144,42 @@ TEST_F(LocaTable, GermanTextsLoadForAGermanDevice) {
     LoadScene("_main");
     EXPECT_EQ(LocaManager::GetLocale(), "de");
     EXPECT_EQ(LocaManager::GetString("SAVESLOT_1"), "Hof 1");
+}
+
+// A German file cut short, or one that lacks a text, shows the English text for every id it
+// lacks instead of the id; the log says what happened.
+TEST_F(LocaTable, WhatTheChosenLanguageLacksIsShownInEnglish) {
+    const std::string german =
+        engine::Storage::ReadFile(fs::path(STALLORA_CONTENT_DIR) / "resources/xml/loca_de.xml").value_or("");
+    const size_t slot = german.find("<SAVESLOT_1>");
+    ASSERT_NE(slot, std::string::npos);
+    struct Case {
+        std::string text;
+        const char* slotText;
+        bool cutShort;
+    } cases[] = {
+        {german.substr(0, german.size() / 2), "Farm 1", true},
+        {german.substr(0, slot) + german.substr(german.find("</SAVESLOT_1>") + 13), "Farm 1", false},
+    };
+    for (const Case& c : cases) {
+        stallora_test::TempDir mirror;
+        stallora_test::MirrorContent(mirror.path(), "resources/xml/loca_de.xml", c.text);
+        engine::Content::SetRoot(mirror.path());
+        engine::Content::ClearCache();
+        engine::Device::SetLocaleOverride("de_DE");
+        ClearLog();
+        LoadScene("_main");
+        EXPECT_EQ(LocaManager::GetLocale(), "de");
+        EXPECT_EQ(LocaManager::GetString("SAVESLOT_1"), c.slotText);
+        EXPECT_TRUE(LocaManager::Exists("SAVESLOT_1"));
+        EXPECT_EQ(Logged("loca file is not valid XML .*; no texts are loaded"), c.cutShort);
+        EXPECT_EQ(Logged("loca_de could not be read; English stands in for its texts"), c.cutShort);
+        EXPECT_FALSE(Logged("keeping the texts loaded before"));
+        if (!c.cutShort) {
+            EXPECT_EQ(LocaManager::GetString("SAVESLOT_2"), "Hof 2");
+        }
+        Restart();
+    }
 }
 
 // Every loca id that code or content names exists in every shipped language.

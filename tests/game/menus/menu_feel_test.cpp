@@ -23,6 +23,8 @@
 #include "engine/ui/ui_motion.h"
 #include "game/loca/loca_manager.h"
 #include "game/core/menu_controller.h"
+#include "game/core/save_game_helper.h"
+#include "engine/platform/storage.h"
 #include "game/menus/options.h"
 #include "game/menus/player_settings.h"
 #include "game/menus/settings_screen.h"
@@ -215,6 +217,37 @@ TEST_F(MenuFeel, ALinkThatCannotBeOpenedShowsItsAddressToCopy) {
     ASSERT_EQ(menu->GetPopup()->type, PopupType::Notify);
     EXPECT_EQ(Child(menu->GetPopup()->gameObject(), "Panel/Link/Address")->GetComponentInChildren<engine::Text>()->text,
               "https://stallora.example/privacy");
+}
+
+// A message longer than the dialog's box (the full-disk message with the kept-save line, and the
+// same with a link row) makes the dialog taller: the text keeps clear of the header, the link row
+// and the OK button.
+TEST_F(MenuFeel, ALongMessageMakesItsDialogTallerInsteadOfRunningIntoItsButton) {
+    const std::string full = SaveGameHelper::SaveFailureText(
+        engine::StorageError{engine::StorageStep::Write, std::make_error_code(std::errc::no_space_on_device), ""}, true);
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (bool withLink : {false, true}) {
+        SCOPED_TRACE(withLink);
+        Popup* p = withLink ? menu->NotifyLink(full, "https://stallora.example") : menu->Notify(full);
+        ASSERT_NE(p, nullptr);
+        Seconds(1);
+        auto rectOf = [&](const std::string& path) {
+            engine::GameObject* g = Child(p->gameObject(), path);
+            return g ? g->GetComponent<engine::RectTransform>()->canvasRect() : engine::Rect{};
+        };
+        auto* text = Child(p->gameObject(), "Panel/Text")->GetComponent<engine::Text>();
+        const engine::Rect box = rectOf("Panel/Text");
+        EXPECT_GE(box.height + 0.5f, text->PreferredSize(box.width).y) << "the text fits its box";
+        EXPECT_FALSE(overlap(box, rectOf("Panel/OkButton")));
+        EXPECT_FALSE(overlap(box, rectOf("Panel/Header")));
+        if (withLink) {
+            EXPECT_FALSE(overlap(box, rectOf("Panel/Link")));
+        }
+        MenuController::ClosePopup();
+        Seconds(1);
+    }
 }
 
 TEST_F(MenuFeel, SettingsAreStoredAppliedAndSurviveARestart) {

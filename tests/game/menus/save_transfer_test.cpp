@@ -54,7 +54,7 @@ TEST_F(SaveTransferTest, WhatIsNotASaveOrNoSlotIsRefusedClearly) {
     EXPECT_EQ(SaveTransfer::ImportSave(dir.path() / "notes.xml", std::nullopt, false), 1);
     EXPECT_TRUE(Logged("notes.xml is not a save game: the root element is <notes>"));
     EXPECT_EQ(SaveTransfer::ImportSave(kPhoneSave, 9, false), 1);
-    EXPECT_TRUE(Logged("there is no slot 9"));
+    EXPECT_TRUE(Logged("there is no slot 9; slots are 1, 2 and 3"));
     EXPECT_EQ(SaveTransfer::ExportSave(2, dir.path() / "x.xml"), 1);
     EXPECT_TRUE(Logged("export-save: slot 2 is empty"));
     EXPECT_FALSE(fs::exists(dir.path() / "x.xml"));
@@ -102,7 +102,11 @@ TEST_F(SaveTransferTest, ExportFollowsThePathAsGiven) {
     const fs::path fifo = dir.path() / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string received;
-    std::thread reader([&] { received = ReadAll(fifo); });
+    std::thread reader([&] {
+        // A stream, since the data-folder reader refuses pipes.
+        std::ifstream in(fifo, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(in), {});
+    });
     EXPECT_EQ(SaveTransfer::ExportSave(1, fifo), 0);
     reader.join();
     EXPECT_TRUE(received == expected);
@@ -139,6 +143,18 @@ TEST(SaveTransferCommands, ImportAndExportFromTheCommandLine) {
     EXPECT_EQ(run("import-save '" + kPhoneSave.string() + "' --slot 2"), 1);
     EXPECT_EQ(run("export-save --slot 2 '" + (out.path() / "mine.xml").string() + "'"), 0);
     EXPECT_TRUE(ReadAll(out.path() / "mine.xml") == ReadAll(kPhoneSave));
+    // A slot that is not there is named with the slots that are.
+    for (const char* args : {"import-save '" STALLORA_TEST_DATA_DIR "/saves/phone_full.xml' --slot 0",
+                             "export-save --slot -1 x.xml"}) {
+        const fs::path errFile = out.path() / "slot.txt";
+        std::string cmd = std::string(STALLORA_BINARY) + " --data-dir '" + data.path().string() + "' " + args +
+                          " >/dev/null 2>'" + errFile.string() + "'";
+        int status = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << args;
+        const std::string err = ReadAll(errFile);
+        EXPECT_NE(err.find("slots are 1, 2 and 3"), std::string::npos) << args << ": " << err;
+        EXPECT_EQ(err.find("308"), std::string::npos) << err;
+    }
     // Bad command lines exit 2, naming the option.
     auto runErr = [&](const std::string& args, std::string& err) {
         const fs::path errFile = out.path() / "err.txt";

@@ -187,7 +187,7 @@ TEST(SaveFormat, WhatIsNotASaveRecordIsRefused) {
         "not xml at all",
         "<?xml version=\"1.0\"?><Other />",
         "<SaveData><m_xp>lots</m_xp></SaveData>",
-        "<SaveData><horses><Horse><horseType>Zebra</horseType></Horse></horses></SaveData>",
+        "<SaveData><horses><Horse><horseType> </horseType></Horse></horses></SaveData>",
         "<SaveData><m_xp>99999999999</m_xp></SaveData>",
         "<SaveData><name>cut off",
     };
@@ -233,7 +233,8 @@ TEST(SaveFormat, HostileTextsAreMadeSafeAsTheyEnterTheRecord) {
     EXPECT_EQ(SaveData::CleanText(std::string(255, 'a') + "\xc3\xa4").size(), 255u); // never half a character
 }
 
-// Counts and lengths no real save comes near are refused with the reason, not kept.
+// Counts no real save comes near are refused with the reason, not kept; an over-long text is
+// shortened instead (one hand-edited name does not cost the farm).
 TEST(SaveFormat, OversizedListsAndTextsAreRefused) {
     auto repeat = [](const std::string& item, size_t n) {
         std::string out;
@@ -251,8 +252,6 @@ TEST(SaveFormat, OversizedListsAndTextsAreRefused) {
         {"<SaveData><riding>" + repeat("<RidingChallengeInfo />", SaveData::kMaxChallengeRecords + 1) +
              "</riding></SaveData>",
          "<riding> has more than 10000 entries"},
-        {"<SaveData><name>" + std::string(SaveData::kMaxTextBytes + 1, 'n') + "</name></SaveData>",
-         "<name> is longer than 256 bytes"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -261,6 +260,9 @@ TEST(SaveFormat, OversizedListsAndTextsAreRefused) {
     }
     std::string fine = "<SaveData><horses>" + repeat("<Horse />", SaveData::kMaxHorses) + "</horses></SaveData>";
     EXPECT_TRUE(SaveFormat::Read(fine));
+    auto named = SaveFormat::Read("<SaveData><name>" + std::string(SaveData::kMaxTextBytes + 1, 'n') + "</name></SaveData>");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->name, std::string(SaveData::kMaxTextBytes, 'n'));
 }
 
 } // namespace

@@ -168,6 +168,17 @@ TEST_F(StableTest, BoxNumbersAreTakenFromTargetNamesOnlyInsideTheRow) {
     EXPECT_TRUE(Logged("cannot determine state for cameratarget=box_42"));
 }
 
+// Leaving by the HUD's Home button is normal play: the camera reset under the black is no state
+// of the stable, and nothing is logged as an error.
+TEST_F(StableTest, GoingHomeLogsNoError) {
+    EnterStable();
+    ClearLog();
+    ASSERT_TRUE(TapObject("HomeButton"));
+    Seconds(2);
+    EXPECT_EQ(world().activeScene(), "_lvl_mainmenu");
+    for (const std::string& e : errorLines()) ADD_FAILURE() << e;
+}
+
 // Every care action with a button, each stage of its chain rubbed to the goal: energy and
 // experience grow by the stages' rewards, every stage is counted, the chain's head rests.
 TEST_F(StableTest, EveryCareActionIsPlayedThroughItsChainToItsReward) {
