@@ -34,6 +34,9 @@ struct NavState {
     // The focus went to the first thing at hand because neither an earlier place nor a
     // screen's default could be reached (a scene still fading in): they win once they can.
     bool makeshift = false;
+    // A scene takes keys while no widget has the focus, and it holds the focus now.
+    bool sceneMode = false;
+    bool onScene = false;
 };
 
 NavState& S() {
@@ -157,6 +160,23 @@ int Navigation::focusedGuiButton() {
 
 void Navigation::HideFocus() {
     S().visible = false;
+}
+
+void Navigation::SetSceneFocus(bool on) {
+    NavState& st = S();
+    if (on && !st.sceneMode) {
+        st.onScene = true;
+        st.selected = nullptr;
+        st.guiFocus = -1;
+        st.makeshift = false;
+        Log::Info("focus: scene");
+    }
+    if (!on) st.onScene = false;
+    st.sceneMode = on;
+}
+
+bool Navigation::sceneHasFocus() {
+    return S().sceneMode && S().onScene;
 }
 
 void Navigation::SetArrowNavigation(bool on) {
@@ -314,6 +334,16 @@ void Navigation::BeginFrame() {
     // The back key is the keyboard too: the next screen shows where the focus is.
     if (BackPressed() && !editing) st.visible = true;
     const bool asked = tab || submit || dir >= 0;
+    if (st.sceneMode && st.onScene) {
+        // Only Tab leaves the scene; every other key is the scene's.
+        if (!tab) return;
+        std::vector<Target> all = Targets();
+        if (all.empty()) return;
+        st.onScene = false;
+        st.visible = true;
+        SetTarget(shift ? &all.back() : &all.front());
+        return;
+    }
     if (!asked && !st.visible) return;
     Selectable* widget = SelectableOn(st.selected.get());
     // Checked every frame while shown: a dialog may have opened over it.
@@ -328,6 +358,12 @@ void Navigation::BeginFrame() {
         if ((widget && all[i].widget == widget) || (!widget && st.guiFocus >= 0 && all[i].gui == st.guiFocus))
             current = static_cast<int>(i);
     if (asked) st.makeshift = false;
+    if (current < 0 && st.sceneMode) {
+        // The widget went out of reach: the scene has the focus again.
+        st.onScene = true;
+        SetTarget(nullptr);
+        return;
+    }
     if (current < 0 || (st.makeshift && !asked)) {
         if (widget && current < 0) Remember(widget->gameObject());
         std::vector<Selectable*> widgets;
@@ -358,6 +394,13 @@ void Navigation::BeginFrame() {
     Target& now = all[static_cast<size_t>(current)];
     if (tab) {
         size_t n = all.size(), i = static_cast<size_t>(current);
+        if (st.sceneMode && (shift ? i == 0 : i + 1 == n)) {
+            // Past the last widget the scene has the focus again.
+            st.onScene = true;
+            SetTarget(nullptr);
+            Log::Info("focus: scene");
+            return;
+        }
         SetTarget(&all[shift ? (i + n - 1) % n : (i + 1) % n]);
     } else if (dir >= 0) {
         auto d = static_cast<NavDirection>(dir);

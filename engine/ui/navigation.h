@@ -44,6 +44,13 @@ public:
     // The immediate-mode button with the shown focus (its order of drawing), -1 when none.
     static int focusedGuiButton();
     static void HideFocus();
+    // A scene that answers keys itself (a row of boxes to walk and open) holds the focus while
+    // no widget has it: Enter, Space and A are then left to the scene, Tab steps from it to the
+    // widgets and past the last one back to it. Turned on, the focus goes to the scene, so a
+    // dialog that closes gives it back there; turned off, the widgets have it as usual.
+    static void SetSceneFocus(bool on);
+    // The scene holds the focus now.
+    static bool sceneHasFocus();
     // Whether the arrow keys and the D-pad move the focus. A scene whose world listens to them
     // (a camera, a ridden horse) turns this off while no dialog is open; Tab still works.
     static void SetArrowNavigation(bool on);

@@ -121,6 +121,8 @@ void HorseNametag::ActivateOKButton(bool show, bool interactable) {
             m_ChangeName = false;
             m_StartName = m_InputField->text;
             m_InputField->ActivateInputField();
+            // The old name is selected: typing replaces it, the arrows or a click keep it.
+            m_InputField->SelectAll();
         } else {
             m_InputField->DeactivateInputField();
         }
@@ -167,8 +169,22 @@ void HorseNametag::SaveName() {
     }
     if (!m_InputField) return;
     Horse& horse = (*save->horses)[static_cast<size_t>(m_HorseNum)];
-    horse.horseName = SaveData::CleanText(m_InputField->text);
-    ++horse.m_TimesRenamed;
+    // Spaces around a name are no part of it; a blank name is no name: the old one stays.
+    std::string name = SaveData::CleanText(m_InputField->text);
+    const size_t first = name.find_first_not_of(" \t");
+    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    if (name.empty()) {
+        engine::Log::Infof("a blank name for horse {}: it keeps its name {}", m_HorseNum, horse.horseName);
+        m_InputField->SetText(horse.horseName);
+        if (m_NameText) m_NameText->text = horse.horseName;
+        m_ChangeName = true;
+        if (IHorseNametagStable* s = stable()) s->OnBack();
+        else ActivateOKButton(false, true);
+        return;
+    }
+    m_InputField->SetText(name);
+    if (name != horse.horseName) ++horse.m_TimesRenamed;
+    horse.horseName = name;
     if (m_NameText) m_NameText->text = horse.horseName;
     engine::Log::Infof("renamed horse {} to {}", m_HorseNum, horse.horseName);
     if (SaveData::autosave) SaveData::autosave();

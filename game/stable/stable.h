@@ -104,6 +104,10 @@ public:
     HorseType BoxHorseType(int box) const;
     // The box number in a target's name ("box_7" -> 7); -1 when it names no box of this row.
     int BoxNumberOf(const std::string& targetName) const;
+    // The box the overview camera stands before (-1 without boxes).
+    int BoxInView() const;
+    // Zooms to the box in view, as a tap on it does (Enter, Space, the controller's A).
+    void OpenBoxInView();
     // The stroke game template's component (the care actions' records).
     StrokeMinigame* MinigameTemplate() const;
     // The horse model standing in a box, or none.
@@ -126,12 +130,15 @@ private:
     void SubscribePan(bool on);
     void OnPanMove(const engine::FingerEvent& e);
     void Pan(float dz);
+    void UpdateOverviewKeys();
     void UpdateCulling();
     void UpdateIdleFidgets();
     void RefreshPaddockCount();
     void ShowHint(const std::string& locaId);
     bool SwipeAllowed() const;
     engine::Routine FollowUp(MinigameType type);
+    // A chain left after a won stage still rests its head, as a finished one would.
+    void SettleChainRest();
 
     engine::GestureSubscription m_pan;
     std::vector<float> m_fidgetIn;
@@ -139,4 +146,6 @@ private:
     std::vector<std::vector<engine::Ref<engine::Light>>> m_boxLights;
     bool m_built = false;
     double m_noSwipeUntil = 0;
+    // The rest owed by the running chain once one of its stages was won.
+    CooldownOrder m_chainRest;
 };
