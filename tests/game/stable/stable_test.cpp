@@ -334,12 +334,26 @@ TEST_F(StableTest, BackClosesTheStablesOtherDialogsAndTheHelpPictureLetsTheGameG
         EXPECT_TRUE(game->enabled()) << "rubbing works again";
     }
     ASSERT_TRUE(RubToTheEnd());
+}
 
-    // The options over the box close with Escape; the next Escape leaves the box.
-    Seconds(2.5f);
+TEST_F(StableTest, TheOptionsOverTheStableCloseWithEscapeAndB) {
+    EnterStable();
+    // Over the overview, then over a box: the press closes the options, the next one is the
+    // stable's own back.
+    for (const char* press : {"Escape", "B"}) {
+        SCOPED_TRACE(press);
+        ASSERT_NE(MenuController::instance->ShowPopup(PopupType::Options), nullptr);
+        Seconds(0.5f);
+        if (std::string(press) == "Escape") Key("Escape");
+        else driver().Pad("B");
+        Seconds(0.5f);
+        EXPECT_EQ(MenuController::instance->GetPopup(), nullptr);
+        EXPECT_EQ(stable->state, StableState::RoomOverview);
+    }
+    GoToBox(BoxOf(HorseManager::GetHorse()->horseType));
     ASSERT_EQ(stable->state, StableState::AtBox);
     ASSERT_NE(MenuController::instance->ShowPopup(PopupType::Options), nullptr);
-    Frames(2);
+    Seconds(0.5f);
     Key("Escape");
     Seconds(0.5f);
     EXPECT_EQ(MenuController::instance->GetPopup()->type, PopupType::MinigameSelection);
