@@ -71,6 +71,8 @@ void MenuController::Update() {
     // A care game's overlay is no dialog: the arrows move its tool.
     Popup* top = GetPopup();
     engine::Navigation::SetArrowNavigation(!isIngame || (top && top->type != PopupType::Strokegame));
+    // The farm's keyboard moves the view; a controller reaches its signs and buttons instead.
+    engine::Navigation::SetPadNavigation(isIngame && Level::RunningKind() == LevelKind::Farm);
     ShowFailedLinks();
     if (engine::Navigation::BackPressed()) OnBackKey();
 }

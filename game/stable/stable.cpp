@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/navigation.h"
+#include "engine/ui/selectable.h"
 #include "engine/physics/box_collider.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -435,6 +436,7 @@ void Stable::EnterState(StableState s) {
         if (m_CurrentNameTag) m_CurrentNameTag->ActivateNameTag(true);
         m_StablePaddockButton =
             popup ? popup->gameObject()->GetComponentInChildren<StablePaddockButton>(true) : nullptr;
+        if (popup) StartCoroutine(FocusCareButtons(engine::Ref<Popup>(popup)));
         break;
     }
     case StableState::RenameHorse:
@@ -566,6 +568,21 @@ void Stable::StopStroking(bool ignoreFollowUp, bool goBack) {
     if (engine::GameObject* model = StableModelOf(currentBoxNum))
         if (auto* coat = model->GetComponent<CoatDirt>())
             if (Horse* horse = HorseManager::GetHorseByType(BoxHorseType(currentBoxNum))) coat->SetDirt(CoatDirtOf(*horse));
+}
+
+engine::Routine Stable::FocusCareButtons(engine::Ref<Popup> popup) {
+    // Once the buttons know whether they are open: the keys start on the first open care action,
+    // not on the HUD above it.
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    if (!popup) co_return;
+    engine::GameObject* selected = engine::Navigation::selected();
+    if (selected && selected->transform().IsChildOf(&popup->transform())) co_return;
+    for (engine::Selectable* s : engine::Navigation::Reachable())
+        if (s->transform().IsChildOf(&popup->transform()) && s->gameObject()->GetComponent<MinigameButton>()) {
+            engine::Navigation::Select(s->gameObject(), engine::Navigation::focusVisible());
+            co_return;
+        }
 }
 
 engine::Routine Stable::FollowUp(MinigameType type) {

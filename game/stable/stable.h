@@ -20,6 +20,7 @@ class Material;
 } // namespace engine
 class CameraControl;
 class CameraTarget;
+class Popup;
 class StablePaddockButton;
 
 #define STALLORA_STABLE_STATES(X, R)                                                                         \
@@ -137,6 +138,7 @@ private:
     void ShowHint(const std::string& locaId);
     bool SwipeAllowed() const;
     engine::Routine FollowUp(MinigameType type);
+    engine::Routine FocusCareButtons(engine::Ref<Popup> popup);
     // A chain left after a won stage still rests its head, as a finished one would.
     void SettleChainRest();
 
