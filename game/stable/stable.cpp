@@ -1,6 +1,7 @@
 #include "game/stable/stable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -35,6 +36,8 @@
 #include "game/horses/horse_manager.h"
 #include "game/horses/horse_template.h"
 #include "game/hud/ingame_ui.h"
+#include "game/loca/loca_manager.h"
+#include "game/save/xp.h"
 #include "game/menus/info_text_popup.h"
 #include "game/stable/coat_dirt.h"
 #include "game/stable/minigame_button.h"
@@ -122,6 +125,8 @@ void Stable::Start() {
     m_CameraDragMax = m_BoxWidth * static_cast<float>(std::max<size_t>(1, boxes.size()) - 1);
     SubscribePan(true);
     RefreshPaddockCount();
+    // A new level tells what it opens here: the care actions of that level.
+    IngameUI::levelOpens = [this](int level) { return CareActionsOpenedAt(level); };
     SaveData* save = Game::GetSaveData();
     if (save && !save->hasSeenStable) {
         save->hasSeenStable = true;
@@ -728,8 +733,26 @@ void Stable::OnDisable() {
     HouseInside::OnDisable();
 }
 
+std::string Stable::CareActionsOpenedAt(int level) const {
+    StrokeMinigame* games = MinigameTemplate();
+    if (!games) return {};
+    std::string names;
+    for (const MinigameVariation& v : games->gameVariations) {
+        // Chain heads only: their stages open with them.
+        if (v.parentType != MinigameType::NONE || v.requiredXP <= 0 || XP::GetLevelFromXp(v.requiredXP) != level) continue;
+        std::string id = "MINIGAME_BUTTON_" + std::string(MinigameTypeName(v.minigameType));
+        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        names += (names.empty() ? "" : ", ") + LocaManager::GetString(id);
+    }
+    if (names.empty()) return {};
+    std::string line = LocaManager::GetString("CHEER_LEVEL_OPENS");
+    if (const size_t at = line.find("%NAMES%"); at != std::string::npos) line.replace(at, 7, names);
+    return line;
+}
+
 void Stable::OnDestroy() {
     m_pan = {};
+    IngameUI::levelOpens = nullptr;
     ClickBehaviorZoomTo::isEnabled = true;
     SwipeBehaviorZoomTo::isEnabled = true;
     HouseInside::OnDestroy();

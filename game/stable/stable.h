@@ -118,6 +118,8 @@ public:
     // How dirty a horse's coat is, 0..1: the share of the coat-cleaning actions open to the
     // player that are ready again (one just played, `justDone`, counts as resting).
     float CoatDirtOf(const Horse& horse, MinigameType justDone = MinigameType::NONE) const;
+    // "Now open: ..." naming the care actions a level opens; empty when it opens none.
+    std::string CareActionsOpenedAt(int level) const;
     // The active horse's dirt once the action of that type is done.
     float CoatDirtAfter(MinigameType type) const;
 

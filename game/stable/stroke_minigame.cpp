@@ -33,6 +33,9 @@
 #include "game/framework/swipe_behavior_zoom_to.h"
 #include "game/horses/horse_manager.h"
 #include "game/horses/horse_template.h"
+#include "game/hud/ingame_ui.h"
+#include "game/audio/sound_player.h"
+#include "engine/core/random.h"
 #include "game/loca/loca_manager.h"
 #include "game/menus/achievement_notices.h"
 #include "game/menus/info_text_popup.h"
@@ -563,8 +566,10 @@ void StrokeMinigame::OnGameFinished() {
                     counts ? " the list holds " + std::to_string(counts->strokeGameCounts.size()) + " counters"
                            : " no achievement record");
     }
+    const float energyBefore = horse->energy();
     horse->SetEnergy(horse->energy() + static_cast<float>(v->rewardEnergy));
     save->AddXp(v->rewardXP);
+    Cheer(*v, static_cast<int>(std::lround(horse->energy() - energyBefore)));
     if (m_coat && v->cleansCoat) m_coat->SetDirt(m_coatDirtAfter);
 
     if (horse->energy() >= Horse::MAX_ENERGY && !save->hasSeenEnergyFullMessage) {
@@ -575,6 +580,20 @@ void StrokeMinigame::OnGameFinished() {
         return;
     }
     StartCoroutine(AchievementStep());
+}
+
+void StrokeMinigame::Cheer(const MinigameVariation& v, int energyGained) {
+    // A moment of praise: the gains themselves fly to the HUD's bars.
+    static constexpr int kCheerLines = 6;
+    const std::string title = LocaManager::GetString("CHEER_CARE_" + std::to_string(engine::Random::Range(1, kCheerLines + 1)));
+    std::string line = LocaManager::GetString(energyGained > 0 ? "CHEER_CARE_GAINS" : "CHEER_CARE_GAINS_XP");
+    auto put = [&line](const std::string& key, int value) {
+        if (const size_t at = line.find(key); at != std::string::npos) line.replace(at, key.size(), std::to_string(value));
+    };
+    put("%XP%", v.rewardXP);
+    put("%ENERGY%", energyGained);
+    IngameUI::Cheer(title, line);
+    SoundPlayer::Play(ESound::RidingGotStar);
 }
 
 engine::Routine StrokeMinigame::AchievementStep() {

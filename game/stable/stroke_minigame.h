@@ -114,6 +114,8 @@ private:
     void SetEmission(bool on);
     void ApplyProgress();
     void OnGameFinished();
+    // The short praise over the scene after a win.
+    void Cheer(const MinigameVariation& v, int energyGained);
     engine::Routine AchievementStep();
     void EndGame();
     void ShowOverlay(bool show);

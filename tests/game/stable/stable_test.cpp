@@ -20,6 +20,7 @@
 #include "game/framework/camera_target.h"
 #include "game/framework/click_ray_cast.h"
 #include "game/horses/horse_manager.h"
+#include "game/hud/ingame_ui.h"
 #include "game/loca/loca_manager.h"
 #include "game/menus/info_text_popup.h"
 #include "game/save/save_data.h"
@@ -399,6 +400,33 @@ TEST_F(StableTest, TheFirstFullEnergyTellsOfTheRidingHall) {
     for (const auto& p : MenuController::instance->popups)
         EXPECT_FALSE(p && p->type == PopupType::Strokegame);
     EXPECT_EQ(MenuController::instance->GetPopup()->type, PopupType::MinigameSelection) << "back at the box";
+}
+
+// A won care game is praised over the scene, and a new level says what it opens; neither
+// stops play (no popup opens for them).
+TEST_F(StableTest, AWinAndALevelUpAreCheeredWithoutStoppingPlay) {
+    save->m_xp = 156; // the cuddle's 4 reach level 4, which opens the hoof pick
+    save->hasSeenEnergyFullMessage = true;
+    EnterStable();
+    GoToBox(BoxOf(HorseManager::GetHorse()->horseType));
+    HorseManager::GetHorse()->SetEnergy(0);
+    Press(MinigameType::Stroke);
+    ASSERT_TRUE(RubToTheEnd());
+    EXPECT_TRUE(Logged("cheer: .+ \\| \\+4 experience, \\+10 energy"));
+    EXPECT_TRUE(Logged("cheer: Level 4! \\| Now open: Pick hooves"));
+    IngameUI* hud = IngameUI::instance.get();
+    ASSERT_NE(hud, nullptr);
+    Frames(2);
+    EXPECT_TRUE(hud->cheerPanel->activeInHierarchy());
+    for (const auto& p : MenuController::instance->popups)
+        EXPECT_TRUE(!p || p->type == PopupType::MinigameSelection || p->type == PopupType::Strokegame)
+            << PopupTypeName(p->type);
+    // The two cheers follow each other and go.
+    Seconds(7);
+    EXPECT_FALSE(hud->cheerPanel->activeSelf());
+    // A level that opens nothing here says only the level.
+    EXPECT_EQ(stable->CareActionsOpenedAt(10), "");
+    EXPECT_EQ(stable->CareActionsOpenedAt(2), "Now open: Water");
 }
 
 // The paddock note belongs to its box: moving to another box closes it, and the next box's
