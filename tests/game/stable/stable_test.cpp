@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/navigation.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game.h"
 #include "game/core/menu_controller.h"
@@ -232,6 +233,21 @@ TEST_F(StableTest, ButtonsOpenWithExperienceAndRestAfterTheirGame) {
     ASSERT_EQ(stable->state, StableState::AtBox);
     const MinigameVariation* wash = stable->MinigameTemplate()->FindVariation(MinigameType::Wash);
     ASSERT_GT(wash->requiredXP, 0);
+    // The tiles read in the order of the level that opens them.
+    std::vector<MinigameButton*> tiles;
+    std::vector<engine::Rect> rects;
+    for (MinigameButton* b : world().FindObjectsOfType<MinigameButton>())
+        if (b->gameObject()->activeInHierarchy()) {
+            tiles.push_back(b);
+            rects.push_back(b->gameObject()->GetComponent<engine::RectTransform>()->screenRect());
+        }
+    ASSERT_EQ(tiles.size(), 12u);
+    int lastXp = -1;
+    for (size_t i : engine::Navigation::ReadingOrder(rects)) {
+        const int xp = stable->MinigameTemplate()->FindVariation(tiles[i]->minigameType)->requiredXP;
+        EXPECT_GE(xp, lastXp) << MinigameTypeName(tiles[i]->minigameType);
+        lastXp = xp;
+    }
     MinigameButton* button = Button(MinigameType::Wash);
     auto* ui = button->gameObject()->GetComponent<engine::Button>();
     Frames(1);
