@@ -19,6 +19,7 @@ STALLORA_REFLECT(HorseNametag) {
     t.Field("m_InputField", &HorseNametag::m_InputField);
     t.Field("m_DoneButton", &HorseNametag::m_DoneButton);
     t.Field("m_BoxCollider", &HorseNametag::m_BoxCollider);
+    t.Field("m_Pencil", &HorseNametag::m_Pencil);
     t.Op("OnInputDone", &HorseNametag::OnInputDone);
     t.Op("OnBack", &HorseNametag::OnBack);
     t.Op("OnCancelInput", &HorseNametag::OnCancelInput);
@@ -80,6 +81,7 @@ void HorseNametag::SetHorseNum(engine::Component* stableLogic, HorseType type) {
         m_InputField->SetEnabled(false);
     }
     if (m_DoneButton) m_DoneButton->SetActive(false);
+    if (m_Pencil) m_Pencil->SetActive(m_Horse != nullptr);
     if (!m_Horse) {
         ActivateNameTag(false);
         return;
@@ -128,6 +130,7 @@ void HorseNametag::ActivateOKButton(bool show, bool interactable) {
         }
     }
     if (m_NameText) m_NameText->gameObject()->SetActive(!show);
+    if (m_Pencil) m_Pencil->SetActive(!show && m_Horse);
     // The field shows only while typing; otherwise the name is painted on the plank.
     if (m_InputField) {
         if (auto* look = m_InputField->gameObject()->GetComponent<engine::Image>()) look->SetEnabled(show);

@@ -120,7 +120,11 @@ TEST_F(NameBoard, EnterKeepsTheTypedNameInTheSaveAndEveryRenameCounts) {
 TEST_F(NameBoard, TypingReplacesTheSelectedNameAndABlankNameKeepsTheOldOne) {
     tag->SetHorseNum(stable, HorseType::BigWhiteHorse);
     stable->SetNameTag(tag);
+    // The pencil says the board can be renamed; it goes while typing.
+    ASSERT_TRUE(tag->m_Pencil);
+    EXPECT_TRUE(tag->m_Pencil->activeSelf());
     tag->ActivateOKButton(true, true);
+    EXPECT_FALSE(tag->m_Pencil->activeSelf());
     EXPECT_TRUE(field->allSelected());
     Type("Storm");
     EXPECT_EQ(field->text, "Storm");
@@ -198,6 +202,7 @@ TEST_F(NameBoard, ABoardWithoutAHorseIsNeitherTappableNorSaved) {
         }
     tag->SetHorseNum(stable, HorseType::Halloween18);
     EXPECT_EQ(tag->m_Horse, nullptr);
+    EXPECT_FALSE(tag->m_Pencil->activeSelf()) << "nothing to rename";
     EXPECT_EQ(tag->GetHorseNum(), 0);
     tag->ActivateNameTag(true);
     EXPECT_FALSE(tag->m_BoxCollider->enabled());
