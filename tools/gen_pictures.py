@@ -218,6 +218,20 @@ def icon_tick():
     return c
 
 
+def icon_pencil():
+    """The name board's rename mark: a pencil on a cream disc, tip to the lower left."""
+    c = Canvas(64)
+    c.circle(32, 34, 29, darker(CREAM, 0.75))
+    c.circle(32, 32, 29, CREAM)
+    # Body, ferrule and rubber along the diagonal; the sharpened cone and its lead at the tip.
+    c.stroke(24, 40, 42, 22, 11, BARN)
+    c.stroke(41, 23, 45, 19, 11, (190, 190, 196))
+    c.stroke(45, 19, 48, 16, 11, (232, 140, 150))
+    c.polygon([(20, 36), (28, 44), (15, 49)], WHEAT)
+    c.polygon([(17, 44), (20, 47), (15, 49)], CHOCOLATE)
+    return c
+
+
 def icon_badge():
     c = Canvas(64)
     c.circle(32, 34, 29, BARN_DARK)
@@ -499,6 +513,7 @@ def main():
         "ride_hills": ride_hills(),
         "tick": icon_tick(),
         "badge": icon_badge(),
+        "pencil": icon_pencil(),
         "portrait_farm": portrait(SKY, BARN, SKIN, (120, 78, 40), hat_straw),
         "portrait_riding": portrait((180, 210, 150), CHOCOLATE, SKIN, (60, 40, 30), hat_helmet),
         "portrait_stable": portrait(WHEAT, MEADOW_DARK, SKIN_DARK, (40, 30, 25), hat_cap),

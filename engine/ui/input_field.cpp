@@ -43,7 +43,24 @@ void InputField::SetText(const std::string& value) {
     Refresh();
 }
 
+void InputField::SelectAll() {
+    if (m_allSelected || text.empty()) return;
+    m_allSelected = true;
+    if (Text* t = textComponent.get()) {
+        m_textColor = t->color;
+        t->color = selectionColor;
+    }
+    Refresh();
+}
+
+void InputField::Deselect() {
+    if (!m_allSelected) return;
+    m_allSelected = false;
+    if (Text* t = textComponent.get()) t->color = m_textColor;
+}
+
 void InputField::OnDisable() {
+    Deselect();
     DeactivateInputField();
     m_wasFocused = false;
 }
@@ -53,6 +70,20 @@ void InputField::Update() {
     const std::vector<WidgetCall>* ending = nullptr;
     if (focused && editable) {
         std::u32string cps = DecodeUtf8(text);
+        if (m_allSelected) {
+            bool typed = false;
+            for (char32_t c : DecodeUtf8(Input::inputString())) typed = typed || (c >= 0x20 && c != 0x7F);
+            const bool erase = Input::GetKeyDown(KeyCode::Backspace) || Input::GetKeyDown(KeyCode::Delete);
+            if (typed || erase) cps.clear();
+            if (typed || erase || Input::GetKeyDown(KeyCode::Left) || Input::GetKeyDown(KeyCode::Right)) Deselect();
+            // The erasing key has done its work on the whole text.
+            if (erase) {
+                text.clear();
+                Refresh();
+                m_wasFocused = true;
+                return;
+            }
+        }
         for (char32_t c : DecodeUtf8(Input::inputString())) {
             if (c < 0x20 || c == 0x7F) continue;
             if (characterLimit > 0 && cps.size() >= static_cast<size_t>(characterLimit)) break;
@@ -67,6 +98,7 @@ void InputField::Update() {
             focused = false;
         }
     }
+    if (!focused) Deselect();
     if (m_wasFocused && !focused) {
         // Calls may destroy this field: copy them first.
         std::vector<WidgetCall> calls = onEndEdit;
@@ -84,8 +116,8 @@ void InputField::Update() {
 void InputField::Refresh() {
     bool focused = isFocused();
     if (Text* t = textComponent.get()) {
-        // A blinking caret while the field has the keyboard.
-        bool caret = focused && std::fmod(Time::unscaledTime, 1.0) < 0.5;
+        // A blinking caret while the field has the keyboard (none over a selection).
+        bool caret = focused && !m_allSelected && std::fmod(Time::unscaledTime, 1.0) < 0.5;
         t->text = text + (caret ? "|" : "");
     }
     if (Text* p = placeholder.get()) p->gameObject()->SetActive(text.empty() && !focused);

@@ -14,7 +14,9 @@ class Text;
 // An editable line of text. A click gives it the keyboard; typing appends (up to
 // characterLimit code points, 0 = no limit), Backspace removes the last character, Return or a
 // click elsewhere ends the edit (onEndEdit runs). Return also runs onSubmit and Escape onCancel,
-// so a field can tell a confirmed edit from one given up.
+// so a field can tell a confirmed edit from one given up. SelectAll marks the whole text: the
+// next character typed replaces it, Backspace or Delete clears it, an arrow key or a click keeps
+// it (the mark goes).
 class InputField : public Component, public PointerHandler {
 public:
     std::string text;
@@ -30,14 +32,25 @@ public:
     void ActivateInputField();
     void DeactivateInputField();
     void SetText(const std::string& value);
+    // Marks the whole text as selected (shown in `selectionColor`) until typing or a key acts on it.
+    void SelectAll();
+    bool allSelected() const { return m_allSelected; }
+    // The text's colour while it is selected.
+    Color selectionColor{0.16f, 0.36f, 0.78f, 1};
 
     void Update() override;
     void OnDisable() override;
-    void OnPointerClick(const PointerEvent&) override { ActivateInputField(); }
+    void OnPointerClick(const PointerEvent&) override {
+        Deselect();
+        ActivateInputField();
+    }
 
 private:
     void Refresh();
+    void Deselect();
     bool m_wasFocused = false;
+    bool m_allSelected = false;
+    Color m_textColor{1, 1, 1, 1};
 };
 
 } // namespace engine

@@ -34,6 +34,13 @@ struct NavState {
     // The focus went to the first thing at hand because neither an earlier place nor a
     // screen's default could be reached (a scene still fading in): they win once they can.
     bool makeshift = false;
+    // A scene takes keys while no widget has the focus, and it holds the focus now.
+    bool sceneMode = false;
+    // The controller moves the focus while the arrow keys are the world's.
+    bool pad = false;
+    bool onScene = false;
+    // The frame the scene got the focus: the key that closed a dialog is not the scene's too.
+    uint64_t sceneSince = 0;
 };
 
 NavState& S() {
@@ -107,14 +114,15 @@ void SetSelected(Selectable* s) {
 }
 
 // The direction asked for this frame: on a fresh press, and again while held.
-int DirectionThisFrame(bool keysFree) {
+int DirectionThisFrame(bool keysFree, bool padFree) {
     int held = -1;
     auto key = [&](KeyCode k) { return keysFree && Input::GetKey(k); };
-    if (key(KeyCode::Up) || Input::GetButton(GamepadButton::DpadUp)) held = static_cast<int>(NavDirection::Up);
-    else if (key(KeyCode::Down) || Input::GetButton(GamepadButton::DpadDown)) held = static_cast<int>(NavDirection::Down);
-    else if (key(KeyCode::Left) || Input::GetButton(GamepadButton::DpadLeft)) held = static_cast<int>(NavDirection::Left);
-    else if (key(KeyCode::Right) || Input::GetButton(GamepadButton::DpadRight)) held = static_cast<int>(NavDirection::Right);
-    if (held < 0) {
+    auto pad = [&](GamepadButton b) { return padFree && Input::GetButton(b); };
+    if (key(KeyCode::Up) || pad(GamepadButton::DpadUp)) held = static_cast<int>(NavDirection::Up);
+    else if (key(KeyCode::Down) || pad(GamepadButton::DpadDown)) held = static_cast<int>(NavDirection::Down);
+    else if (key(KeyCode::Left) || pad(GamepadButton::DpadLeft)) held = static_cast<int>(NavDirection::Left);
+    else if (key(KeyCode::Right) || pad(GamepadButton::DpadRight)) held = static_cast<int>(NavDirection::Right);
+    if (held < 0 && padFree) {
         float x = Input::GetAxis(GamepadAxis::LeftX), y = Input::GetAxis(GamepadAxis::LeftY);
         if (std::max(std::fabs(x), std::fabs(y)) > kStickThreshold)
             held = std::fabs(x) > std::fabs(y) ? static_cast<int>(x > 0 ? NavDirection::Right : NavDirection::Left)
@@ -143,7 +151,9 @@ GameObject* Navigation::selected() {
 
 void Navigation::Select(GameObject* g, bool show) {
     S().guiFocus = -1;
+    const GameObject* old = S().selected.get();
     SetSelected(SelectableOn(g));
+    if (S().selected && S().selected.get() != old) Log::Infof("focus: {}", S().selected->name);
     if (show) S().visible = true;
 }
 
@@ -157,6 +167,28 @@ int Navigation::focusedGuiButton() {
 
 void Navigation::HideFocus() {
     S().visible = false;
+}
+
+void Navigation::SetSceneFocus(bool on) {
+    NavState& st = S();
+    if (on && !st.sceneMode) {
+        st.onScene = true;
+        st.sceneSince = Time::frameCount;
+        st.selected = nullptr;
+        st.guiFocus = -1;
+        st.makeshift = false;
+        Log::Info("focus: scene");
+    }
+    if (!on) st.onScene = false;
+    st.sceneMode = on;
+}
+
+bool Navigation::sceneHasFocus() {
+    return S().sceneMode && S().onScene && S().sceneSince != Time::frameCount;
+}
+
+void Navigation::SetPadNavigation(bool on) {
+    S().pad = on;
 }
 
 void Navigation::SetArrowNavigation(bool on) {
@@ -309,11 +341,20 @@ void Navigation::BeginFrame() {
     const bool tab = Input::GetKeyDown(KeyCode::Tab);
     const bool submit = Input::GetButtonDown(GamepadButton::A) ||
                         (!editing && (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)));
-    int dir = DirectionThisFrame(!editing);
-    if (!st.arrows) dir = -1;
+    int dir = DirectionThisFrame(!editing && st.arrows, st.arrows || st.pad);
     // The back key is the keyboard too: the next screen shows where the focus is.
     if (BackPressed() && !editing) st.visible = true;
     const bool asked = tab || submit || dir >= 0;
+    if (st.sceneMode && st.onScene) {
+        // Only Tab leaves the scene; every other key is the scene's.
+        if (!tab) return;
+        std::vector<Target> all = Targets();
+        if (all.empty()) return;
+        st.onScene = false;
+        st.visible = true;
+        SetTarget(shift ? &all.back() : &all.front());
+        return;
+    }
     if (!asked && !st.visible) return;
     Selectable* widget = SelectableOn(st.selected.get());
     // Checked every frame while shown: a dialog may have opened over it.
@@ -328,6 +369,13 @@ void Navigation::BeginFrame() {
         if ((widget && all[i].widget == widget) || (!widget && st.guiFocus >= 0 && all[i].gui == st.guiFocus))
             current = static_cast<int>(i);
     if (asked) st.makeshift = false;
+    if (current < 0 && st.sceneMode) {
+        // The widget went out of reach: the scene has the focus again.
+        st.onScene = true;
+        st.sceneSince = Time::frameCount;
+        SetTarget(nullptr);
+        return;
+    }
     if (current < 0 || (st.makeshift && !asked)) {
         if (widget && current < 0) Remember(widget->gameObject());
         std::vector<Selectable*> widgets;
@@ -358,6 +406,14 @@ void Navigation::BeginFrame() {
     Target& now = all[static_cast<size_t>(current)];
     if (tab) {
         size_t n = all.size(), i = static_cast<size_t>(current);
+        if (st.sceneMode && (shift ? i == 0 : i + 1 == n)) {
+            // Past the last widget the scene has the focus again.
+            st.onScene = true;
+            st.sceneSince = Time::frameCount;
+            SetTarget(nullptr);
+            Log::Info("focus: scene");
+            return;
+        }
         SetTarget(&all[shift ? (i + n - 1) % n : (i + 1) % n]);
     } else if (dir >= 0) {
         auto d = static_cast<NavDirection>(dir);

@@ -44,10 +44,20 @@ public:
     // The immediate-mode button with the shown focus (its order of drawing), -1 when none.
     static int focusedGuiButton();
     static void HideFocus();
+    // A scene that answers keys itself (a row of boxes to walk and open) holds the focus while
+    // no widget has it: Enter, Space and A are then left to the scene, Tab steps from it to the
+    // widgets and past the last one back to it. Turned on, the focus goes to the scene, so a
+    // dialog that closes gives it back there; turned off, the widgets have it as usual.
+    static void SetSceneFocus(bool on);
+    // The scene holds the focus now (not yet in the frame it got it, whose key was another's).
+    static bool sceneHasFocus();
     // Whether the arrow keys and the D-pad move the focus. A scene whose world listens to them
     // (a camera, a ridden horse) turns this off while no dialog is open; Tab still works.
     static void SetArrowNavigation(bool on);
     static bool arrowNavigation();
+    // Whether the controller's D-pad and stick move the focus while the arrow keys do not (a
+    // view the keyboard moves, whose signs the controller reaches as buttons).
+    static void SetPadNavigation(bool on);
     // The back action this frame: Escape (unless it ends typing in a text field), or B or Back on
     // a controller.
     static bool BackPressed();

@@ -1,6 +1,8 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
@@ -46,7 +48,6 @@ Vector2 Text::PreferredSize(float width) {
 }
 
 int Text::FittedPixels(Font& f, int basePx, const Rect& rect) {
-    if (textScale <= 1) return basePx;
     Fitted& c = m_fitted;
     if (c.basePx == basePx && c.textScale == textScale && c.rect == rect && c.wrap == wrap && c.text == text)
         return c.px;
@@ -56,6 +57,31 @@ int Text::FittedPixels(Font& f, int basePx, const Rect& rect) {
         Vector2 need = f.Measure(text, px, wrap ? rect.width : 0);
         if (need.x <= rect.width + 0.5f && need.y * lineSpacing <= rect.height + 0.5f) break;
         px = std::max(basePx, static_cast<int>(static_cast<float>(px) * 0.94f));
+    }
+    // A word wider than the rectangle would be cut inside (a long German word), and an unwrapped
+    // line would run out of it: the text shrinks until the widest word (or the line) fits, down
+    // to a floor that stays readable.
+    if (rect.width > 0) {
+        std::string widest;
+        if (wrap) {
+            float best = 0;
+            size_t start = 0;
+            while (start < text.size()) {
+                size_t end = text.find_first_of(" \n", start);
+                if (end == std::string::npos) end = text.size();
+                if (end > start) {
+                    std::string_view word(text.data() + start, end - start);
+                    const float w = f.Measure(word, px, 0).x;
+                    if (w > best) best = w, widest = word;
+                }
+                start = end + 1;
+            }
+        } else {
+            widest = text;
+        }
+        const int floor = std::max(1, basePx * 6 / 10);
+        while (!widest.empty() && px > floor && f.Measure(widest, px, 0).x > rect.width + 0.5f)
+            px = std::max(floor, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.94f)));
     }
     c = {text, basePx, textScale, rect, wrap, px};
     return px;

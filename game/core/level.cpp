@@ -134,3 +134,9 @@ void HouseInside::OnBack() {
     MenuController::ClosePopup();
     Game::ShowFarmOverview();
 }
+
+bool HouseInside::Back() {
+    m_backRefused = false;
+    OnBack();
+    return !m_backRefused;
+}

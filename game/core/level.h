@@ -77,10 +77,16 @@ public:
     void OnDestroy() override;
     // Closes the top popup and returns to the farm.
     virtual void OnBack();
+    // Runs OnBack; false when the scene turned the press down (a dialog of another kind is open),
+    // so that the back key can go on to that dialog.
+    bool Back();
 
 protected:
     void SetUpCamera() override;
+    // Called by OnBack when it does nothing with this press.
+    void RefuseBack() { m_backRefused = true; }
 
 private:
     bool m_ownCamera = false;
+    bool m_backRefused = false;
 };

@@ -69,7 +69,11 @@ void MenuController::OnDestroy() {
 
 void MenuController::Update() {
     // Over the farm and in rides the arrows belong to the world; over a dialog to its widgets.
-    engine::Navigation::SetArrowNavigation(!isIngame || GetPopup() != nullptr);
+    // A care game's overlay is no dialog: the arrows move its tool.
+    Popup* top = GetPopup();
+    engine::Navigation::SetArrowNavigation(!isIngame || (top && top->type != PopupType::Strokegame));
+    // The farm's keyboard moves the view; a controller reaches its signs and buttons instead.
+    engine::Navigation::SetPadNavigation(isIngame && Level::RunningKind() == LevelKind::Farm);
     ShowFailedLinks();
     if (engine::Navigation::BackPressed()) OnBackKey();
 }
@@ -155,6 +159,13 @@ void MenuController::ClosePopup() {
         instance->ClosePopupNow();
     else
         engine::Log::Info("no popup to close");
+}
+
+void MenuController::ClosePopup(Popup* which) {
+    if (!instance || !which) return;
+    const bool open = std::any_of(instance->popups.begin(), instance->popups.end(),
+                                  [which](const engine::Ref<Popup>& p) { return p.get() == which; });
+    if (open) instance->ClosePopupNow(which);
 }
 
 void MenuController::ClosePopupNow(Popup* which, bool animated) {
@@ -457,8 +468,7 @@ void MenuController::GoHome() {
 bool MenuController::GoBackInLevel() {
     auto* inside = dynamic_cast<HouseInside*>(Game::level.get());
     if (!inside) return false;
-    inside->OnBack();
-    return true;
+    return inside->Back();
 }
 
 // ---------------------------------------------------------------- back key

@@ -38,6 +38,8 @@ public:
     Popup* ShowPopup(PopupType type, PopupBehavior behavior);
     // Closes the top popup of the controller.
     static void ClosePopup();
+    // Closes that popup wherever it lies on the stack (nothing when it is not open).
+    static void ClosePopup(Popup* which);
     // The top popup, or none.
     Popup* GetPopup() const;
     int popupCount() const;
@@ -75,7 +77,7 @@ public:
 
     // Saves and returns to the main menu.
     void GoHome();
-    // The running inner scene's back action; false when the scene has none.
+    // The running inner scene's back action; false when the scene has none or refused the press.
     bool GoBackInLevel();
     // Acts on one press of the back key.
     void OnBackKey();

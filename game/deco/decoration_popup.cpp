@@ -1,5 +1,6 @@
 #include "game/deco/decoration_popup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -143,9 +144,19 @@ void DecorationPopup::OnElementSelected(PurchasableListElement* element) {
     if (!element || !element->item()) return;
     auto* item = dynamic_cast<DecoItem*>(element->item());
     if (!item) return;
-    // Owned or too dear: nothing to buy (the entry shows why).
-    if (element->state() != PurchasableListElement::PurchaseState::Enabled) return;
     MenuController* menu = MenuController::instance.get();
+    SaveData* save = SaveData::Running();
+    if (element->state() == PurchasableListElement::PurchaseState::NotEnoughMoney && menu && save) {
+        // Too dear: how far the player is from it, so they know what to play for.
+        const int missing = std::max(1, item->price - save->m_money);
+        std::string text = LocaManager::GetString(missing == 1 ? "DECO_MISSING_SHOE" : "DECO_MISSING_SHOES");
+        text = Replace(Replace(text, "%NAME%", item->GetName()), "%COUNT%", std::to_string(missing));
+        engine::Log::Infof("deco {} is {} horseshoes away", item->id, missing);
+        menu->Notify(text);
+        return;
+    }
+    // Owned: nothing to buy (the entry shows it).
+    if (element->state() != PurchasableListElement::PurchaseState::Enabled) return;
     if (!menu) {
         OnElementClicked(element->type(), item, element);
         return;

@@ -47,7 +47,8 @@ void PurchasableListElement::Setup(int type, PurchasableItem* item, bool already
     m_item = item;
     m_owned = alreadyOwnsItem;
     m_money = money;
-    m_isNew = isNew;
+    // What the player owns is no news, however recently it came.
+    m_isNew = isNew && !alreadyOwnsItem;
     m_allowed = allowed;
     int price = item ? item->price : 0;
     if (!allowed)

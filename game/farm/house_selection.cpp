@@ -37,12 +37,14 @@ bool AnyPopupOpen() {
     return menu && menu->GetPopup();
 }
 
-// The breeds every farm has, added on arrival when missing, with the names the log gives them.
+// The breeds every farm has (the two starters too), added on arrival when missing, with the names
+// the log gives them.
 struct BackFill {
     HorseType type;
     const char* label;
 };
 constexpr BackFill kBackFill[] = {
+    {HorseType::BigBrownHorse, "brown horse"}, {HorseType::BigWhiteHorse, "white horse"},
     {HorseType::PremiumPony, "pony"},       {HorseType::Appaloosa, "appaloosa"},
     {HorseType::ShireHorse, "shirehorse"},  {HorseType::Clydesdale, "clydesdale"},
     {HorseType::Quarterhorse, "quarterhorse"}, {HorseType::Mustang, "mustang"},

@@ -19,6 +19,7 @@ STALLORA_REFLECT(HorseNametag) {
     t.Field("m_InputField", &HorseNametag::m_InputField);
     t.Field("m_DoneButton", &HorseNametag::m_DoneButton);
     t.Field("m_BoxCollider", &HorseNametag::m_BoxCollider);
+    t.Field("m_Pencil", &HorseNametag::m_Pencil);
     t.Op("OnInputDone", &HorseNametag::OnInputDone);
     t.Op("OnBack", &HorseNametag::OnBack);
     t.Op("OnCancelInput", &HorseNametag::OnCancelInput);
@@ -80,6 +81,7 @@ void HorseNametag::SetHorseNum(engine::Component* stableLogic, HorseType type) {
         m_InputField->SetEnabled(false);
     }
     if (m_DoneButton) m_DoneButton->SetActive(false);
+    if (m_Pencil) m_Pencil->SetActive(m_Horse != nullptr);
     if (!m_Horse) {
         ActivateNameTag(false);
         return;
@@ -121,11 +123,14 @@ void HorseNametag::ActivateOKButton(bool show, bool interactable) {
             m_ChangeName = false;
             m_StartName = m_InputField->text;
             m_InputField->ActivateInputField();
+            // The old name is selected: typing replaces it, the arrows or a click keep it.
+            m_InputField->SelectAll();
         } else {
             m_InputField->DeactivateInputField();
         }
     }
     if (m_NameText) m_NameText->gameObject()->SetActive(!show);
+    if (m_Pencil) m_Pencil->SetActive(!show && m_Horse);
     // The field shows only while typing; otherwise the name is painted on the plank.
     if (m_InputField) {
         if (auto* look = m_InputField->gameObject()->GetComponent<engine::Image>()) look->SetEnabled(show);
@@ -167,8 +172,22 @@ void HorseNametag::SaveName() {
     }
     if (!m_InputField) return;
     Horse& horse = (*save->horses)[static_cast<size_t>(m_HorseNum)];
-    horse.horseName = SaveData::CleanText(m_InputField->text);
-    ++horse.m_TimesRenamed;
+    // Spaces around a name are no part of it; a blank name is no name: the old one stays.
+    std::string name = SaveData::CleanText(m_InputField->text);
+    const size_t first = name.find_first_not_of(" \t");
+    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    if (name.empty()) {
+        engine::Log::Infof("a blank name for horse {}: it keeps its name {}", m_HorseNum, horse.horseName);
+        m_InputField->SetText(horse.horseName);
+        if (m_NameText) m_NameText->text = horse.horseName;
+        m_ChangeName = true;
+        if (IHorseNametagStable* s = stable()) s->OnBack();
+        else ActivateOKButton(false, true);
+        return;
+    }
+    m_InputField->SetText(name);
+    if (name != horse.horseName) ++horse.m_TimesRenamed;
+    horse.horseName = name;
     if (m_NameText) m_NameText->text = horse.horseName;
     engine::Log::Infof("renamed horse {} to {}", m_HorseNum, horse.horseName);
     if (SaveData::autosave) SaveData::autosave();

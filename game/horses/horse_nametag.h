@@ -42,6 +42,8 @@ public:
     engine::Ref<engine::InputField> m_InputField;
     engine::Ref<engine::GameObject> m_DoneButton;
     engine::Ref<engine::BoxCollider> m_BoxCollider;
+    // The rename mark beside the name (optional): shown on a board with a horse, not while typing.
+    engine::Ref<engine::GameObject> m_Pencil;
     bool m_ChangeName = false;
     std::string m_StartName;
 

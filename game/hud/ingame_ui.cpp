@@ -9,6 +9,8 @@
 #include "engine/ui/count_up_text.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_motion.h"
+#include "engine/platform/log.h"
 #include "game/audio/sound_player.h"
 #include "game/core/game.h"
 #include "game/core/level.h"
@@ -16,6 +18,7 @@
 #include "game/framework/camera_control.h"
 #include "game/horses/horse_manager.h"
 #include "game/horses/horse_template.h"
+#include "game/loca/loca_manager.h"
 #include "game/hud/ui_particle.h"
 #include "game/save/gains.h"
 #include "game/save/save_data.h"
@@ -39,6 +42,9 @@ STALLORA_REFLECT(IngameUI) {
     t.Field("eventButton", &IngameUI::eventButton);
     t.Field("m_FarmLabels", &IngameUI::m_FarmLabels);
     t.Field("m_RideUI", &IngameUI::m_RideUI);
+    t.Field("cheerPanel", &IngameUI::cheerPanel);
+    t.Field("cheerTitle", &IngameUI::cheerTitle);
+    t.Field("cheerLine", &IngameUI::cheerLine);
 }
 
 namespace {
@@ -59,6 +65,7 @@ void ShowFarmLabelHook(const std::string& levelName) {
 STALLORA_STATIC_RESET({
     IngameUI::pendingEnergyParticle = IngameUI::pendingXPParticle = IngameUI::pendingMoneyParticle = false;
     IngameUI::isEventActive = nullptr;
+    IngameUI::levelOpens = nullptr;
     s_collectedFrame = ~uint64_t{0};
 });
 
@@ -88,6 +95,53 @@ void IngameUI::OnDisable() {
     SetActive(xpIcon, true);
     SetActive(moneyIcon, true);
     SetActive(txtMoney, true);
+}
+
+namespace {
+// Seconds a cheer pops in, stays and fades out.
+constexpr float kCheerIn = 0.25f, kCheerStay = 2.2f, kCheerOut = 0.45f;
+constexpr size_t kMaxCheers = 4;
+} // namespace
+
+void IngameUI::Cheer(const std::string& title, const std::string& line) {
+    IngameUI* self = instance.get();
+    if (!self) return;
+    engine::Log::Infof("cheer: {} | {}", title, line);
+    // A burst of gains (a chain of stages, a level on top) keeps the last few, not a long queue.
+    if (self->m_cheers.size() >= kMaxCheers) self->m_cheers.erase(self->m_cheers.begin() + 1);
+    self->m_cheers.push_back({title, line});
+}
+
+void IngameUI::UpdateCheer() {
+    if (!cheerPanel) return;
+    if (m_cheerAge < 0) {
+        if (m_cheers.empty()) {
+            SetActive(cheerPanel, false);
+            return;
+        }
+        if (cheerTitle) cheerTitle->text = m_cheers.front().title;
+        if (cheerLine) cheerLine->text = m_cheers.front().line;
+        m_cheerAge = 0;
+        SetActive(cheerPanel, true);
+    }
+    m_cheerAge += std::max(0.0f, engine::UiMotion::DeltaTime());
+    const float a = m_cheerAge;
+    float alpha = 1, scale = 1;
+    if (a < kCheerIn) {
+        const float t = a / kCheerIn;
+        alpha = t;
+        // A small overshoot: it pops rather than slides.
+        scale = 0.7f + 0.3f * t + 0.12f * std::sin(t * 3.14159f);
+    } else if (a > kCheerIn + kCheerStay) {
+        alpha = std::max(0.0f, 1 - (a - kCheerIn - kCheerStay) / kCheerOut);
+    }
+    if (engine::UiMotion::reducedMotion) scale = 1;
+    if (auto* group = cheerPanel->GetComponent<engine::CanvasGroup>()) group->alpha = alpha;
+    cheerPanel->transform().SetLocalScale({scale, scale, 1});
+    if (a >= kCheerIn + kCheerStay + kCheerOut) {
+        m_cheers.erase(m_cheers.begin());
+        m_cheerAge = -1;
+    }
 }
 
 void IngameUI::ShowFarmLabel(bool show) {
@@ -127,6 +181,7 @@ void IngameUI::Update() {
             group->blocksRaycasts = f > 0.5f;
         }
     }
+    UpdateCheer();
     m_BarsShown = ApplySceneKind();
     if (!m_BarsShown) return;
     SaveData* save = Game::GetSaveData();
@@ -223,6 +278,11 @@ void IngameUI::PlayGainEffects(int level) {
             StartCoroutine(Blink(false));
             SoundPlayer::Play(ESound::LevelUp);
             UIParticle::playParticle(0);
+            const std::string opens = levelOpens ? levelOpens(level) : std::string();
+            std::string title = LocaManager::GetString("CHEER_LEVEL_UP");
+            if (const size_t at = title.find("%LEVEL%"); at != std::string::npos)
+                title.replace(at, 7, std::to_string(level));
+            Cheer(title, opens.empty() ? LocaManager::GetString("CHEER_LEVEL_UP_LINE") : opens);
         } else {
             UIParticle::playParticle(1);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "engine/core/component.h"
@@ -51,6 +52,15 @@ public:
 
     // The farm's building labels on or off (every scene load sets them).
     static void ShowFarmLabel(bool show);
+    // A short cheer over the scene (a won care game, a new level): a title and a line that pop
+    // in, stay a moment and fade, one after another; they never block play.
+    static void Cheer(const std::string& title, const std::string& line);
+    // What a new level opens in the running scene (the stable names its care actions); none or
+    // empty: the level-up cheer says only the level.
+    static inline std::function<std::string(int level)> levelOpens;
+    // The cheer banner and its two texts.
+    engine::Ref<engine::GameObject> cheerPanel;
+    engine::Ref<engine::Text> cheerTitle, cheerLine;
     static void SetHorsesOnPaddockTxt(const std::string& text);
     static void ShowRideUI(bool show);
     static engine::GameObject* GetRideUI();
@@ -69,6 +79,12 @@ private:
     bool ApplySceneKind();
     void RefreshValues(SaveData& save);
     void PlayGainEffects(int level);
+    void UpdateCheer();
+    struct CheerText {
+        std::string title, line;
+    };
+    std::vector<CheerText> m_cheers;
+    float m_cheerAge = -1;
     engine::Routine Blink(bool coins);
     const SaveData* m_Save = nullptr;
     int m_CoinBlinks = 0;

@@ -32,8 +32,12 @@ void InfoImagePopup::Start() {
     game->SetEnabled(false);
 }
 
-void InfoImagePopup::OnCloseSelf() {
+void InfoImagePopup::OnDisable() {
     if (strokeGame) strokeGame->SetEnabled(true);
     strokeGame = nullptr;
+}
+
+void InfoImagePopup::OnCloseSelf() {
+    OnDisable();
     MenuController::ClosePopup();
 }

@@ -15,6 +15,8 @@ public:
     engine::Ref<HelpedMinigame> strokeGame;
 
     void Start() override;
+    // However the picture closes (its button, Escape, B), the game goes on.
+    void OnDisable() override;
     // The close button.
     void OnCloseSelf();
 };

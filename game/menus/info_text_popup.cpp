@@ -1,5 +1,7 @@
 #include "game/menus/info_text_popup.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/instantiate.h"
@@ -30,7 +32,18 @@ STALLORA_REFLECT(InfoTextPopup) {
     t.Op("OnCloseSelf", &InfoTextPopup::OnCloseSelf);
 }
 
-STALLORA_STATIC_RESET({ AchievementNotices::current = nullptr; });
+namespace {
+// Achievements taken from the notices but not shown yet, oldest first.
+std::vector<int>& Waiting() {
+    static std::vector<int> ids;
+    return ids;
+}
+} // namespace
+
+STALLORA_STATIC_RESET({
+    AchievementNotices::current = nullptr;
+    Waiting().clear();
+});
 
 InfoTextPopup* InfoTextPopup::ShowPopup() {
     MenuController* menu = MenuController::instance.get();
@@ -56,7 +69,7 @@ InfoTextPopup* InfoTextPopup::ShowMinigameMessage() {
 void InfoTextPopup::ShowAchievementsIfRequired() {
     AchievementNotices* notices = AchievementNotices::current;
     const std::vector<int> pending = notices ? notices->PendingIds() : std::vector<int>{};
-    if (pending.empty()) {
+    if (pending.empty() && Waiting().empty()) {
         engine::Log::Info("no new achievements - popup is not necessary");
         return;
     }
@@ -71,15 +84,30 @@ void InfoTextPopup::ShowAchievementsIfRequired() {
         info = ShowPopup();
         if (!info) return;
     }
-    if (info->text) info->text->text = LocaManager::GetString("ACHIEVEMENT_NOTIFY");
+    for (int id : pending)
+        if (std::find(Waiting().begin(), Waiting().end(), id) == Waiting().end()) Waiting().push_back(id);
+    // They wait here now, shown one by one.
+    if (notices) notices->ClearPendingIds();
+    info->ShowNextAchievement();
+}
+
+bool InfoTextPopup::ShowNextAchievement() {
+    if (Waiting().empty()) return false;
+    const int id = Waiting().front();
+    Waiting().erase(Waiting().begin());
+    if (text) text->text = LocaManager::GetString("ACHIEVEMENT_NOTIFY");
     SaveData* save = Game::GetSaveData();
-    if (save && (!save->achievementData || save->achievementData->completedAchievements.empty())) {
+    if (m_achievementsShown == 0 && save &&
+        (!save->achievementData || save->achievementData->completedAchievements.empty())) {
         engine::Log::Warning("first achievement");
-        info->Setup(Portrait::Farm, "ACHIEVEMENT_TUTORIAL");
+        Setup(Portrait::Farm, "ACHIEVEMENT_TUTORIAL");
     }
-    info->StartCoroutine(info->AddAchievementRow(pending.front()));
-    // The row has the id already.
-    notices->ClearPendingIds();
+    ++m_achievementsShown;
+    if (m_achievementRow)
+        if (auto* w = engine::World::current()) w->Destroy(m_achievementRow.get());
+    m_achievementRow = nullptr;
+    StartCoroutine(AddAchievementRow(id));
+    return true;
 }
 
 engine::Routine InfoTextPopup::AddAchievementRow(int id) {
@@ -91,6 +119,7 @@ engine::Routine InfoTextPopup::AddAchievementRow(int id) {
         co_return;
     }
     engine::GameObject* row = engine::Instantiate(elementTemplate.get(), &achievementContainer->transform());
+    m_achievementRow = row;
     if (row) notices->SetupElement(row, id);
 }
 
@@ -113,9 +142,15 @@ void InfoTextPopup::Setup(Portrait who, const std::string& locaId) {
     }
 }
 
-void InfoTextPopup::OnCloseSelf() {
+void InfoTextPopup::OnDisable() {
     if (strokeGame) strokeGame->SetEnabled(true);
     strokeGame = nullptr;
+}
+
+void InfoTextPopup::OnCloseSelf() {
+    OnDisable();
+    // Continue goes on to the next achievement met at the same time.
+    if (m_achievementsShown > 0 && ShowNextAchievement()) return;
     if (callback) {
         auto run = callback;
         run();

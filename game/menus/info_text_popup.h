@@ -45,14 +45,21 @@ public:
     static InfoTextPopup* ShowPopup();
     // Explains the running care minigame and pauses it; none (and no popup) without one.
     static InfoTextPopup* ShowMinigameMessage();
-    // Announces the first achievement met since the last notice, in the info popup on top or a
-    // new one; nothing when none is pending or another kind of popup is on top.
+    // Announces the achievements met since the last notice, in the info popup on top or a new
+    // one, one after another (continue shows the next); nothing when none is pending or another
+    // kind of popup is on top (they wait for the next call).
     static void ShowAchievementsIfRequired();
 
     void Setup(Portrait who, const std::string& locaId);
     // The continue button.
     void OnCloseSelf();
+    // However the popup closes, a care game it paused goes on.
+    void OnDisable() override;
 
 private:
     engine::Routine AddAchievementRow(int id);
+    // Shows the next waiting achievement in this popup; false when none waits.
+    bool ShowNextAchievement();
+    engine::Ref<engine::GameObject> m_achievementRow;
+    int m_achievementsShown = 0;
 };

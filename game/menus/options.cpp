@@ -96,7 +96,7 @@ void Options::Start() {
         return;
     }
     m_Instance = this;
-    if (m_Buildnumber) m_Buildnumber->text = AppSettings::appVersion() + " " + getBuildVersion();
+    if (m_Buildnumber) m_Buildnumber->text = AppSettings::appVersion() + " (build " + getBuildVersion() + ")";
     if (!Game::isMusicMuted()) SwitchLook(m_MuteMusic, m_MuteMusic2ndStateNormal, m_MuteMusic2ndStatePressed);
     if (!Game::isSoundMuted()) SwitchLook(m_MuteSound, m_MuteSound2ndStateNormal, m_MuteSound2ndStatePressed);
     if (m_BackgroundRect) {

@@ -1,6 +1,7 @@
 #include "game/stable/stable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -13,6 +14,9 @@
 #include "engine/data/instantiate.h"
 #include "engine/data/reflect.h"
 #include "engine/input/input.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/navigation.h"
+#include "engine/ui/selectable.h"
 #include "engine/physics/box_collider.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -32,6 +36,8 @@
 #include "game/horses/horse_manager.h"
 #include "game/horses/horse_template.h"
 #include "game/hud/ingame_ui.h"
+#include "game/loca/loca_manager.h"
+#include "game/save/xp.h"
 #include "game/menus/info_text_popup.h"
 #include "game/stable/coat_dirt.h"
 #include "game/stable/minigame_button.h"
@@ -119,6 +125,8 @@ void Stable::Start() {
     m_CameraDragMax = m_BoxWidth * static_cast<float>(std::max<size_t>(1, boxes.size()) - 1);
     SubscribePan(true);
     RefreshPaddockCount();
+    // A new level tells what it opens here: the care actions of that level.
+    IngameUI::levelOpens = [this](int level) { return CareActionsOpenedAt(level); };
     SaveData* save = Game::GetSaveData();
     if (save && !save->hasSeenStable) {
         save->hasSeenStable = true;
@@ -304,18 +312,46 @@ void Stable::Update() {
         state = next;
         EnterState(next);
     }
-    if (state == StableState::RoomOverview) {
-        // The arrow keys pan too: a desktop player need not drag.
-        float keys = 0;
-        if (engine::Input::GetKey(engine::KeyCode::Right)) keys += 1;
-        if (engine::Input::GetKey(engine::KeyCode::Left)) keys -= 1;
-        if (keys != 0) Pan(keys * m_KeyPanSpeed * engine::Time::deltaTime);
-    }
+    MenuController* menu = MenuController::instance.get();
+    Popup* top = menu ? menu->GetPopup() : nullptr;
+    // With no dialog up (a care game's overlay is none) the keys are the stable's, not the HUD's.
+    engine::Navigation::SetSceneFocus(!top || top->type == PopupType::Strokegame);
+    if (state == StableState::RoomOverview && !top) UpdateOverviewKeys();
     // The rubbing that won a game is no swipe to the next box: swiping waits for the finger.
     if (state == StableState::AtBox && !SwipeBehaviorZoomTo::isEnabled && SwipeAllowed())
         SwipeBehaviorZoomTo::isEnabled = true;
     UpdateCulling();
     UpdateIdleFidgets();
+}
+
+void Stable::UpdateOverviewKeys() {
+    using engine::Input;
+    // The arrow keys, the D-pad and the stick walk the aisle: a desktop player need not drag.
+    float keys = 0;
+    if (Input::GetKey(engine::KeyCode::Right) || Input::GetButton(engine::GamepadButton::DpadRight)) keys += 1;
+    if (Input::GetKey(engine::KeyCode::Left) || Input::GetButton(engine::GamepadButton::DpadLeft)) keys -= 1;
+    if (keys == 0 && std::fabs(Input::GetAxis(engine::GamepadAxis::LeftX)) > 0.3f)
+        keys = Input::GetAxis(engine::GamepadAxis::LeftX);
+    if (keys != 0) Pan(keys * m_KeyPanSpeed * engine::Time::deltaTime);
+    // Enter, Space and A open the box in front, as a tap on it does.
+    if (!engine::Navigation::sceneHasFocus() || engine::EventSystem::focused()) return;
+    if (Input::GetKeyDown(engine::KeyCode::Return) || Input::GetKeyDown(engine::KeyCode::Space) ||
+        Input::GetButtonDown(engine::GamepadButton::A))
+        OpenBoxInView();
+}
+
+int Stable::BoxInView() const {
+    if (!startCamera || boxes.empty() || m_BoxWidth <= 0) return -1;
+    const float z = startCamera->gameObject()->transform().position().z;
+    const int n = static_cast<int>(std::lround(z / m_BoxWidth));
+    return std::clamp(n, 0, static_cast<int>(boxes.size()) - 1);
+}
+
+void Stable::OpenBoxInView() {
+    const int n = BoxInView();
+    if (n < 0 || !boxes[static_cast<size_t>(n)]) return;
+    Log::Infof("open the box in view: {}", n);
+    if (auto* zoom = boxes[static_cast<size_t>(n)]->GetComponent<ClickBehaviorZoomTo>()) zoom->OnUserClick();
 }
 
 bool Stable::SwipeAllowed() const {
@@ -371,9 +407,11 @@ void Stable::EnterState(StableState s) {
             m_CurrentNameTag->ActivateNameTag(false);
             m_CurrentNameTag->ActivateOKButton(false, true);
         }
+        // The box's dialogs belong to the box left behind: they would act on the next one's horse.
         if (menu)
-            if (Popup* top = menu->GetPopup(); top && top->type == PopupType::MinigameSelection) {
-                Log::Info("close minigame popup");
+            if (Popup* top = menu->GetPopup();
+                top && (top->type == PopupType::MinigameSelection || top->type == PopupType::HorseOnPaddock)) {
+                Log::Infof("close {} popup", top->type == PopupType::MinigameSelection ? "minigame" : "paddock");
                 MenuController::ClosePopup();
                 m_StablePaddockButton = nullptr;
             }
@@ -406,6 +444,7 @@ void Stable::EnterState(StableState s) {
         if (m_CurrentNameTag) m_CurrentNameTag->ActivateNameTag(true);
         m_StablePaddockButton =
             popup ? popup->gameObject()->GetComponentInChildren<StablePaddockButton>(true) : nullptr;
+        if (popup) StartCoroutine(FocusCareButtons(engine::Ref<Popup>(popup)));
         break;
     }
     case StableState::RenameHorse:
@@ -464,6 +503,7 @@ void Stable::OnStartStroking(const EventInfo& info) {
         return;
     }
     if (strokeGame) return;
+    SettleChainRest();
     lastCamTarget = cc ? cc->currentTarget : nullptr;
     MenuController::ClosePopup();
     StartStroking(button->minigameType);
@@ -520,10 +560,17 @@ void Stable::StopStroking(bool ignoreFollowUp, bool goBack) {
     engine::World::current()->Destroy(strokeGame->gameObject());
     strokeGame = nullptr;
     if (followUp) {
+        // Won a stage: whatever happens now, the chain has paid out and its head rests.
+        m_chainRest = cooldown;
         StartCoroutine(FollowUp(next));
     } else {
         SetBoxCollidersEnabled(true);
-        if (!goBack) StrokeMinigame::StartCooldown(cooldown);
+        if (!goBack) {
+            m_chainRest = {};
+            StrokeMinigame::StartCooldown(cooldown);
+        } else {
+            SettleChainRest();
+        }
     }
     RefreshBoxCare(currentBoxNum);
     if (engine::GameObject* model = StableModelOf(currentBoxNum))
@@ -531,9 +578,31 @@ void Stable::StopStroking(bool ignoreFollowUp, bool goBack) {
             if (Horse* horse = HorseManager::GetHorseByType(BoxHorseType(currentBoxNum))) coat->SetDirt(CoatDirtOf(*horse));
 }
 
+engine::Routine Stable::FocusCareButtons(engine::Ref<Popup> popup) {
+    // Once the buttons know whether they are open: the keys start on the first open care action,
+    // not on the HUD above it.
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    if (!popup) co_return;
+    engine::GameObject* selected = engine::Navigation::selected();
+    if (selected && selected->transform().IsChildOf(&popup->transform())) co_return;
+    for (engine::Selectable* s : engine::Navigation::Reachable())
+        if (s->transform().IsChildOf(&popup->transform()) && s->gameObject()->GetComponent<MinigameButton>()) {
+            engine::Navigation::Select(s->gameObject(), engine::Navigation::focusVisible());
+            co_return;
+        }
+}
+
 engine::Routine Stable::FollowUp(MinigameType type) {
     co_await engine::WaitForSeconds{1.0f};
     StartStroking(type);
+}
+
+void Stable::SettleChainRest() {
+    if (!m_chainRest.valid()) return;
+    Log::Infof("the chain of {} was left after a won stage", MinigameTypeName(m_chainRest.type));
+    StrokeMinigame::StartCooldown(m_chainRest);
+    m_chainRest = {};
 }
 
 // ---------------------------------------------------------------- paddock
@@ -603,24 +672,29 @@ void Stable::SetNameTag(HorseNametag* tag) {
 }
 
 void Stable::OnBack() {
+    // Another kind of dialog (options, a hint, the help picture) is open: the press is its own.
+    MenuController* menu = MenuController::instance.get();
+    if (Popup* top = menu ? menu->GetPopup() : nullptr;
+        top && top->type != PopupType::MinigameSelection && top->type != PopupType::HorseOnPaddock &&
+        top->type != PopupType::Strokegame) {
+        Log::Info("blocked OnBack because popup is open");
+        RefuseBack();
+        return;
+    }
     SaveData* save = Game::GetSaveData();
     if (save && (save->hasSeenEnergyFullMessage || save->hasSeenStablePaddockMessage)) {
         if (!save->hasSeenStablePaddockMessage) {
             ShowHint("TUTORIAL_PADDOCK_1");
             save->hasSeenStablePaddockMessage = true;
             Game::Save();
-        } else if (!save->hasSeenStableNameTagMessage) {
+            return;
+        }
+        if (!save->hasSeenStableNameTagMessage) {
             ShowHint("STABLE_NAMETAG_MSG");
             save->hasSeenStableNameTagMessage = true;
             Game::Save();
+            return;
         }
-    }
-    MenuController* menu = MenuController::instance.get();
-    if (Popup* top = menu ? menu->GetPopup() : nullptr;
-        top && top->type != PopupType::MinigameSelection && top->type != PopupType::HorseOnPaddock &&
-        top->type != PopupType::Strokegame) {
-        Log::Info("blocked OnBack because popup is open");
-        return;
     }
     if (strokeGame) {
         Log::Info("stop stroking by back button");
@@ -637,7 +711,9 @@ void Stable::OnBack() {
             m_CurrentNameTag->OnBack();
             m_CurrentNameTag->ActivateOKButton(false, true);
         }
+        // A follow-up waiting to start is cancelled; its chain rests as if played out.
         StopAllCoroutines();
+        SettleChainRest();
         MenuController::ClosePopup();
         SetBoxCollidersEnabled(true);
         if (cc) {
@@ -655,11 +731,32 @@ void Stable::OnBack() {
 
 void Stable::OnDisable() {
     m_pan = {};
+    engine::Navigation::SetSceneFocus(false);
+    // Leaving the stable while a follow-up waits (the home button) leaves its chain too.
+    SettleChainRest();
     HouseInside::OnDisable();
+}
+
+std::string Stable::CareActionsOpenedAt(int level) const {
+    StrokeMinigame* games = MinigameTemplate();
+    if (!games) return {};
+    std::string names;
+    for (const MinigameVariation& v : games->gameVariations) {
+        // Chain heads only: their stages open with them.
+        if (v.parentType != MinigameType::NONE || v.requiredXP <= 0 || XP::GetLevelFromXp(v.requiredXP) != level) continue;
+        std::string id = "MINIGAME_BUTTON_" + std::string(MinigameTypeName(v.minigameType));
+        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        names += (names.empty() ? "" : ", ") + LocaManager::GetString(id);
+    }
+    if (names.empty()) return {};
+    std::string line = LocaManager::GetString("CHEER_LEVEL_OPENS");
+    if (const size_t at = line.find("%NAMES%"); at != std::string::npos) line.replace(at, 7, names);
+    return line;
 }
 
 void Stable::OnDestroy() {
     m_pan = {};
+    IngameUI::levelOpens = nullptr;
     ClickBehaviorZoomTo::isEnabled = true;
     SwipeBehaviorZoomTo::isEnabled = true;
     HouseInside::OnDestroy();

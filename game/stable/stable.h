@@ -20,6 +20,7 @@ class Material;
 } // namespace engine
 class CameraControl;
 class CameraTarget;
+class Popup;
 class StablePaddockButton;
 
 #define STALLORA_STABLE_STATES(X, R)                                                                         \
@@ -104,6 +105,10 @@ public:
     HorseType BoxHorseType(int box) const;
     // The box number in a target's name ("box_7" -> 7); -1 when it names no box of this row.
     int BoxNumberOf(const std::string& targetName) const;
+    // The box the overview camera stands before (-1 without boxes).
+    int BoxInView() const;
+    // Zooms to the box in view, as a tap on it does (Enter, Space, the controller's A).
+    void OpenBoxInView();
     // The stroke game template's component (the care actions' records).
     StrokeMinigame* MinigameTemplate() const;
     // The horse model standing in a box, or none.
@@ -113,6 +118,8 @@ public:
     // How dirty a horse's coat is, 0..1: the share of the coat-cleaning actions open to the
     // player that are ready again (one just played, `justDone`, counts as resting).
     float CoatDirtOf(const Horse& horse, MinigameType justDone = MinigameType::NONE) const;
+    // "Now open: ..." naming the care actions a level opens; empty when it opens none.
+    std::string CareActionsOpenedAt(int level) const;
     // The active horse's dirt once the action of that type is done.
     float CoatDirtAfter(MinigameType type) const;
 
@@ -126,12 +133,16 @@ private:
     void SubscribePan(bool on);
     void OnPanMove(const engine::FingerEvent& e);
     void Pan(float dz);
+    void UpdateOverviewKeys();
     void UpdateCulling();
     void UpdateIdleFidgets();
     void RefreshPaddockCount();
     void ShowHint(const std::string& locaId);
     bool SwipeAllowed() const;
     engine::Routine FollowUp(MinigameType type);
+    engine::Routine FocusCareButtons(engine::Ref<Popup> popup);
+    // A chain left after a won stage still rests its head, as a finished one would.
+    void SettleChainRest();
 
     engine::GestureSubscription m_pan;
     std::vector<float> m_fidgetIn;
@@ -139,4 +150,6 @@ private:
     std::vector<std::vector<engine::Ref<engine::Light>>> m_boxLights;
     bool m_built = false;
     double m_noSwipeUntil = 0;
+    // The rest owed by the running chain once one of its stages was won.
+    CooldownOrder m_chainRest;
 };

@@ -33,6 +33,9 @@
 #include "game/framework/swipe_behavior_zoom_to.h"
 #include "game/horses/horse_manager.h"
 #include "game/horses/horse_template.h"
+#include "game/hud/ingame_ui.h"
+#include "game/audio/sound_player.h"
+#include "engine/core/random.h"
 #include "game/loca/loca_manager.h"
 #include "game/menus/achievement_notices.h"
 #include "game/menus/info_text_popup.h"
@@ -119,6 +122,9 @@ float ScreenH() {
 constexpr float kToolDepthFollow = 0.08f;
 // The tool sits this far in front of the surface it touches.
 constexpr float kToolLift = 0.04f;
+// The arrow keys and the stick move the tool this many screen heights a second.
+constexpr float kKeyToolSpeed = 0.6f;
+constexpr float kStickDeadZone = 0.3f;
 
 } // namespace
 
@@ -372,15 +378,19 @@ void StrokeMinigame::OnGetFocus() {
 
 void StrokeMinigame::OnDragMove(const engine::FingerEvent& e) {
     if (e.index != 0 || m_dragOverWidget || m_finished) return;
+    RubAt(e.position, e.delta);
+}
+
+void StrokeMinigame::RubAt(engine::Vector2 position, engine::Vector2 delta) {
     const MinigameVariation* v = currentVariation();
     if (!v) return;
-    m_pointer = e.position;
-    engine::GameObject* under = ClickRayCast::GetObjectUnderPoint(e.position.x, e.position.y);
+    m_pointer = position;
+    engine::GameObject* under = ClickRayCast::GetObjectUnderPoint(position.x, position.y);
     const bool overZone = under && hitboxParent && under == hitboxParent.get();
     const ClickHitInfo& hit = ClickRayCast::GetHitInfo();
     if (gameActive && fingerFollowingModel) {
-        m_toolSway += engine::Vector2(e.delta.x / ScreenW(), e.delta.y / ScreenH());
-        PlaceTool(e.position, overZone, hit.distance);
+        m_toolSway += engine::Vector2(delta.x / ScreenW(), delta.y / ScreenH());
+        PlaceTool(position, overZone, hit.distance);
     }
     if (!overZone) {
         if (DEBUG) Log::Info("stroke outside of dog");
@@ -390,7 +400,7 @@ void StrokeMinigame::OnDragMove(const engine::FingerEvent& e) {
     if (gameActive) {
         if (strokeEffect) strokeEffect->transform().SetPosition(hit.point + hit.normal * kToolLift);
         SetEmission(true);
-        const float dx = e.delta.x / ScreenW(), dy = e.delta.y / ScreenH();
+        const float dx = delta.x / ScreenW(), dy = delta.y / ScreenH();
         strokeDistance += std::sqrt(dx * dx + dy * dy);
         fingerMoved = true;
     }
@@ -452,7 +462,59 @@ void StrokeMinigame::ApplyProgress() {
     if (m_coat && v->cleansCoat) m_coat->SetDirt(m_coatDirtAtStart + (m_coatDirtAfter - m_coatDirtAtStart) * p);
 }
 
+engine::Vector2 StrokeMinigame::KeyDirection() const {
+    // Not while a text field has the keyboard.
+    if (engine::EventSystem::focused()) return {0, 0};
+    using engine::Input;
+    engine::Vector2 d{0, 0};
+    if (Input::GetKey(engine::KeyCode::Left) || Input::GetButton(engine::GamepadButton::DpadLeft)) d.x -= 1;
+    if (Input::GetKey(engine::KeyCode::Right) || Input::GetButton(engine::GamepadButton::DpadRight)) d.x += 1;
+    if (Input::GetKey(engine::KeyCode::Up) || Input::GetButton(engine::GamepadButton::DpadUp)) d.y += 1;
+    if (Input::GetKey(engine::KeyCode::Down) || Input::GetButton(engine::GamepadButton::DpadDown)) d.y -= 1;
+    const engine::Vector2 stick(Input::GetAxis(engine::GamepadAxis::LeftX), Input::GetAxis(engine::GamepadAxis::LeftY));
+    if (glm::length(stick) > kStickDeadZone) d += stick;
+    const float len = glm::length(d);
+    return len > 1 ? d / len : d;
+}
+
+engine::Vector2 StrokeMinigame::ZoneOnScreen() const {
+    engine::Camera* cam = engine::Camera::main();
+    if (cam && !hitboxes.empty() && hitboxes.front()) {
+        const engine::Vector3 p = cam->WorldToScreenPoint(hitboxes.front()->transform().position());
+        if (p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= ScreenW() && p.y <= ScreenH()) return {p.x, p.y};
+    }
+    return {ScreenW() * 0.5f, ScreenH() * 0.5f};
+}
+
+void StrokeMinigame::UpdateKeyRubbing() {
+    const engine::Vector2 dir = KeyDirection();
+    if (dir == engine::Vector2(0, 0)) {
+        if (m_keyRubbing) {
+            // Keys let go: as a finger that lifts.
+            m_keyRubbing = false;
+            SetEmission(false);
+            if (hasFocus) {
+                hasFocus = false;
+                FocusManager::ReleaseFocus(this);
+            }
+        }
+        return;
+    }
+    if (!m_keyRubbing) {
+        // The tool starts on the part it works on, not where the mouse happened to rest.
+        if (!m_keyUsed) m_pointer = ZoneOnScreen();
+        m_keyUsed = m_keyRubbing = true;
+        FocusManager::RequestFocus(this, FocusPriority::InteractiveObject);
+    }
+    const float step = kKeyToolSpeed * ScreenH() * engine::Time::deltaTime;
+    engine::Vector2 to = m_pointer + dir * step;
+    to.x = std::clamp(to.x, 0.0f, ScreenW());
+    to.y = std::clamp(to.y, 0.0f, ScreenH());
+    RubAt(to, to - m_pointer);
+}
+
 void StrokeMinigame::Update() {
+    if (!m_finished) UpdateKeyRubbing();
     // A mouse that moves carries the tool even before a button goes down.
     const engine::Vector2 mouse = engine::Input::mousePosition();
     if (!m_finished && fingerFollowingModel && (mouse != m_lastMouse || m_pointer.x < 0)) {
@@ -504,8 +566,10 @@ void StrokeMinigame::OnGameFinished() {
                     counts ? " the list holds " + std::to_string(counts->strokeGameCounts.size()) + " counters"
                            : " no achievement record");
     }
+    const float energyBefore = horse->energy();
     horse->SetEnergy(horse->energy() + static_cast<float>(v->rewardEnergy));
     save->AddXp(v->rewardXP);
+    Cheer(*v, static_cast<int>(std::lround(horse->energy() - energyBefore)));
     if (m_coat && v->cleansCoat) m_coat->SetDirt(m_coatDirtAfter);
 
     if (horse->energy() >= Horse::MAX_ENERGY && !save->hasSeenEnergyFullMessage) {
@@ -516,6 +580,20 @@ void StrokeMinigame::OnGameFinished() {
         return;
     }
     StartCoroutine(AchievementStep());
+}
+
+void StrokeMinigame::Cheer(const MinigameVariation& v, int energyGained) {
+    // A moment of praise: the gains themselves fly to the HUD's bars.
+    static constexpr int kCheerLines = 6;
+    const std::string title = LocaManager::GetString("CHEER_CARE_" + std::to_string(engine::Random::Range(1, kCheerLines + 1)));
+    std::string line = LocaManager::GetString(energyGained > 0 ? "CHEER_CARE_GAINS" : "CHEER_CARE_GAINS_XP");
+    auto put = [&line](const std::string& key, int value) {
+        if (const size_t at = line.find(key); at != std::string::npos) line.replace(at, key.size(), std::to_string(value));
+    };
+    put("%XP%", v.rewardXP);
+    put("%ENERGY%", energyGained);
+    IngameUI::Cheer(title, line);
+    SoundPlayer::Play(ESound::RidingGotStar);
 }
 
 engine::Routine StrokeMinigame::AchievementStep() {
@@ -575,8 +653,6 @@ void StrokeMinigame::OnDestroy() {
     }
     if (hasFocus) FocusManager::ReleaseFocus(this);
     hasFocus = false;
-    // The overlay belongs to this game.
-    if (m_overlay)
-        if (MenuController* menu = MenuController::instance.get(); menu && menu->GetPopup() == m_overlay.get())
-            MenuController::ClosePopup();
+    // The overlay belongs to this game, also when another dialog lies over it now.
+    if (m_overlay) MenuController::ClosePopup(m_overlay.get());
 }

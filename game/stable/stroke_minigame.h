@@ -102,11 +102,20 @@ private:
     void OnDragBegin(const engine::FingerEvent& e);
     void OnDragMove(const engine::FingerEvent& e);
     void OnDragEnd(const engine::FingerEvent& e);
+    // A rub of the tool to a screen point, moved by `delta` pixels (a drag or the keys).
+    void RubAt(engine::Vector2 position, engine::Vector2 delta);
+    // The arrow keys, the D-pad and the left stick move the tool as a finger would.
+    void UpdateKeyRubbing();
+    engine::Vector2 KeyDirection() const;
+    // The screen point of the first zone the game works on (the middle of the screen without).
+    engine::Vector2 ZoneOnScreen() const;
     // Places the tool on the pointer's ray, at the depth of the horse.
     void PlaceTool(engine::Vector2 screen, bool overZone, float hitDistance);
     void SetEmission(bool on);
     void ApplyProgress();
     void OnGameFinished();
+    // The short praise over the scene after a win.
+    void Cheer(const MinigameVariation& v, int energyGained);
     engine::Routine AchievementStep();
     void EndGame();
     void ShowOverlay(bool show);
@@ -119,6 +128,7 @@ private:
     bool m_followUp = false;
     bool m_finished = false;
     bool m_dragOverWidget = false;
+    bool m_keyRubbing = false, m_keyUsed = false;
     float m_coatDirtAtStart = 0, m_coatDirtAfter = 0;
     float m_toolDistance = 1.5f;
     engine::Vector2 m_pointer{-1, -1};

@@ -76,4 +76,36 @@ TEST(StablePath, FeedingCuddlingAndAllFourHoovesReachTheSave) {
         fs::copy_file(dir.path() / name, keep / name, fs::copy_options::overwrite_existing);
 }
 
+// The same kind of visit with the keyboard only and with a controller only, headless: into the
+// second box, cuddling the white horse to the end with the arrow keys or the stick, and back to
+// the menu, which saves.
+TEST(StablePath, KeyboardOnlyAndControllerOnlyVisitsReachTheSave) {
+    for (const char* name : {"stable_keyboard_path.txt", "stable_controller_path.txt"}) {
+        SCOPED_TRACE(name);
+        stallora_test::TempDir dir;
+        const fs::path data = fs::path(STALLORA_TEST_DATA_DIR);
+        fs::create_directories(dir.path() / "data");
+        fs::copy_file(data / "saves" / "stable_level3.xml", dir.path() / "data" / "savegame1.xml");
+        const fs::path script = data.parent_path() / "e2e" / name;
+        const std::string cmd = "cd '" + dir.path().string() + "' && ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
+                                std::string(STALLORA_BINARY) + " --headless --data-dir data --script '" +
+                                script.string() + "' 2>log.txt";
+        const int status = std::system(cmd.c_str());
+        const std::string log = stallora_test::ReadLog(dir.path());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+        // No HUD button was pressed on the way.
+        EXPECT_EQ(log.find("back to main menu clicked"), std::string::npos);
+
+        pugi::xml_document save;
+        ASSERT_TRUE(save.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << log;
+        const pugi::xml_node root = save.child("SaveData");
+        EXPECT_EQ(root.child("m_xp").text().as_int(), 150 + 4);
+        for (auto h : root.child("horses").children("Horse")) {
+            const std::string breed = h.child("horseType").text().get();
+            EXPECT_EQ(CareOf(h)["Stroke"].numPlayed, breed == "BigWhiteHorse" ? 1 : 0) << breed;
+        }
+    }
+}
+
 } // namespace

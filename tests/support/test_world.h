@@ -40,7 +40,7 @@ protected:
     bool TapObject(const std::string& name) { return m_driver->TapObject(name); }
     void Drag(float x1, float y1, float x2, float y2, int frames = 10) { m_driver->Drag(x1, y1, x2, y2, frames); }
     void Swipe(float x, float y, int direction) { m_driver->Swipe(x, y, direction); }
-    void Key(const std::string& name) { m_driver->Key(name); }
+    void Key(const std::string& name, int frames = 1) { m_driver->Key(name, frames); }
 
     // Every log line since SetUp (or the last ClearLog).
     const std::vector<std::string>& logLines() const { return m_log; }

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/navigation.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -85,6 +86,43 @@ TEST_F(TextTest, LayoutBreaksWrapsAndAligns) {
         ASSERT_EQ(g.size(), 2u);
         EXPECT_NEAR(g[0].rect.x, c.expectLeft, 1.5f) << static_cast<int>(c.a);
         EXPECT_NEAR(g[0].rect.y + g[0].rect.height, c.expectTop, 1.5f) << static_cast<int>(c.a);
+    }
+}
+
+// A word wider than its label (a long German word) is never cut inside: the text shrinks until
+// it fits, as an unwrapped line does; text that fits keeps its size.
+TEST_F(TextTest, AWordWiderThanItsLabelShrinksRatherThanBreakingInside) {
+    auto* label = GameObject::Create("Label")->AddComponent<Text>();
+    label->fontSize = 17;
+    const Rect box{0, 0, 64, 80};
+    Draw2D& out = Draw2D::Get();
+    struct Case {
+        const char* text;
+        bool wrap;
+        bool shrinks;
+    } cases[] = {{"Kardätsche", true, true}, {"Hufe kratzen", true, false}, {"Zur Koppel", false, true},
+                 {"Feed", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label->text = c.text;
+        label->wrap = c.wrap;
+        const size_t before = out.vertices().size();
+        label->Draw(out, box, 1);
+        float minY = 1e9f, maxY = -1e9f, maxX = -1e9f, minX = 1e9f;
+        for (size_t i = before; i < out.vertices().size(); ++i) {
+            const Vector2 p = out.vertices()[i].position;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        ASSERT_GT(out.vertices().size(), before);
+        EXPECT_LE(maxX - minX, box.width + 0.5f);
+        const float lineHeight = label->UsedFont().LineHeight(17);
+        if (c.shrinks) {
+            EXPECT_LT(maxY - minY, lineHeight * 1.3f) << "one line, whole words";
+            EXPECT_GT(label->UsedFont().Measure(c.text, 17).x, box.width) << "at its own size it would not fit";
+        } else {
+            // Its own size: the first glyph is as tall as at 17 pixels.
+            EXPECT_GT(maxY - minY, lineHeight * 0.5f);
+        }
     }
 }
 

@@ -79,7 +79,9 @@ TEST_F(GearShop, ListsATabNewestFirstWithTheStateOfEachEntry) {
         PurchasableListElement* e = Entry(shop, c.model);
         ASSERT_NE(e, nullptr) << c.model;
         EXPECT_EQ(e->state(), c.state) << c.model;
-        EXPECT_TRUE(e->isNew()) << "a new farm has seen nothing";
+        // A new farm has seen nothing, but what it owns is no news.
+        EXPECT_EQ(e->isNew(), c.state != State::Purchased) << c.model;
+        EXPECT_EQ(e->iconNew->activeSelf(), c.state != State::Purchased) << c.model;
         // The price shows only where it can be paid for.
         bool priced = c.state != State::Purchased;
         EXPECT_EQ(e->starsText->gameObject()->activeSelf(), priced) << c.model;
@@ -121,10 +123,28 @@ TEST_F(GearShop, AnAffordableEntryIsBoughtAfterOneQuestionAndOnlyOnce) {
     shop->OnElementClicked(0, stale->item(), stale);
     EXPECT_EQ(save->m_money, 0);
     EXPECT_EQ(*save->purchasedDecoIds, std::vector<int>{34});
-    // A dear entry asks nothing.
-    Entry(shop, "Bridle_Black")->OnClicked();
-    Frames(1);
-    EXPECT_EQ(menu->GetPopup()->type, PopupType::Decoration);
+    // A dear entry asks nothing but says how many horseshoes are missing (one, or more).
+    PurchasableListElement* black = Entry(shop, "Bridle_Black");
+    const int price = black->item()->price;
+    for (int money : {0, price - 1}) {
+        SCOPED_TRACE(money);
+        save->m_money = money;
+        ShowTab(shop, DecoTab::Bridle);
+        black = Entry(shop, "Bridle_Black");
+        ASSERT_EQ(black->state(), State::NotEnoughMoney);
+        black->OnClicked();
+        Frames(1);
+        ASSERT_EQ(menu->GetPopup()->type, PopupType::Notify);
+        const std::string said = menu->GetPopup()->gameObject()->GetComponentInChildren<engine::Text>()->text;
+        const int missing = price - money;
+        EXPECT_NE(said.find(missing == 1 ? "Just 1 more horseshoe" : std::to_string(missing) + " more horseshoes"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find(black->item()->GetName()), std::string::npos) << said;
+        MenuController::ClosePopup();
+        Frames(2);
+    }
+    EXPECT_EQ(*save->purchasedDecoIds, std::vector<int>{34});
 }
 
 TEST_F(GearShop, TheBadgeCountsUnseenGearUntilTheShopCloses) {

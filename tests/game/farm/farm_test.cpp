@@ -106,21 +106,24 @@ TEST_F(FarmTest, ArrivalsShowEachHintOnceAndFillTheStable) {
 }
 
 // A save with its one first horse gets the second as a present; one whose only horse is that
-// second breed already gets no double of it.
+// second breed already gets no double of it. Every farm gets both starters back, as every breed.
 TEST_F(FarmTest, ASingleHorseFarmGetsTheSecondHorseOnlyWhenItLacksIt) {
     struct Case {
-        HorseType only;
+        HorseType only; // None: a farm with no horse at all
         bool present;
     };
-    for (Case c : {Case{HorseType::BigBrownHorse, true}, Case{HorseType::BigWhiteHorse, false}}) {
+    for (Case c : {Case{HorseType::BigBrownHorse, true}, Case{HorseType::BigWhiteHorse, false},
+                   Case{HorseType::None, false}}) {
         SCOPED_TRACE(static_cast<int>(c.only));
         StartNewGame("en_US");
         Save().horses->clear();
-        Save().AddHorse(c.only);
+        if (c.only != HorseType::None) Save().AddHorse(c.only);
         Save().activeHorseSlot = 0;
         Seconds(2);
         std::vector<std::string> hints = ReadHints();
         EXPECT_EQ(Count(HorseType::BigWhiteHorse), 1);
+        EXPECT_EQ(Count(HorseType::BigBrownHorse), 1);
+        EXPECT_EQ(Save().horses->size(), 13u);
         const bool told =
             std::find(hints.begin(), hints.end(), LocaManager::GetString("FREE_HORSE_ENABLED")) != hints.end();
         EXPECT_EQ(told, c.present);

@@ -106,12 +106,49 @@ TEST_F(NameBoard, EnterKeepsTheTypedNameInTheSaveAndEveryRenameCounts) {
     EXPECT_FALSE(tag->m_DoneButton->activeSelf());
     EXPECT_NE(SavedFile().find("<horseName>Blizzard</horseName>"), std::string::npos);
 
-    // Again, through the done button this time.
+    // Again, through the done button this time; an arrow key keeps the selected old name.
     tag->ActivateOKButton(true, true);
+    Key("Right");
     Type("!");
     tag->OnInputDone();
     EXPECT_EQ(HorseAt(1).horseName, "Blizzard!");
     EXPECT_EQ(HorseAt(1).m_TimesRenamed, 2);
+}
+
+// The field opens with the old name selected: typing replaces it. A name left blank (or only
+// spaces) is no name: the horse keeps its old one, and spaces around a name go.
+TEST_F(NameBoard, TypingReplacesTheSelectedNameAndABlankNameKeepsTheOldOne) {
+    tag->SetHorseNum(stable, HorseType::BigWhiteHorse);
+    stable->SetNameTag(tag);
+    // The pencil says the board can be renamed; it goes while typing.
+    ASSERT_TRUE(tag->m_Pencil);
+    EXPECT_TRUE(tag->m_Pencil->activeSelf());
+    tag->ActivateOKButton(true, true);
+    EXPECT_FALSE(tag->m_Pencil->activeSelf());
+    EXPECT_TRUE(field->allSelected());
+    Type("Storm");
+    EXPECT_EQ(field->text, "Storm");
+    EXPECT_FALSE(field->allSelected());
+    Key("Return");
+    EXPECT_EQ(HorseAt(1).horseName, "Storm");
+
+    for (const char* blank : {"", "   "}) {
+        SCOPED_TRACE(blank);
+        tag->ActivateOKButton(true, true);
+        Key("Backspace");
+        EXPECT_EQ(field->text, "") << "Backspace clears the selection";
+        if (*blank) Type(blank);
+        Key("Return");
+        EXPECT_EQ(HorseAt(1).horseName, "Storm");
+        EXPECT_EQ(tag->m_NameText->text, "Storm");
+        EXPECT_EQ(field->text, "Storm");
+        EXPECT_EQ(HorseAt(1).m_TimesRenamed, 1);
+    }
+    tag->ActivateOKButton(true, true);
+    Type("  Gale ");
+    Key("Return");
+    EXPECT_EQ(HorseAt(1).horseName, "Gale");
+    EXPECT_NE(SavedFile().find("<horseName>Gale</horseName>"), std::string::npos);
 }
 
 TEST_F(NameBoard, EscapeAndLeavingPutTheOldNameBackAndAClickElsewhereSavesNothing) {
@@ -127,6 +164,7 @@ TEST_F(NameBoard, EscapeAndLeavingPutTheOldNameBackAndAClickElsewhereSavesNothin
     EXPECT_EQ(HorseAt(2).m_TimesRenamed, 0);
 
     tag->ActivateOKButton(true, true);
+    Key("Right");
     Erase(3);
     // A click on the scene away from the board only stops the typing.
     Tap(40, 40);
@@ -164,6 +202,7 @@ TEST_F(NameBoard, ABoardWithoutAHorseIsNeitherTappableNorSaved) {
         }
     tag->SetHorseNum(stable, HorseType::Halloween18);
     EXPECT_EQ(tag->m_Horse, nullptr);
+    EXPECT_FALSE(tag->m_Pencil->activeSelf()) << "nothing to rename";
     EXPECT_EQ(tag->GetHorseNum(), 0);
     tag->ActivateNameTag(true);
     EXPECT_FALSE(tag->m_BoxCollider->enabled());

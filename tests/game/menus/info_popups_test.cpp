@@ -150,3 +150,47 @@ TEST_F(InfoPopups, AchievementNoticesUseTheInfoPopupAndWaitForAnotherDialog) {
 }
 
 } // namespace
+
+namespace {
+
+// Goals met together are announced one after another, each by its own continue, none dropped;
+// the ones a closed popup did not show come with the next notice.
+TEST_F(InfoPopups, AchievementsMetTogetherAreShownOneAfterAnother) {
+    FakeNotices notices;
+    AchievementNotices::current = &notices;
+    SaveData* save = Game::GetSaveData();
+    if (!save->achievementData) save->achievementData.emplace();
+    save->achievementData->completedAchievements = {1};
+    notices.pending = {3, 5, 8};
+    InfoTextPopup::ShowAchievementsIfRequired();
+    InfoTextPopup* info = TopInfo();
+    ASSERT_NE(info, nullptr);
+    info->elementTemplate = engine::GameObject::Create("Row");
+    EXPECT_TRUE(notices.pending.empty());
+    std::vector<int> shown;
+    for (int i = 0; i < 5 && TopInfo() == info; ++i) {
+        Frames(2);
+        ASSERT_FALSE(notices.rows.empty());
+        shown.push_back(notices.rows.back().second);
+        EXPECT_EQ(info->text->text, LocaManager::GetString("ACHIEVEMENT_NOTIFY"));
+        info->OnCloseSelf();
+    }
+    EXPECT_EQ(shown, (std::vector<int>{3, 5, 8}));
+    Frames(2);
+    EXPECT_EQ(Menu().GetPopup(), nullptr);
+
+    // Closed another way halfway: the rest waits for the next notice.
+    notices.pending = {11, 12};
+    InfoTextPopup::ShowAchievementsIfRequired();
+    TopInfo()->elementTemplate = engine::GameObject::Create("Row");
+    Frames(2);
+    MenuController::ClosePopup();
+    Frames(2);
+    InfoTextPopup::ShowAchievementsIfRequired();
+    ASSERT_NE(TopInfo(), nullptr);
+    TopInfo()->elementTemplate = engine::GameObject::Create("Row");
+    Frames(2);
+    EXPECT_EQ(notices.rows.back().second, 12);
+}
+
+} // namespace

@@ -85,6 +85,7 @@ TEST_F(MenuFeel, DialogsFadeInAndOutOverAMainMenuThatStepsAside) {
     ASSERT_NE(again, nullptr);
     Frames(1);
     EXPECT_TRUE(again->gameObject()->GetComponent<Options>()->enabled());
+    EXPECT_EQ(again->gameObject()->GetComponent<Options>()->m_Buildnumber->text, "1.0.0 (build 1)");
     Seconds(0.4f);
     EXPECT_FALSE(options);
     MenuController::ClosePopup();

@@ -11,6 +11,8 @@
 #include "engine/platform/device.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/navigation.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game.h"
 #include "game/core/menu_controller.h"
@@ -19,6 +21,7 @@
 #include "game/framework/camera_target.h"
 #include "game/framework/click_ray_cast.h"
 #include "game/horses/horse_manager.h"
+#include "game/hud/ingame_ui.h"
 #include "game/loca/loca_manager.h"
 #include "game/menus/info_text_popup.h"
 #include "game/save/save_data.h"
@@ -27,6 +30,7 @@
 #include "game/stable/minigame_button.h"
 #include "game/stable/stable.h"
 #include "game/stable/stroke_minigame.h"
+#include "game/stable/stroke_popup.h"
 #include "game/ui/event_listener.h"
 #include "game/ui/nui_progress_bar.h"
 #include "support/test_world.h"
@@ -240,6 +244,21 @@ TEST_F(StableTest, ButtonsOpenWithExperienceAndRestAfterTheirGame) {
     ASSERT_EQ(stable->state, StableState::AtBox);
     const MinigameVariation* wash = stable->MinigameTemplate()->FindVariation(MinigameType::Wash);
     ASSERT_GT(wash->requiredXP, 0);
+    // The tiles read in the order of the level that opens them.
+    std::vector<MinigameButton*> tiles;
+    std::vector<engine::Rect> rects;
+    for (MinigameButton* b : world().FindObjectsOfType<MinigameButton>())
+        if (b->gameObject()->activeInHierarchy()) {
+            tiles.push_back(b);
+            rects.push_back(b->gameObject()->GetComponent<engine::RectTransform>()->screenRect());
+        }
+    ASSERT_EQ(tiles.size(), 12u);
+    int lastXp = -1;
+    for (size_t i : engine::Navigation::ReadingOrder(rects)) {
+        const int xp = stable->MinigameTemplate()->FindVariation(tiles[i]->minigameType)->requiredXP;
+        EXPECT_GE(xp, lastXp) << MinigameTypeName(tiles[i]->minigameType);
+        lastXp = xp;
+    }
     MinigameButton* button = Button(MinigameType::Wash);
     auto* ui = button->gameObject()->GetComponent<engine::Button>();
     Frames(1);
@@ -287,7 +306,8 @@ TEST_F(StableTest, BackAbandonsARunningGameAndCancelsAPendingFollowUp) {
     EXPECT_EQ(Info(MinigameType::Stroke).cooldownSeconds, 0);
     EXPECT_FLOAT_EQ(HorseManager::GetHorse()->energy(), energy);
 
-    // Won the first hoof, then back during the wait: the second hoof never starts.
+    // Won the first hoof, then back during the wait: the second hoof never starts, and the hoof
+    // pick rests as after the whole chain (it cannot be won again at once).
     Press(MinigameType::ScratchFeet);
     ASSERT_TRUE(RubToTheEnd());
     EXPECT_EQ(Info(MinigameType::ScratchFeet).numPlayed, 1);
@@ -296,6 +316,77 @@ TEST_F(StableTest, BackAbandonsARunningGameAndCancelsAPendingFollowUp) {
     Seconds(3);
     EXPECT_FALSE(stable->strokeGame);
     EXPECT_EQ(Info(MinigameType::ScratchFeet2).numPlayed, 0);
+    EXPECT_EQ(stable->state, StableState::RoomOverview);
+    EXPECT_GT(Info(MinigameType::ScratchFeet).cooldownSeconds, 290);
+
+    // Back during a later stage rests the chain's head too.
+    GoToBox(box);
+    Press(MinigameType::FatFeet);
+    ASSERT_TRUE(RubToTheEnd());
+    for (int i = 0; i < 180 && !(stable->strokeGame && stable->strokeGame->CurrentMinigameType() == MinigameType::FatFeet2); ++i)
+        Frames(1);
+    ASSERT_TRUE(stable->strokeGame);
+    EXPECT_EQ(Info(MinigameType::FatFeet).cooldownSeconds, 0) << "the chain is still being played";
+    stable->OnBack();
+    EXPECT_FALSE(stable->strokeGame);
+    EXPECT_GT(Info(MinigameType::FatFeet).cooldownSeconds, 350);
+    EXPECT_EQ(Info(MinigameType::FatFeet2).numPlayed, 0);
+    Seconds(2.5f);
+    ASSERT_EQ(stable->state, StableState::AtBox);
+    EXPECT_EQ(Button(MinigameType::FatFeet)->look(), MinigameButton::Look::CoolingDown);
+}
+
+// Escape and the controller's B close what lies on top of the stable (the help picture, the
+// options) instead of being swallowed, and the care game under the help picture goes on.
+TEST_F(StableTest, BackClosesTheStablesOtherDialogsAndTheHelpPictureLetsTheGameGoOn) {
+    save->m_xp = 5000;
+    EnterStable();
+    GoToBox(BoxOf(HorseManager::GetHorse()->horseType));
+    Press(MinigameType::Groom);
+    Seconds(1.5f);
+    CloseInfoPopups();
+    ASSERT_TRUE(stable->strokeGame);
+    StrokeMinigame* game = stable->strokeGame.get();
+    for (const char* press : {"Escape", "B", "close"}) {
+        SCOPED_TRACE(press);
+        StrokePopup::ShowHelpPicture();
+        Frames(2);
+        ASSERT_EQ(MenuController::instance->GetPopup()->type, PopupType::InfoImage);
+        EXPECT_FALSE(game->enabled());
+        if (std::string(press) == "Escape") Key("Escape");
+        else if (std::string(press) == "B") driver().Pad("B");
+        else MenuController::ClosePopup();
+        Frames(2);
+        ASSERT_EQ(stable->strokeGame.get(), game) << "the game is not abandoned";
+        EXPECT_EQ(MenuController::instance->GetPopup()->type, PopupType::Strokegame);
+        EXPECT_TRUE(game->enabled()) << "rubbing works again";
+    }
+    ASSERT_TRUE(RubToTheEnd());
+}
+
+TEST_F(StableTest, TheOptionsOverTheStableCloseWithEscapeAndB) {
+    EnterStable();
+    // Over the overview, then over a box: the press closes the options, the next one is the
+    // stable's own back.
+    for (const char* press : {"Escape", "B"}) {
+        SCOPED_TRACE(press);
+        ASSERT_NE(MenuController::instance->ShowPopup(PopupType::Options), nullptr);
+        Seconds(0.5f);
+        if (std::string(press) == "Escape") Key("Escape");
+        else driver().Pad("B");
+        Seconds(0.5f);
+        EXPECT_EQ(MenuController::instance->GetPopup(), nullptr);
+        EXPECT_EQ(stable->state, StableState::RoomOverview);
+    }
+    GoToBox(BoxOf(HorseManager::GetHorse()->horseType));
+    ASSERT_EQ(stable->state, StableState::AtBox);
+    ASSERT_NE(MenuController::instance->ShowPopup(PopupType::Options), nullptr);
+    Seconds(0.5f);
+    Key("Escape");
+    Seconds(0.5f);
+    EXPECT_EQ(MenuController::instance->GetPopup()->type, PopupType::MinigameSelection);
+    Key("Escape");
+    Seconds(2.5f);
     EXPECT_EQ(stable->state, StableState::RoomOverview);
 }
 
@@ -328,6 +419,111 @@ TEST_F(StableTest, TheFirstFullEnergyTellsOfTheRidingHall) {
     Popup* top = MenuController::instance->GetPopup();
     ASSERT_TRUE(top && top->type == PopupType::InfoText);
     EXPECT_EQ(top->gameObject()->GetComponent<InfoTextPopup>()->text->text, LocaManager::GetString("NPC_Start_RidingHall"));
+    // The game's overlay went with the game, though the hint lay over it.
+    for (const auto& p : MenuController::instance->popups)
+        EXPECT_FALSE(p && p->type == PopupType::Strokegame);
+    CloseInfoPopups();
+    Seconds(2.5f);
+    for (const auto& p : MenuController::instance->popups)
+        EXPECT_FALSE(p && p->type == PopupType::Strokegame);
+    EXPECT_EQ(MenuController::instance->GetPopup()->type, PopupType::MinigameSelection) << "back at the box";
+}
+
+// A won care game is praised over the scene, and a new level says what it opens; neither
+// stops play (no popup opens for them).
+TEST_F(StableTest, AWinAndALevelUpAreCheeredWithoutStoppingPlay) {
+    save->m_xp = 156; // the cuddle's 4 reach level 4, which opens the hoof pick
+    save->hasSeenEnergyFullMessage = true;
+    EnterStable();
+    GoToBox(BoxOf(HorseManager::GetHorse()->horseType));
+    HorseManager::GetHorse()->SetEnergy(0);
+    Press(MinigameType::Stroke);
+    ASSERT_TRUE(RubToTheEnd());
+    EXPECT_TRUE(Logged("cheer: .+ \\| \\+4 experience, \\+10 energy"));
+    EXPECT_TRUE(Logged("cheer: Level 4! \\| Now open: Pick hooves"));
+    IngameUI* hud = IngameUI::instance.get();
+    ASSERT_NE(hud, nullptr);
+    Frames(2);
+    EXPECT_TRUE(hud->cheerPanel->activeInHierarchy());
+    for (const auto& p : MenuController::instance->popups)
+        EXPECT_TRUE(!p || p->type == PopupType::MinigameSelection || p->type == PopupType::Strokegame)
+            << PopupTypeName(p->type);
+    // The two cheers follow each other and go.
+    Seconds(7);
+    EXPECT_FALSE(hud->cheerPanel->activeSelf());
+    // A level that opens nothing here says only the level.
+    EXPECT_EQ(stable->CareActionsOpenedAt(10), "");
+    EXPECT_EQ(stable->CareActionsOpenedAt(2), "Now open: Water");
+}
+
+// The paddock note belongs to its box: moving to another box closes it, and the next box's
+// dialog acts on the next box's horse.
+TEST_F(StableTest, ThePaddockNoteClosesWhenTheCameraMovesToAnotherBox) {
+    const int out = BoxOf(HorseType::Tinker);
+    HorseManager::GetHorseByType(HorseType::Tinker)->m_IsOnPaddock = true;
+    EnterStable();
+    GoToBox(out);
+    ASSERT_EQ(MenuController::instance->GetPopup()->type, PopupType::HorseOnPaddock);
+    cc->SetTarget(stable->boxes[static_cast<size_t>(out + 1)].get());
+    Frames(3);
+    EXPECT_EQ(stable->state, StableState::Moving);
+    Popup* top = MenuController::instance->GetPopup();
+    EXPECT_FALSE(top && top->type == PopupType::HorseOnPaddock);
+    Seconds(2.5f);
+    ASSERT_EQ(stable->state, StableState::AtBox);
+    EXPECT_EQ(MenuController::instance->GetPopup()->type, PopupType::MinigameSelection);
+    EXPECT_EQ(MenuController::instance->popupCount(), 1);
+    stable->OnBringBackFromPaddock({});
+    EXPECT_TRUE(HorseManager::GetHorseByType(HorseType::Tinker)->m_IsOnPaddock) << "only the box's own horse";
+}
+
+// Keyboard only: the focus starts on the stable, not on the HUD; Enter opens the box in view,
+// a care game is played with the arrow keys, Escape goes back, and the focus is on the stable
+// again when its dialogs close.
+TEST_F(StableTest, TheKeyboardWalksTheAisleOpensTheBoxInViewAndPlaysACareGame) {
+    EnterStable();
+    ASSERT_EQ(stable->state, StableState::RoomOverview);
+    Frames(2);
+    EXPECT_TRUE(engine::Navigation::sceneHasFocus());
+    const int start = stable->BoxInView();
+    Key("Right", 60); // a second: six metres, past the next box
+    Frames(2);
+    EXPECT_EQ(stable->BoxInView(), start + 1);
+    Key("Return");
+    EXPECT_TRUE(Logged("open the box in view: " + std::to_string(start + 1)));
+    EXPECT_FALSE(Logged("back to main menu clicked"));
+    Seconds(2.5f);
+    ASSERT_EQ(stable->state, StableState::AtBox);
+    EXPECT_EQ(stable->currentBoxNum, start + 1);
+    ASSERT_EQ(MenuController::instance->GetPopup()->type, PopupType::MinigameSelection);
+
+    // The dialog has the focus; Enter on a care button starts its game.
+    Key("Tab");
+    for (int i = 0; i < 12 && !(engine::Navigation::selected() && engine::Navigation::selected()->name == "ButtonStroke"); ++i)
+        Key("Tab");
+    ASSERT_TRUE(engine::Navigation::selected() && engine::Navigation::selected()->name == "ButtonStroke");
+    Key("Return");
+    Frames(3);
+    ASSERT_TRUE(stable->strokeGame);
+    Seconds(1.5f);
+    CloseInfoPopups();
+    StrokeMinigame* game = stable->strokeGame.get();
+    for (int i = 0; i < 40 && stable->strokeGame.get() == game; ++i) Key(i % 2 ? "Left" : "Right", 20);
+    EXPECT_NE(stable->strokeGame.get(), game) << "rubbed " << game->strokeDistance;
+    EXPECT_EQ(Info(MinigameType::Stroke).numPlayed, 1);
+    Seconds(3);
+    ASSERT_EQ(MenuController::instance->GetPopup()->type, PopupType::MinigameSelection);
+    Key("Escape");
+    Seconds(2.5f);
+    EXPECT_EQ(stable->state, StableState::RoomOverview);
+    EXPECT_EQ(MenuController::instance->GetPopup(), nullptr);
+    EXPECT_TRUE(engine::Navigation::sceneHasFocus());
+    // Tab reaches the HUD, and past its last button the stable again.
+    Key("Tab");
+    EXPECT_FALSE(engine::Navigation::sceneHasFocus());
+    for (int i = 0; i < 12 && !engine::Navigation::sceneHasFocus(); ++i) Key("Tab");
+    EXPECT_TRUE(engine::Navigation::sceneHasFocus());
+    for (const std::string& e : errorLines()) ADD_FAILURE() << e;
 }
 
 TEST_F(StableTest, NoHorseJoinsAFullPaddockButASaveWithMoreKeepsThem) {
