@@ -1,4 +1,4 @@
-// The rating question: counting starts, asking at the tenth, the three answers and what they
+// The rating question: counting starts, asking from the tenth on, the three answers and what they
 // store, and the popup as the player meets it on the main menu.
 #include <gtest/gtest.h>
 
@@ -58,14 +58,33 @@ protected:
     }
 };
 
-TEST_F(RatingTest, TheQuestionComesAtTheTenthStartOnly) {
+// From the tenth start on the question comes at every start until it is answered: one quit
+// while it shows (or a start that could not store its count) never loses it.
+TEST_F(RatingTest, TheQuestionComesFromTheTenthStartUntilItIsAnswered) {
     for (int start = 1; start <= 12; ++start) {
         SCOPED_TRACE(start);
-        EXPECT_EQ(StartOnce(), start == 10);
+        EXPECT_EQ(StartOnce(), start >= 10);
         EXPECT_TRUE(Logged("^rate my app: starts=" + std::to_string(start) + "$"));
         EXPECT_TRUE(HasEvent("starts", std::to_string(start)));
     }
     EXPECT_EQ(engine::Prefs::GetInt(RateMyApp::key), 12);
+    Answer("2");
+    EXPECT_FALSE(StartOnce());
+}
+
+// Edited counters: the top of the range stays there, a negative one counts from the start.
+TEST_F(RatingTest, AnEditedCounterNeitherOverflowsNorAsks) {
+    struct Case {
+        int stored, after;
+        bool asked;
+    };
+    const Case cases[] = {{2147483647, 2147483647, false}, {2147483646, 2147483647, false}, {-5, 1, false}, {-2147483647 - 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine::Prefs::SetInt(RateMyApp::key, c.stored);
+        EXPECT_EQ(StartOnce(), c.asked);
+        EXPECT_EQ(engine::Prefs::GetInt(RateMyApp::key), c.after);
+    }
 }
 
 TEST_F(RatingTest, EachAnswerIsStoredAndCounted) {
