@@ -170,6 +170,19 @@ Rect NewsGUI::BannerRect(int i) const {
             768, m_bannerHeight};
 }
 
+std::pair<int, int> NewsGUI::VisibleEntries() const {
+    const int n = static_cast<int>(NewsSystem::entries().size());
+    const float H = GuiScaling::scaledHeight();
+    int first = n, last = -1;
+    for (int i = 0; i < n; ++i) {
+        Rect r = BannerRect(i);
+        if (r.y + r.height < -H || r.y > 2 * H) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    return {first, last};
+}
+
 Rect NewsGUI::StartButtonRect() const {
     const float W = GuiScaling::scaledWidth(), H = GuiScaling::scaledHeight();
     const float w = styleBtnStart.fixedWidth, h = styleBtnStart.fixedHeight;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/object.h"
 #include "engine/core/single.h"
@@ -55,6 +56,8 @@ public:
     float ContentHeight() const;
     // Where banner i lies on the virtual canvas.
     engine::Rect BannerRect(int i) const;
+    // The entries on screen and a screen's height either side (first > last: none).
+    std::pair<int, int> VisibleEntries() const;
     engine::Rect StartButtonRect() const;
     engine::Rect CloseButtonRect() const;
     // Called by the parental gate when the hold passed.
