@@ -72,9 +72,12 @@ void CrossPromoUI::Init(const CrossPromo::Options& options) {
 }
 
 void CrossPromoUI::ApplyCanvasOrder() {
-    if (!m_options || !m_options->setCanvasOrder || !canvasSetOrder) return;
+    // Without a cross-promotion server the gate still serves the rest of the game, in front.
+    const CrossPromo::Options defaults;
+    const CrossPromo::Options& o = m_options ? *m_options : defaults;
+    if (!o.setCanvasOrder || !canvasSetOrder) return;
     bool front = state == CrossPromo::State::full || (popup && popup->IsActive());
-    canvasSetOrder->sortingOrder = front ? m_options->canvasOrderFull : m_options->canvasOrderStandard;
+    canvasSetOrder->sortingOrder = front ? o.canvasOrderFull : o.canvasOrderStandard;
 }
 
 void CrossPromoUI::SetState(CrossPromo::State newState) {
@@ -173,12 +176,22 @@ std::string CrossPromoUI::LoadSingleBanner(std::shared_ptr<engine::Texture>& pic
     return b.name;
 }
 
-void CrossPromoUI::ShowGate(const std::string& link) {
+void CrossPromoUI::ShowGate(const std::string& link, bool allowMail) {
     selectedLink = link;
     // An empty link means the social page; without one there is nowhere to go.
     if (!popup || (link.empty() && (!m_options || m_options->urlFacebookBrowser.empty()))) return;
-    popup->Show(link);
+    popup->Show(link, allowMail);
     ApplyCanvasOrder();
+}
+
+bool CrossPromoUI::OpenGated(const std::string& link, bool allowMail) {
+    CrossPromoUI* ui = instance.get();
+    if (!ui || !ui->popup || link.empty()) {
+        engine::Log::Warning("no grown-up gate to open the link through; it stays closed");
+        return false;
+    }
+    ui->ShowGate(link, allowMail);
+    return true;
 }
 
 void CrossPromoUI::OnGateClosed() {

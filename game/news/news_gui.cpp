@@ -94,7 +94,7 @@ void NewsGUI::SetState(GuiState newState) {
     if (newState == GuiState::popup) {
         FlurryHandler::LogEvent("ParentalPopup");
         if (self)
-            if (ParentalPopup* g = self->gate()) g->Show();
+            if (ParentalPopup* g = self->gate()) g->Show(self->m_pendingLink);
     }
     if (self && newState == GuiState::news && self->m_alpha <= 0) self->m_alpha = 0.0001f;
     if (self && newState != GuiState::popup)
@@ -263,8 +263,13 @@ void NewsGUI::Update() {
 void NewsGUI::DrawStartButtons(float W, float) {
     if (m_counterBtnPos <= 0) return;
     Rect start = StartButtonRect();
-    const bool startTappable = state == GuiState::start && m_pressState == GuiState::start;
-    if (Gui::Button(start, m_textBtnStd, &styleBtnStart) && startTappable) {
+    // A pointer press counts where it began; a key or the controller presses what has the focus.
+    const bool startScreen = state == GuiState::start;
+    const bool startTappable = startScreen && m_pressState == GuiState::start;
+    // Sliding out, the buttons are pictures only.
+    const bool enabledBefore = Gui::enabled;
+    Gui::enabled = enabledBefore && startScreen;
+    if (Gui::Button(start, m_textBtnStd, &styleBtnStart) && (startTappable || Gui::pressedByKey())) {
         m_clickTarget = ClickTarget::news;
         if (const RequestFocus& request = NewsSystem::callbackRequest())
             request();
@@ -280,7 +285,7 @@ void NewsGUI::DrawStartButtons(float W, float) {
         const float w = styleBtnStartFacebook.fixedWidth, h = styleBtnStartFacebook.fixedHeight;
         Rect social{W - w - styleBtnStartFacebook.margin.right,
                     styleBtnStartFacebook.margin.top - (h + 50) * (1 - m_counterBtnPos), w, h};
-        if (Gui::Button(social, "f", &styleBtnStartFacebook) && startTappable) {
+        if (Gui::Button(social, "f", &styleBtnStartFacebook) && (startTappable || Gui::pressedByKey())) {
             m_clickTarget = ClickTarget::facebook;
             if (const RequestFocus& request = NewsSystem::callbackRequest())
                 request();
@@ -288,6 +293,7 @@ void NewsGUI::DrawStartButtons(float W, float) {
                 OnGetFocus();
         }
     }
+    Gui::enabled = enabledBefore;
 }
 
 void NewsGUI::DrawList(float W, float H) {
@@ -304,6 +310,10 @@ void NewsGUI::DrawList(float W, float H) {
         return;
     }
     const bool tappable = state == GuiState::news && m_pressState == GuiState::news && m_dragDistance <= kTapSlop;
+    // Under the gate the list is a picture: its buttons take neither pointer nor focus.
+    const bool enabledBefore = Gui::enabled;
+    Gui::enabled = enabledBefore && state == GuiState::news;
+    auto pressedHere = [&](bool pressed) { return pressed && (tappable || (state == GuiState::news && Gui::pressedByKey())); };
     Gui::Label({(W - styleBannerTitle.fixedWidth) / 2, m_scrolling + styleBannerTitle.margin.top,
                 styleBannerTitle.fixedWidth, styleBannerTitle.fixedHeight},
                m_textBannerTitle, &styleBannerTitle);
@@ -315,7 +325,7 @@ void NewsGUI::DrawList(float W, float H) {
         const BannerInfo* banner = NewsSystem::data().BannerOf(e);
         const engine::Texture* picture = banner ? NewsSystem::BannerPicture(*banner) : nullptr;
         Gui::BeginGroup(r);
-        bool pressed = Gui::Button({0, 0, r.width, r.height}, std::string(), &styleBtnLink);
+        bool pressed = pressedHere(Gui::Button({0, 0, r.width, r.height}, std::string(), &styleBtnLink));
         if (picture) {
             Gui::DrawTexture(banner->rect, picture);
         } else {
@@ -323,9 +333,9 @@ void NewsGUI::DrawList(float W, float H) {
             Gui::Label({0, 0, 768, 256}, e.appid, &styleBannerTitle);
         }
         Gui::EndGroup();
-        if (pressed && tappable) RequestLink(e.link, false);
+        if (pressed) RequestLink(e.link, false);
     }
-    if (Gui::Button(CloseButtonRect(), "×", &styleBtnBack) && tappable) {
+    if (pressedHere(Gui::Button(CloseButtonRect(), "×", &styleBtnBack))) {
         SetState(GuiState::start);
         if (const OnButtonClick& click = NewsSystem::callbackClick()) click(ClickTarget::close);
     }
@@ -333,8 +343,9 @@ void NewsGUI::DrawList(float W, float H) {
         Rect social{W - styleBtnFacebook.fixedWidth - styleBtnFacebook.margin.right,
                     H - styleBtnFacebook.fixedHeight - styleBtnFacebook.margin.bottom, styleBtnFacebook.fixedWidth,
                     styleBtnFacebook.fixedHeight};
-        if (Gui::Button(social, "f", &styleBtnFacebook) && tappable) ShowFacebook();
+        if (pressedHere(Gui::Button(social, "f", &styleBtnFacebook))) ShowFacebook();
     }
+    Gui::enabled = enabledBefore;
     Gui::color = saved;
 }
 

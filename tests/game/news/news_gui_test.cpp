@@ -164,6 +164,29 @@ TEST_F(NewsGuiTest, TheGateOpensTheLinkOnlyAfterAnUnbrokenHold) {
     EXPECT_EQ(opened[1], "https://example.org/stall");
 }
 
+// A grown-up on the keyboard or a controller holds Enter or A: a short hold opens nothing, an
+// unbroken five seconds opens the link; the gate names where it leads.
+TEST_F(NewsGuiTest, TheGateHoldsWithEnterOrTheControllersA) {
+    OpenGate();
+    EXPECT_EQ(gate->destination, "example.org");
+    auto holdKey = [&](bool pad, float seconds) {
+        pad ? Input::FeedGamepadButton(engine::GamepadButton::A, true) : Input::FeedKey(engine::KeyCode::Return, true);
+        Seconds(seconds);
+        pad ? Input::FeedGamepadButton(engine::GamepadButton::A, false) : Input::FeedKey(engine::KeyCode::Return, false);
+        Frames(2);
+    };
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad);
+        holdKey(pad, 3);
+        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(gate->show);
+        EXPECT_GE(gate->confirmCounter, gate->confirmDuration);
+    }
+    holdKey(true, 5.3f);
+    ASSERT_EQ(opened, std::vector<std::string>{"https://example.org/news"});
+    EXPECT_FALSE(gate->show);
+}
+
 TEST_F(NewsGuiTest, TheGatesCloseButtonAndTheBackKeyLeadBack) {
     OpenGate();
     engine::Rect popup = gate->PopupRect();

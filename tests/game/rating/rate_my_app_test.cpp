@@ -8,6 +8,8 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/text.h"
 #include "game/core/menu_controller.h"
+#include "game/crosspromo/cross_promo_popup.h"
+#include "game/crosspromo/cross_promo_ui.h"
 #include "game/device/app_settings.h"
 #include "game/device/flurry_handler.h"
 #include "game/rating/rate_my_app.h"
@@ -188,6 +190,15 @@ TEST_F(RatingTest, ThePopupOpensOverTheMainMenuAndAnswersThroughTheReceiver) {
         else
             ASSERT_TRUE(TapObject(c.act));
         Seconds(1);
+        if (c.storeOpened) {
+            // The store page leaves the game: only once a grown-up held the gate.
+            EXPECT_TRUE(g_opened.empty());
+            CrossPromoPopup* gate = CrossPromoUI::instance ? CrossPromoUI::instance->popup.get() : nullptr;
+            ASSERT_TRUE(gate && gate->IsActive());
+            EXPECT_EQ(gate->textDestination->text, "Leads to: store.stallora.example");
+            gate->OnDown();
+            Seconds(5.2f);
+        }
         EXPECT_EQ(engine::Prefs::GetInt(RateMyApp::key), c.stored);
         EXPECT_EQ(g_opened, c.storeOpened ? std::vector<std::string>{"https://store.stallora.example/app?id=stallora3d"}
                                           : std::vector<std::string>{});
