@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/core/single.h"
 #include "game/crosspromo/cross_promo.h"
 #include "game/ui/event_listener.h"
@@ -88,6 +90,10 @@ public:
     void OnDestroy() override;
 
 private:
+    static constexpr size_t kDecodesAtOnce = 2;
+    bool OnScreen(const uiBanner& b) const;
+    engine::Routine DecodePicture(std::string name, std::filesystem::path path);
+    std::unordered_set<std::string> m_decoding;
     void LoadPictures();
     void UnloadPictures();
     void ApplyCanvasOrder();
