@@ -104,6 +104,28 @@ TEST_F(DesktopNotificationsTest, DueRemindersAreShownAndWithdrawnOnReturn) {
     EXPECT_EQ(calls[6].substr(calls[6].size() - 5), "again");
 }
 
+// A service that reads markup gets &, < and > escaped; what is sent and logged is capped and has
+// no control characters.
+TEST_F(DesktopNotificationsTest, BodiesAreEscapedForMarkupAndCapped) {
+    for (bool markup : {false, true}) {
+        SCOPED_TRACE(markup);
+        PrivateBus bus;
+        ASSERT_FALSE(bus.address.empty());
+        FakeService service(bus.address, markup);
+        ASSERT_TRUE(service.ok);
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.c_str(), 1);
+        auto s = NotificationScheduler::CreateDesktop("Stallora 3D", "");
+        s->Schedule("Hay\x1b[31m & oats", "<b>Tom</b> & Jerry\n", 0, 0);
+        s->Schedule("Long", std::string(5000, 'x'), 0, 1);
+        ASSERT_TRUE(Until(*s, &service, [&] { return service.calls.size() >= 2; }));
+        EXPECT_EQ(service.calls[0], markup ? "notify Stallora 3D  Hay [31m & oats &lt;b&gt;Tom&lt;/b&gt; &amp; Jerry "
+                                           : "notify Stallora 3D  Hay [31m & oats <b>Tom</b> & Jerry ");
+        EXPECT_LT(service.calls[1].size(), 600u);
+        for (auto& l : log)
+            for (char c : l) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << l;
+    }
+}
+
 TEST_F(DesktopNotificationsTest, WithoutAServiceOrABusItLogsAndShowsNothing) {
     {
         PrivateBus bus;
