@@ -36,6 +36,7 @@ STALLORA_REFLECT(NewsGUI) {
     t.Field("buttonFadeDelay", &NewsGUI::buttonFadeDelay);
     t.Field("texBG", &NewsGUI::texBG);
     t.Field("texBannerEmpty", &NewsGUI::texBannerEmpty);
+    t.Field("texStartIcon", &NewsGUI::texStartIcon);
     t.Field("dampingFactor", &NewsGUI::dampingFactor);
     t.Field("urlFbBrowser", &NewsGUI::urlFbBrowser);
     t.Field("btnPosSpeed", &NewsGUI::btnPosSpeed);
@@ -269,7 +270,12 @@ void NewsGUI::DrawStartButtons(float W, float) {
     // Sliding out, the buttons are pictures only.
     const bool enabledBefore = Gui::enabled;
     Gui::enabled = enabledBefore && startScreen;
-    if (Gui::Button(start, m_textBtnStd, &styleBtnStart) && (startTappable || Gui::pressedByKey())) {
+    const bool startPressed = Gui::Button(start, m_textBtnStd, &styleBtnStart);
+    if (texStartIcon) {
+        const float side = start.height - 16;
+        Gui::DrawTexture({start.x + 10, start.y + 8, side, side}, texStartIcon.get());
+    }
+    if (startPressed && (startTappable || Gui::pressedByKey())) {
         m_clickTarget = ClickTarget::news;
         if (const RequestFocus& request = NewsSystem::callbackRequest())
             request();

@@ -31,6 +31,9 @@ public:
     float fadeTime = 0.6f;
     float buttonFadeDelay = 1;
     std::shared_ptr<engine::Texture> texBG, texBannerEmpty;
+    // The picture beside the start button's text, so a child tells the news from the other
+    // menu entries.
+    std::shared_ptr<engine::Texture> texStartIcon;
     float dampingFactor = 1;
     // The makers' social page; empty (the default) takes the deployment setting, which may be
     // empty too: then the social buttons are not shown.

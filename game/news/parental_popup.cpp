@@ -202,7 +202,7 @@ void ParentalPopup::Draw() {
         where.alignment = engine::TextAnchor::MiddleCenter;
         std::string text = LocaManager::GetString("PARENTAL_DESTINATION");
         if (size_t at = text.find("%HOST%"); at != std::string::npos) text.replace(at, 6, destination);
-        engine::Gui::Label({24, CounterRect().y - 40, stylePopup.fixedWidth - 48, 36}, text, &where);
+        engine::Gui::Label({24, CounterRect().y - 44, stylePopup.fixedWidth - 48, 40}, text, &where);
     }
     // Both react to the pointer through Update and the finger calls, drawn as boxes so they
     // take the pointer but not the keyboard focus: Enter and A belong to the hold.
