@@ -197,6 +197,8 @@ void ParentalPopup::Draw() {
     // Where the link leads, so the grown-up knows what they let through.
     if (!destination.empty()) {
         engine::GuiStyle where = stylePopupCounter;
+        where.fixedWidth = where.fixedHeight = 0;
+        where.margin = {};
         where.fontSize = std::max(14, stylePopup.fontSize - 2);
         where.normal.textColor = stylePopup.normal.textColor;
         where.alignment = engine::TextAnchor::MiddleCenter;

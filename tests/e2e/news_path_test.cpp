@@ -98,7 +98,7 @@ TEST(NewsPath, TheServersNewsAndBannersOpenOnlyThroughTheGate) {
     ASSERT_TRUE(gate);
     // The gate's cream box in the middle and its green hold button.
     EXPECT_GT(Count(*gate, 400, 200, 880, 400, Cream), 40000);
-    EXPECT_GT(Count(*gate, 460, 440, 820, 510, Green), 15000);
+    EXPECT_GT(Count(*gate, 460, 470, 820, 550, Green), 15000);
     auto panel = engine::Texture::LoadFile(dir.path() / "crosspromo_panel.png");
     ASSERT_TRUE(panel);
     // The panel fits the window (it shrinks a little at 720 lines), so its cream bottom edge is thinner.
