@@ -126,6 +126,28 @@ TEST_F(DesktopNotificationsTest, BodiesAreEscapedForMarkupAndCapped) {
     }
 }
 
+// A flood on the bus is worked off a bounded number of messages a poll, so frames go on.
+TEST_F(DesktopNotificationsTest, AFloodOfBusMessagesIsHandledAFewAPoll) {
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address.empty());
+    FakeService service(bus.address);
+    ASSERT_TRUE(service.ok);
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.c_str(), 1);
+    auto s = NotificationScheduler::CreateDesktop("Stallora 3D", "");
+    s->Schedule("Stallora 3D", "Right away", 0, 0);
+    ASSERT_TRUE(Until(*s, &service, [&] { return Logged("desktop notification 0 shown"); }));
+    int clicks = 0;
+    engine::Device::SetForegroundRequester([&] { ++clicks; });
+    for (int i = 0; i < 500; ++i) service.Click(41);
+    service.Process();
+    sd_bus_flush(service.bus);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    s->Poll();
+    EXPECT_GT(clicks, 0);
+    EXPECT_LE(clicks, 32);
+    ASSERT_TRUE(Until(*s, &service, [&] { return clicks == 500; }));
+}
+
 TEST_F(DesktopNotificationsTest, WithoutAServiceOrABusItLogsAndShowsNothing) {
     {
         PrivateBus bus;
