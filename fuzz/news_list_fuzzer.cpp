@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     d.systemLangid = "de";
     if (!d.Update(std::string_view(reinterpret_cast<const char*>(data), size), BannerSource::server)) return 0;
     d.FinishUpdate();
+    // However long the list, the feed keeps no more than its caps.
+    if (d.entries.size() > NewsData::kMaxEntries || d.banners.size() > NewsData::kMaxBanners) std::abort();
     for (const auto& b : d.banners)
         if (!engine::Storage::IsSafeCacheName(b.picName)) std::abort();
     const std::string cache = d.CacheText();

@@ -311,6 +311,47 @@ def icon_fence():
     return c
 
 
+def icon_news():
+    """The makers' news: a folded newspaper with a headline and lines of text."""
+    c = round_face(BARN)
+    c.box(30, 34, 98, 94, darker(CREAM, 0.85), 5)
+    c.box(34, 30, 94, 90, CREAM, 5)
+    c.box(42, 38, 86, 50, BARN_DARK, 2)
+    for y in (58, 68, 78):
+        c.stroke(42, y, 62, y, 5, STONE)
+        c.stroke(70, y, 86, y, 5, STONE)
+    return c
+
+
+def icon_guide():
+    """How to play: an open book with a horseshoe on its page."""
+    c = round_face(MEADOW)
+    c.polygon([(24, 42), (62, 48), (62, 96), (24, 90)], CREAM)
+    c.polygon([(104, 42), (66, 48), (66, 96), (104, 90)], CREAM)
+    c.stroke(64, 48, 64, 96, 4, darker(CREAM, 0.75))
+    for y in (58, 68, 78):
+        c.stroke(32, y - 4, 54, y, 4, STONE)
+    c.ring(85, 70, 10, 5, WOOD, 150, 30)
+    c.stroke(76, 75, 77, 84, 5, WOOD)
+    c.stroke(94, 75, 93, 84, 5, WOOD)
+    return c
+
+
+def icon_games():
+    """More games: a game controller."""
+    c = round_face(WHEAT)
+    c.ellipse(42, 72, 20, 18, WHITE)
+    c.ellipse(86, 72, 20, 18, WHITE)
+    c.box(38, 50, 90, 82, WHITE, 14)
+    c.box(34, 64, 50, 70, CHOCOLATE, 2)
+    c.box(39, 59, 45, 75, CHOCOLATE, 2)
+    c.circle(84, 60, 5, BARN)
+    c.circle(94, 70, 5, MEADOW_DARK)
+    c.circle(74, 70, 5, SKY)
+    c.circle(84, 80, 5, WHEAT)
+    return c
+
+
 def sparkle():
     c = Canvas(64)
     c.circle(32, 32, 14, (255, 236, 170), 0.55)
@@ -514,6 +555,9 @@ def main():
         "tick": icon_tick(),
         "badge": icon_badge(),
         "pencil": icon_pencil(),
+        "menu_news": icon_news(),
+        "menu_guide": icon_guide(),
+        "menu_games": icon_games(),
         "portrait_farm": portrait(SKY, BARN, SKIN, (120, 78, 40), hat_straw),
         "portrait_riding": portrait((180, 210, 150), CHOCOLATE, SKIN, (60, 40, 30), hat_helmet),
         "portrait_stable": portrait(WHEAT, MEADOW_DARK, SKIN_DARK, (40, 30, 25), hat_cap),

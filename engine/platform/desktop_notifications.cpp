@@ -29,6 +29,37 @@ constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
 // A notification service that hangs must not leave calls open for the bus's default 25 s.
 constexpr uint64_t kCallTimeoutUsec = 5'000'000;
+// Bus messages handled in one poll: a flood on the bus must not eat the frames.
+constexpr int kMessagesPerPoll = 32;
+// What is sent (and logged) of a reminder, in bytes.
+constexpr size_t kMaxTitleBytes = 120, kMaxBodyBytes = 480;
+
+// At most `max` bytes, cut at a UTF-8 character's start, with control characters as spaces.
+std::string Clean(std::string_view text, size_t max) {
+    std::string out;
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        out.push_back(u < 0x20 || u == 0x7f ? ' ' : c);
+    }
+    if (out.size() > max) {
+        size_t cut = max;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        out.resize(cut);
+    }
+    return out;
+}
+
+// A service that reads markup in bodies gets the three characters it would take as markup escaped.
+std::string EscapeMarkup(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out.push_back(c);
+    }
+    return out;
+}
 
 class DesktopNotifications final : public NotificationScheduler {
 public:
@@ -85,12 +116,12 @@ public:
             m_entries.clear();
             return;
         }
-        for (;;) {
+        for (int i = 0; i < kMessagesPerPoll; ++i) {
             int r = sd_bus_process(m_bus, nullptr);
             if (r < 0) return Lost(r);
             if (r == 0) break;
         }
-        if (m_service == Service::Unknown) return;
+        if (m_service == Service::Unknown || (m_service == Service::Present && !m_capabilitiesKnown)) return;
         const double now = Clock::UnixTime();
         for (auto it = m_entries.begin(); it != m_entries.end();) {
             Entry& e = it->second;
@@ -118,6 +149,28 @@ private:
         bool cancelled = false;
     };
 
+    void Present() {
+        m_service = Service::Present;
+        // Whether bodies are read as markup decides how they are sent.
+        int r = sd_bus_call_method_async(m_bus, nullptr, kService, kPath, kService, "GetCapabilities", &OnCapabilities,
+                                         this, "");
+        if (r < 0) m_capabilitiesKnown = true;
+    }
+
+    static int OnCapabilities(sd_bus_message* m, void* self, sd_bus_error*) {
+        auto* me = static_cast<DesktopNotifications*>(self);
+        char** caps = nullptr;
+        if (!sd_bus_message_is_method_error(m, nullptr) && sd_bus_message_read_strv(m, &caps) >= 0 && caps) {
+            for (char** c = caps; *c; ++c) {
+                me->m_bodyMarkup = me->m_bodyMarkup || std::strcmp(*c, "body-markup") == 0;
+                free(*c);
+            }
+            free(caps);
+        }
+        me->m_capabilitiesKnown = true;
+        return 0;
+    }
+
     void Off(const std::string& why) {
         m_service = Service::Absent;
         Log::Infof("desktop notifications are off: {}", why);
@@ -132,12 +185,15 @@ private:
     }
 
     bool Send(int id, Entry& e) {
+        const std::string title = Clean(e.title, kMaxTitleBytes);
+        std::string body = Clean(e.message, kMaxBodyBytes);
+        if (m_bodyMarkup) body = EscapeMarkup(body);
         sd_bus_message* m = nullptr;
         int r = sd_bus_message_new_method_call(m_bus, &m, kService, kPath, kService, "Notify");
         // The "default" action is a click on the notification itself: it brings the game back.
         if (r >= 0)
-            r = sd_bus_message_append(m, "susssasa{sv}i", m_appName.c_str(), 0u, m_icon.c_str(), e.title.c_str(),
-                                      e.message.c_str(), 2, "default", "Play", 0, -1);
+            r = sd_bus_message_append(m, "susssasa{sv}i", m_appName.c_str(), 0u, m_icon.c_str(), title.c_str(),
+                                      body.c_str(), 2, "default", "Play", 0, -1);
         if (r >= 0) r = sd_bus_call_async(m_bus, nullptr, m, &OnShown, this, kCallTimeoutUsec);
         if (r >= 0) r = sd_bus_message_get_cookie(m, &e.cookie);
         sd_bus_message_unref(m);
@@ -168,7 +224,7 @@ private:
             return 0;
         }
         if (sd_bus_message_read(m, "b", &owned) >= 0 && owned) {
-            me->m_service = Service::Present;
+            me->Present();
             return 0;
         }
         // Not running: a service the bus can start on demand is as good.
@@ -190,7 +246,7 @@ private:
             free(names);
         }
         if (found)
-            me->m_service = Service::Present;
+            me->Present();
         else
             me->Off("no notification service runs on the session bus");
         return 0;
@@ -224,7 +280,7 @@ private:
         }
         e->state = State::Shown;
         e->serverId = serverId;
-        Log::Infof("desktop notification {} shown: {}", id, e->title);
+        Log::Infof("desktop notification {} shown: {}", id, Clean(e->title, kMaxTitleBytes));
         return 0;
     }
 
@@ -258,6 +314,7 @@ private:
     std::string m_appName, m_icon;
     sd_bus* m_bus = nullptr;
     Service m_service = Service::Unknown;
+    bool m_capabilitiesKnown = false, m_bodyMarkup = false;
     std::map<int, Entry> m_entries;
 };
 

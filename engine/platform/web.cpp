@@ -28,12 +28,15 @@ struct WebRequest::Job {
     long status = 0;
     std::string body, error, png;
     std::shared_ptr<Texture> picture;
+    std::string redirectError; // worker only
     // Main loop only.
     bool visible = false;
     std::atomic<bool> cancelled{false};
     // Worker only.
     CURL* easy = nullptr;
     bool tooBig = false;
+    int redirects = 0;
+    std::string firstHost;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -56,10 +59,56 @@ long Millis(float seconds) {
     return std::max(1L, std::lround(static_cast<double>(seconds) * 1000.0));
 }
 
+// Scheme and host (lower case) of an address; false when it has none.
+bool SchemeAndHost(const std::string& url, std::string& scheme, std::string& host) {
+    CURLU* u = curl_url();
+    bool ok = u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    char* part = nullptr;
+    if (ok && curl_url_get(u, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
+        scheme = part;
+        curl_free(part);
+    } else {
+        ok = false;
+    }
+    if (ok && curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+        host = part;
+        curl_free(part);
+    } else {
+        ok = false;
+    }
+    if (u) curl_url_cleanup(u);
+    for (auto* t : {&scheme, &host})
+        for (auto& c : *t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ok && !host.empty();
+}
+
+// The next address of a redirect when it may be followed; otherwise the reason goes to `why`.
+bool FollowRedirect(Job& job, std::string& why) {
+    char* location = nullptr;
+    curl_easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location) return false; // a 3xx without a place to go is an answer like any other
+    std::string next = location;
+    if (job.redirects >= job.options.maxRedirects) {
+        why = "too many redirects";
+        return false;
+    }
+    why = Web::WhyRedirectRefused(job.url, next, job.firstHost, job.options.redirectHosts);
+    if (!why.empty()) return false;
+    ++job.redirects;
+    job.url = next;
+    job.body.clear();
+    job.tooBig = false;
+    job.errorBuffer[0] = 0;
+    curl_easy_setopt(job.easy, CURLOPT_URL, job.url.c_str());
+    return true;
+}
+
 // What the worker does with a transfer that ended: the verdict, and for pictures the decoding.
 void Judge(Job& job, CURLcode code) {
     curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &job.status);
-    if (job.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
+    if (!job.redirectError.empty()) {
+        job.error = job.redirectError;
+    } else if (job.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
         job.error = "answer larger than " + std::to_string(job.options.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
         job.error = job.errorBuffer[0] ? job.errorBuffer : curl_easy_strerror(code);
@@ -85,8 +134,9 @@ void Configure(Job& job) {
     curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, o.maxRedirects)));
+    // Redirects are followed by hand, each one checked (same host or an allowed one, never from
+    // https down to http).
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(o.connectTimeout));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(o.totalTimeout));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, o.lowSpeedBytes));
@@ -159,6 +209,8 @@ private:
                     continue;
                 }
                 Configure(*job);
+                std::string scheme;
+                SchemeAndHost(job->url, scheme, job->firstHost);
                 curl_multi_add_handle(m_multi, job->easy);
                 m_active.push_back(job);
             }
@@ -176,8 +228,22 @@ private:
                                        [&](const std::shared_ptr<Job>& j) { return j->easy == msg->easy_handle; });
                 if (it == m_active.end()) continue;
                 std::shared_ptr<Job> job = *it;
+                CURLcode result = msg->data.result;
+                long status = 0;
+                curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
+                if (result == CURLE_OK && status >= 300 && status <= 399) {
+                    std::string why;
+                    CURL* easy = job->easy;
+                    curl_multi_remove_handle(m_multi, easy);
+                    if (FollowRedirect(*job, why)) {
+                        curl_multi_add_handle(m_multi, easy);
+                        continue;
+                    }
+                    curl_multi_add_handle(m_multi, easy); // Drop takes it out again
+                    job->redirectError = why;
+                }
                 m_active.erase(it);
-                Judge(*job, msg->data.result);
+                Judge(*job, result);
                 Drop(*job);
                 Hand(job);
             }
@@ -259,6 +325,22 @@ void WebFetch::await_suspend(Routine::Handle h) const noexcept {
 }
 
 WebOptions& Web::defaults() { return S().defaults; }
+
+std::string Web::WhyRedirectRefused(const std::string& from, const std::string& to, const std::string& firstHost,
+                                    const std::vector<std::string>& allowedHosts) {
+    std::string scheme, host, fromScheme, fromHost;
+    if (!SchemeAndHost(to, scheme, host) || (scheme != "http" && scheme != "https") ||
+        !SchemeAndHost(from, fromScheme, fromHost))
+        return "redirect to an address that is not http or https refused";
+    if (fromScheme == "https" && scheme != "https") return "redirect from https to http refused";
+    auto same = [&](std::string other) {
+        for (auto& c : other) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return other == host;
+    };
+    if (host != firstHost && std::none_of(allowedHosts.begin(), allowedHosts.end(), same))
+        return "redirect to another host (" + host + ") refused";
+    return {};
+}
 
 bool Web::IsAllowedAddress(std::string_view url) {
     size_t colon = url.find("://");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/routine.h"
 
@@ -21,6 +22,9 @@ struct WebOptions {
     float lowSpeedTime = 6;
     size_t maxBytes = size_t{4} << 20; // the body may not be larger
     int maxRedirects = 3;
+    // Hosts a redirect may lead to besides the one asked (lower case); a redirect never goes from
+    // https to http.
+    std::vector<std::string> redirectHosts;
     // Pictures: decoded on the worker (at most maxPixels pixels); an answer that is no picture
     // fails. With wantPng the worker also encodes it as PNG bytes for a cache file.
     bool picture = false;
@@ -66,7 +70,8 @@ struct WebFetch {
 
 // Web requests through libcurl on one worker thread (started with the first request): connect
 // and total timeouts, a low-speed limit, a body size cap, http and https only (also after
-// redirects), a few redirects, TLS verification on, no signals. A failed request logs one
+// redirects), a few redirects on the same host (or an allowed one) and never from https to http,
+// TLS verification on, no signals. A failed request logs one
 // warning line with its reason.
 class Web {
 public:
@@ -75,6 +80,11 @@ public:
     static WebFetch Get(std::string url, const WebOptions& options);
     // The options Get uses when none are given; tests shorten the timeouts.
     static WebOptions& defaults();
+    // Why a redirect from `from` to `to` is not followed (empty: it is): only http and https,
+    // never from https to http, and only to `firstHost` (the host first asked, lower case) or
+    // one of `allowedHosts`.
+    static std::string WhyRedirectRefused(const std::string& from, const std::string& to, const std::string& firstHost,
+                                          const std::vector<std::string>& allowedHosts);
     // Only http:// and https:// addresses with a host are requested.
     static bool IsAllowedAddress(std::string_view url);
     // Whether a request to this address can get through now: the device reports a network, or

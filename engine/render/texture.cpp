@@ -65,10 +65,21 @@ void Texture::SetPixel(int x, int y, Color c) {
     p[0] = b(c.r), p[1] = b(c.g), p[2] = b(c.b), p[3] = b(c.a);
 }
 
+bool Texture::IsPngOrJpeg(std::string_view bytes) {
+    static constexpr std::string_view png("\x89PNG\r\n\x1a\n", 8), jpeg("\xff\xd8\xff", 3);
+    return bytes.starts_with(png) || bytes.starts_with(jpeg);
+}
+
 std::shared_ptr<Texture> Texture::DecodeQuiet(std::string_view bytes, int64_t maxPixels, std::string& whyNot) {
     int w = 0, h = 0, n = 0;
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
         whyNot = "no data";
+        return nullptr;
+    }
+    // The image library reads more formats than the game ships or a server may send; only PNG
+    // and JPEG are pictures here, known by their first bytes whatever the name or type says.
+    if (!IsPngOrJpeg(bytes)) {
+        whyNot = "not a picture (neither PNG nor JPEG)";
         return nullptr;
     }
     const auto* raw = reinterpret_cast<const stbi_uc*>(bytes.data());

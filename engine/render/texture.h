@@ -50,7 +50,10 @@ public:
     static std::shared_ptr<Texture> Decode(std::string_view bytes, const std::string& nameForLog,
                                            int64_t maxPixels = kMaxPixels);
     // The same without logging: the reason for none goes to `whyNot`. Safe off the main thread.
+    // Bytes that do not begin as a PNG or a JPEG are refused before the decoder sees them.
     static std::shared_ptr<Texture> DecodeQuiet(std::string_view bytes, int64_t maxPixels, std::string& whyNot);
+    // Whether bytes begin with the signature of a PNG or a JPEG file.
+    static bool IsPngOrJpeg(std::string_view bytes);
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
     // A picture from content/ by its path there ("textures/grass.png"); loaded once and shared.
     static std::shared_ptr<Texture> Load(const std::string& contentPath);

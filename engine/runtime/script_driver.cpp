@@ -333,10 +333,11 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         return true;
     }
     if (cmd == "key") {
+        // An optional count of frames holds the key down that long.
         float frames = 1;
-        if ((w.size() != 2 && w.size() != 3) || (w.size() == 3 && !ToFloat(w[2], frames)) ||
+        if ((w.size() != 2 && w.size() != 3) || (w.size() == 3 && !(ToFloat(w[2], frames) && frames >= 1 && frames <= 36000)) ||
             !Key(w[1], static_cast<int>(frames)))
-            return usage("key NAME [FRAMES] (Escape, Return, A, Shift+Tab ...; held for FRAMES)");
+            return usage("key NAME [FRAMES] (Escape, Return, A, Shift+Tab ...)");
         return true;
     }
     if (cmd == "move") {
@@ -348,9 +349,9 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
     }
     if (cmd == "pad") {
         float frames = 1;
-        if ((w.size() != 2 && w.size() != 3) || (w.size() == 3 && !ToFloat(w[2], frames)) ||
+        if ((w.size() != 2 && w.size() != 3) || (w.size() == 3 && !(ToFloat(w[2], frames) && frames >= 1 && frames <= 36000)) ||
             !Pad(w[1], static_cast<int>(frames)))
-            return usage("pad NAME [FRAMES] (A, B, X, Y, Up, Down, Left, Right, Start, Back; held for FRAMES)");
+            return usage("pad NAME [FRAMES] (A, B, X, Y, Up, Down, Left, Right, Start, Back)");
         return true;
     }
     if (cmd == "stick") {

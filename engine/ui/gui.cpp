@@ -65,6 +65,7 @@ struct State {
     // Ids and screen rectangles of the enabled buttons: this frame's and the last frame's.
     std::vector<std::pair<int, Rect>> buttons, lastButtons;
     int submitId = -1;
+    bool lastByKey = false;
 };
 
 State& S() {
@@ -244,6 +245,10 @@ const std::vector<std::pair<int, Rect>>& Gui::drawnButtons() {
     return S().lastButtons;
 }
 
+bool Gui::pressedByKey() {
+    return S().lastByKey;
+}
+
 void Gui::Press(int id) {
     S().submitId = id;
 }
@@ -309,6 +314,9 @@ bool Gui::DoButton(const Rect& r0, const std::string& text, const Texture* image
         if (st.submitId == id) {
             clicked = true;
             st.submitId = -1;
+            st.lastByKey = true;
+        } else if (clicked) {
+            st.lastByKey = false;
         }
     }
     bool focused = Gui::enabled && Navigation::focusedGuiButton() == id;

@@ -85,6 +85,9 @@ public:
     static const std::vector<std::pair<int, Rect>>& drawnButtons();
     // Makes the button drawn as `id` answer true in the next frame (a key pressed it).
     static void Press(int id);
+    // Whether the button that last answered true was pressed by a key or the controller (not by
+    // a pointer), for screens that check where a pointer press began.
+    static bool pressedByKey();
     // The button with the shown focus (its order of drawing), -1 when none.
     static int focusedButton();
 

@@ -24,6 +24,7 @@
 #include "game/core/level.h"
 #include "game/core/save_game_helper.h"
 #include "game/crosspromo/cross_promo_wrapper.h"
+#include "game/device/external_link.h"
 #include "game/device/flurry_handler.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/camera_move.h"
@@ -327,6 +328,12 @@ void MenuController::OnCopyLink(const EventInfo& info) {
 }
 
 void MenuController::ShowFailedLinks() {
+    // A link let through the gate that the game refuses to hand on is named as refused, not
+    // dropped without a word.
+    for (const std::string& url : ExternalLink::TakeRefused()) {
+        (void)url;
+        Notify(LocaManager::GetString("LINK_REFUSED"));
+    }
     for (const std::string& url : engine::Device::TakeFailedUrls()) {
         engine::Log::Warningf("could not open {}", url);
         NotifyLink(LocaManager::GetString(url.starts_with("mailto:") ? "LINK_FAILED_MAIL" : "LINK_FAILED_WEB"),

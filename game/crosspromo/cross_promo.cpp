@@ -1,7 +1,9 @@
 #include "game/crosspromo/cross_promo.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "engine/core/background.h"
 #include "engine/core/time.h"
 #include "engine/core/utf16.h"
 #include "engine/core/world.h"
@@ -11,7 +13,9 @@
 #include "engine/platform/web.h"
 #include "engine/render/texture.h"
 #include "game/crosspromo/cross_promo_ui.h"
+#include "game/device/app_settings.h"
 #include "game/device/external_link.h"
+#include "game/device/picture_cache.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -60,21 +64,24 @@ void RemoveBanner(const CrossPromo::BannerInfo& b) {
     }
 }
 
-void AddBanner(const CrossPromoLine& line, bool fromCache) {
-    auto it = std::find_if(s.banners.begin(), s.banners.end(),
-                           [&](const CrossPromo::BannerInfo& b) { return b.name == line.name; });
+// Banners by name, for the merge of one list (linear in the list's length).
+using ByName = std::unordered_map<std::string, size_t>;
+
+void AddBanner(const CrossPromoLine& line, bool fromCache, ByName& byName) {
     bool replaced = false;
-    if (it != s.banners.end()) {
-        if (it->version >= line.version) {
-            it->index = line.index;
-            it->link = line.link;
-            it->isNew = false;
-            if (CrossPromoUI* ui = Screen()) ui->SetIndex(it->name, it->index, it->link);
+    if (auto found = byName.find(line.name); found != byName.end()) {
+        CrossPromo::BannerInfo& it = s.banners[found->second];
+        if (it.version >= line.version) {
+            it.index = line.index;
+            it.link = line.link;
+            it.isNew = false;
+            if (CrossPromoUI* ui = Screen()) ui->SetIndex(it.name, it.index, it.link);
             return;
         }
-        // A newer picture: the old one and its file go.
-        RemoveBanner(*it);
-        s.banners.erase(it);
+        // A newer picture: the old one and its file go (with the unconfirmed ones, below).
+        RemoveBanner(it);
+        it.index = -1;
+        it.name.clear();
         replaced = true;
     }
     CrossPromo::BannerInfo b;
@@ -85,6 +92,7 @@ void AddBanner(const CrossPromoLine& line, bool fromCache) {
     b.link = line.link;
     b.index = line.index;
     b.isNew = !fromCache && !replaced;
+    byName[b.name] = s.banners.size();
     s.banners.push_back(b);
     if (auto path = CrossPromo::PicturePath(b))
         if (CrossPromoUI* ui = Screen()) ui->AddBanner(b.name, b.link, *path, b.index);
@@ -162,16 +170,10 @@ bool CrossPromo::Init(const Options& options) {
     s.state = LoadingState::init;
     s.dataVersion = 0;
     if (CrossPromoUI* ui = Screen()) ui->Init(options);
-    std::error_code ec;
-    if (fs::exists(options.pathSaveFile, ec))
-        if (auto bytes = engine::Storage::ReadFile(options.pathSaveFile)) {
-            if (auto text = engine::DecodeUtf16LeWithBom(*bytes))
-                ParseData(*text, true, options.language);
-            else
-                Log::Warning("CrossPromo: the cache is not UTF-16 text");
-        }
     s.initialized = true;
-    self->StartLoad();
+    // The cache is read first (away from the frames), then the server is asked.
+    self->StopCoroutine(self->m_load);
+    self->m_load = self->StartCoroutine(self->ReadCacheThenLoad());
     return true;
 }
 
@@ -184,7 +186,11 @@ void CrossPromo::SetState(State state) {
 }
 
 CrossPromo::Verdict CrossPromo::ParseData(const std::string& text, bool local, const std::string& language) {
-    auto list = CrossPromoList::Parse(text, local);
+    return ApplyList(CrossPromoList::Parse(text, local), local, language);
+}
+
+CrossPromo::Verdict CrossPromo::ApplyList(const std::optional<CrossPromoList>& list, bool local,
+                                          const std::string& language) {
     if (!list) return Verdict::rejected;
     if (!local) {
         // Versions are numbers of one language's list: an unchanged list of the language in use
@@ -195,22 +201,56 @@ CrossPromo::Verdict CrossPromo::ParseData(const std::string& text, bool local, c
     }
     if (local && list->language) s.languageUsed = *list->language;
     if (!local) s.languageUsed = language;
-    for (auto& b : s.banners) b.index = -1;
-    for (const auto& line : list->banners) AddBanner(line, local);
-    for (auto it = s.banners.begin(); it != s.banners.end();) {
-        if (it->index >= 0) {
-            ++it;
-            continue;
-        }
-        RemoveBanner(*it);
-        it = s.banners.erase(it);
+    ByName byName;
+    for (size_t i = 0; i < s.banners.size(); ++i) {
+        s.banners[i].index = -1;
+        byName.emplace(s.banners[i].name, i);
     }
+    for (const auto& line : list->banners) AddBanner(line, local, byName);
+    std::erase_if(s.banners, [](const BannerInfo& b) {
+        if (b.index >= 0) return false;
+        if (!b.name.empty()) RemoveBanner(b); // a replaced one is gone already
+        return true;
+    });
     s.dataVersion = list->version;
     int fresh = static_cast<int>(std::count_if(s.banners.begin(), s.banners.end(), [](auto& b) { return b.isNew; }));
     std::stable_sort(s.banners.begin(), s.banners.end(), [](auto& a, auto& b) { return Compare(a, b) < 0; });
     if (CrossPromoUI* ui = Screen()) ui->SetNumNew(fresh);
     WriteCache();
     return Verdict::accepted;
+}
+
+namespace {
+// A list parsed on a worker, with the lines it would have logged.
+struct Parsed {
+    std::optional<CrossPromoList> list;
+    std::vector<std::string> warnings;
+};
+constexpr size_t kMaxListBytes = size_t{16} << 20;
+} // namespace
+
+engine::Routine CrossPromo::ReadCacheThenLoad() {
+    const fs::path file = s.options->pathSaveFile;
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        engine::BackgroundJob<Parsed> job([file] {
+            Parsed out;
+            engine::StorageError error;
+            auto bytes = engine::Storage::ReadRegularFile(file, kMaxListBytes, &error);
+            if (!bytes)
+                out.warnings.push_back("CrossPromo: the cache cannot be read: " + error.Message());
+            else if (auto text = engine::DecodeUtf16LeWithBom(*bytes))
+                out.list = CrossPromoList::Parse(*text, true, &out.warnings);
+            else
+                out.warnings.push_back("CrossPromo: the cache is not UTF-16 text");
+            return out;
+        });
+        co_await engine::WaitUntil{[&job] { return job.ready(); }};
+        Parsed parsed = job.take();
+        for (auto& w : parsed.warnings) Log::Warning(w);
+        ApplyList(parsed.list, true, s.options->language);
+    }
+    StartLoad();
 }
 
 void CrossPromo::StartLoad() {
@@ -226,8 +266,22 @@ engine::Routine CrossPromo::LoadServerList() {
         std::string url = ListUrl(*s.options, language);
         if (url.empty()) break;
         while (!engine::Web::IsReachable(url)) co_await engine::WaitForSecondsRealtime{kWaitOffline};
-        auto request = co_await engine::Web::Get(url);
-        Verdict verdict = request->ok() ? ParseData(request->body(), false, language) : Verdict::rejected;
+        engine::WebOptions listOptions = engine::Web::defaults();
+        listOptions.redirectHosts = AppSettings::redirectHosts();
+        auto request = co_await engine::Web::Get(url, listOptions);
+        Verdict verdict = Verdict::rejected;
+        if (request->ok()) {
+            // Parsed away from the frames: a list may be megabytes long.
+            engine::BackgroundJob<Parsed> job([request] {
+                Parsed out;
+                out.list = CrossPromoList::Parse(request->body(), false, &out.warnings);
+                return out;
+            });
+            co_await engine::WaitUntil{[&job] { return job.ready(); }};
+            Parsed parsed = job.take();
+            for (auto& w : parsed.warnings) Log::Warning(w);
+            verdict = ApplyList(parsed.list, false, language);
+        }
         if (verdict != Verdict::rejected) {
             s.state = LoadingState::upToDate;
             StopCoroutine(m_download);
@@ -251,25 +305,38 @@ engine::Routine CrossPromo::DownloadBanner() {
             if (b.name == name) return &b;
         return nullptr;
     };
+    int written = 0;
     for (const std::string& name : names) {
         BannerInfo* b = find(name);
         if (!b) continue;
         auto path = PicturePath(*b);
         std::error_code ec;
         if (!path || fs::exists(*path, ec)) continue;
+        // The folder keeps a bounded number of pictures; one pass never writes more.
+        if (written >= static_cast<int>(PictureCache::kMaxPictures)) {
+            Log::Warningf("CrossPromo: the picture cache keeps {} pictures; the rest wait", PictureCache::kMaxPictures);
+            break;
+        }
         for (int attempt = 0; attempt < 10; ++attempt) {
             std::string url = b->originalURL;
             while (!engine::Web::IsReachable(url)) co_await engine::WaitForSecondsRealtime{kWaitOffline};
             engine::WebOptions options = engine::Web::defaults();
+            options.redirectHosts = AppSettings::redirectHosts();
             options.picture = true;
             options.wantPng = true;
+            options.maxPixels = PictureCache::kMaxPixels;
             auto request = co_await engine::Web::Get(url, options);
             if (!(b = find(name))) break;
             if (request->ok()) {
-                if (engine::Storage::EnsureCacheDir(kCacheKind) && engine::Storage::WriteFileAtomic(*path, request->png()))
+                if (engine::Storage::EnsureCacheDir(kCacheKind) && engine::Storage::WriteFileAtomic(*path, request->png())) {
+                    ++written;
+                    PictureCache::Trim(path->parent_path(), *path);
                     if (CrossPromoUI* ui = Screen()) ui->AddBanner(b->name, b->link, *path, b->index);
+                }
                 break;
             }
+            // A picture refused for what it is (too large, no PNG or JPEG) is not asked for again.
+            if (request->httpStatus() >= 200 && request->httpStatus() <= 299) break;
             co_await engine::WaitForSecondsRealtime{kRetryPause};
             if (!(b = find(name))) break;
         }

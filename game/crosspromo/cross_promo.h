@@ -96,6 +96,8 @@ public:
     // Reads a list (from the cache with local); an unchanged list of the language in use is
     // neither taken nor a reason to try another language.
     static Verdict ParseData(const std::string& text, bool local, const std::string& language);
+    // The same for a list already parsed (none: rejected).
+    static Verdict ApplyList(const std::optional<CrossPromoList>& list, bool local, const std::string& language);
 
     void Awake() override;
     void Update() override;
@@ -103,6 +105,7 @@ public:
 
 private:
     void StartLoad();
+    engine::Routine ReadCacheThenLoad();
     engine::Routine LoadServerList();
     engine::Routine DownloadBanner();
     engine::Coroutine m_load, m_download;

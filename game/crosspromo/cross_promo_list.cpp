@@ -32,36 +32,50 @@ std::string CrossPromoList::CacheFileName(const CrossPromoLine& line) {
     return std::to_string(line.version) + "_" + line.name;
 }
 
-std::optional<CrossPromoList> CrossPromoList::Parse(std::string_view input, bool local) {
+std::optional<CrossPromoList> CrossPromoList::Parse(std::string_view input, bool local, std::vector<std::string>* warnings) {
     const char* from = local ? "local" : "server";
+    struct Say {
+        std::vector<std::string>* to;
+        void operator()(std::string line) const {
+            if (to)
+                to->push_back(std::move(line));
+            else
+                engine::Log::Warning(line);
+        }
+    } warn{warnings};
     std::string text(input);
     std::erase(text, '\r');
     if (text.size() < 5 || text.find("<html>") != std::string::npos) {
-        engine::Log::Warningf("CrossPromo: {} data empty", from);
+        warn(fmt::format("CrossPromo: {} data empty", from));
         return std::nullopt;
     }
     auto lines = SplitFields(text, '\n');
     if (lines.size() < 2) {
-        engine::Log::Warningf("CrossPromo: {} data lines missing", from);
+        warn(fmt::format("CrossPromo: {} data lines missing", from));
         return std::nullopt;
     }
     CrossPromoList list;
     auto head = SplitFields(lines[0], '|');
     if (!ToNumber(head[0], list.version)) {
-        engine::Log::Warningf("CrossPromo: {} data has no version", from);
+        warn(fmt::format("CrossPromo: {} data has no version", from));
         return std::nullopt;
     }
     if (local) {
         if (head.size() > 1 && !TrimSpaces(head[1]).empty())
             list.language = std::string(TrimSpaces(head[1]));
         else
-            engine::Log::Warning("CrossPromo: language missing in savefile!");
+            warn("CrossPromo: language missing in savefile!");
     }
     int index = 0;
+    size_t refused = 0, dropped = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string_view line = TrimSpaces(lines[i]);
         if (line.empty()) continue;
         ++index;
+        if (list.banners.size() >= kMaxBanners) {
+            ++dropped;
+            continue;
+        }
         auto f = SplitFields(line, '|');
         if (f.size() < 2) continue;
         CrossPromoLine b;
@@ -70,11 +84,11 @@ std::optional<CrossPromoList> CrossPromoList::Parse(std::string_view input, bool
         b.index = index;
         if (!local) {
             if (b.originalURL.empty()) {
-                engine::Log::Warning("CrossPromo: empty banner url!");
+                warn("CrossPromo: empty banner url!");
                 continue;
             }
             if (!engine::Web::IsAllowedAddress(b.originalURL) || !NameFromAddress(b.originalURL, b.name, b.version)) {
-                engine::Log::Warning("CrossPromo: banner picture address refused");
+                ++refused;
                 continue;
             }
         } else {
@@ -82,12 +96,15 @@ std::optional<CrossPromoList> CrossPromoList::Parse(std::string_view input, bool
             b.name = std::string(TrimSpaces(f[2]));
             if (f.size() >= 4 && !ToNumber(f[3], b.version)) continue;
             if (!engine::Storage::IsSafeCacheName(b.name)) {
-                engine::Log::Warning("CrossPromo: cached banner name refused");
+                ++refused;
                 continue;
             }
         }
         list.banners.push_back(std::move(b));
     }
+    if (refused > 0) warn(fmt::format("CrossPromo: {} banner picture addresses or names refused", refused));
+    if (dropped > 0)
+        warn(fmt::format("CrossPromo: the {} list has {} more banner lines than the {} kept", from, dropped, kMaxBanners));
     return list;
 }
 

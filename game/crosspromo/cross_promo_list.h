@@ -23,8 +23,12 @@ struct CrossPromoList {
     std::optional<std::string> language; // cache only
     std::vector<CrossPromoLine> banners;
 
+    // A list longer than this keeps its first banners (a panel shows a handful).
+    static constexpr size_t kMaxBanners = 200;
     // None (with a warning) for an empty text, an html page, or a text without banner lines.
-    static std::optional<CrossPromoList> Parse(std::string_view text, bool local);
+    // With `warnings` the lines go there instead of the log (a parse away from the main loop).
+    static std::optional<CrossPromoList> Parse(std::string_view text, bool local,
+                                               std::vector<std::string>* warnings = nullptr);
     // The picture name and version an address gives ("…/summer_sale.png?17" -> "summer_sale.jpg",
     // 17); false when it has no "/" or "?", a bad version, or a name the cache refuses.
     static bool NameFromAddress(std::string_view address, std::string& name, long long& version);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/background.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/data/instantiate.h"
@@ -14,8 +15,10 @@
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/crosspromo/cross_promo_popup.h"
+#include "game/device/picture_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -72,9 +75,12 @@ void CrossPromoUI::Init(const CrossPromo::Options& options) {
 }
 
 void CrossPromoUI::ApplyCanvasOrder() {
-    if (!m_options || !m_options->setCanvasOrder || !canvasSetOrder) return;
+    // Without a cross-promotion server the gate still serves the rest of the game, in front.
+    const CrossPromo::Options defaults;
+    const CrossPromo::Options& o = m_options ? *m_options : defaults;
+    if (!o.setCanvasOrder || !canvasSetOrder) return;
     bool front = state == CrossPromo::State::full || (popup && popup->IsActive());
-    canvasSetOrder->sortingOrder = front ? m_options->canvasOrderFull : m_options->canvasOrderStandard;
+    canvasSetOrder->sortingOrder = front ? o.canvasOrderFull : o.canvasOrderStandard;
 }
 
 void CrossPromoUI::SetState(CrossPromo::State newState) {
@@ -140,18 +146,55 @@ void CrossPromoUI::SetNumNew(int n) {
 }
 
 bool CrossPromoUI::LoadSprite(std::shared_ptr<engine::Texture>& picture, const fs::path& path) {
-    picture.reset();
-    auto bytes = engine::Storage::ReadFile(path);
-    if (!bytes) return false;
-    picture = engine::Texture::Decode(*bytes, path.filename().string(), engine::Web::defaults().maxPixels);
+    std::string why;
+    picture = PictureCache::Read(path, why);
+    if (!picture) engine::Log::Warningf("picture {}: {}", path.filename().string(), why);
     return picture != nullptr;
 }
 
+bool CrossPromoUI::OnScreen(const uiBanner& b) const {
+    // The list's window and its height again above and below: what a scroll brings next.
+    auto* list = b.obj ? b.obj->transform().parent() : nullptr;
+    auto* view = list ? list->parent() : nullptr;
+    auto* viewRect = view ? view->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    auto* rect = b.obj ? b.obj->GetComponent<engine::RectTransform>() : nullptr;
+    if (!viewRect || !rect) return true;
+    engine::Rect v = viewRect->screenRect(), r = rect->screenRect();
+    return r.y + r.height >= v.y - v.height && r.y <= v.y + 2 * v.height;
+}
+
 void CrossPromoUI::LoadPictures() {
+    // Only the banners on screen are decoded, a few at a time and away from the frames; the
+    // others leave memory.
     for (auto& b : banners) {
-        if (b.loaded || !b.banner || !b.banner->imgBanner) continue;
-        std::shared_ptr<engine::Texture> picture;
-        if (!LoadSprite(picture, b.path)) continue;
+        if (!b.banner || !b.banner->imgBanner) continue;
+        if (!OnScreen(b)) {
+            if (b.loaded) {
+                b.banner->imgBanner->texture.reset();
+                b.loaded = false;
+            }
+            continue;
+        }
+        if (b.loaded || m_decoding.contains(b.name) || m_decoding.size() >= kDecodesAtOnce) continue;
+        m_decoding.insert(b.name);
+        StartCoroutine(DecodePicture(b.name, b.path));
+    }
+}
+
+engine::Routine CrossPromoUI::DecodePicture(std::string name, fs::path path) {
+    engine::BackgroundJob<std::pair<std::shared_ptr<engine::Texture>, std::string>> job([path] {
+        std::string why;
+        auto picture = PictureCache::Read(path, why);
+        return std::make_pair(picture, why);
+    });
+    co_await engine::WaitUntil{[&job] { return job.ready(); }};
+    auto [picture, why] = job.take();
+    m_decoding.erase(name);
+    if (!picture) engine::Log::Warningf("picture {}: {}", path.filename().string(), why);
+    if (state != CrossPromo::State::full) co_return;
+    for (auto& b : banners) {
+        if (b.name != name || !b.banner || !b.banner->imgBanner) continue;
+        // A file that cannot be read leaves the widget without picture (and is not tried again).
         b.banner->imgBanner->texture = picture;
         b.loaded = true;
     }
@@ -173,12 +216,22 @@ std::string CrossPromoUI::LoadSingleBanner(std::shared_ptr<engine::Texture>& pic
     return b.name;
 }
 
-void CrossPromoUI::ShowGate(const std::string& link) {
+void CrossPromoUI::ShowGate(const std::string& link, bool allowMail) {
     selectedLink = link;
     // An empty link means the social page; without one there is nowhere to go.
     if (!popup || (link.empty() && (!m_options || m_options->urlFacebookBrowser.empty()))) return;
-    popup->Show(link);
+    popup->Show(link, allowMail);
     ApplyCanvasOrder();
+}
+
+bool CrossPromoUI::OpenGated(const std::string& link, bool allowMail) {
+    CrossPromoUI* ui = instance.get();
+    if (!ui || !ui->popup || link.empty()) {
+        engine::Log::Warning("no grown-up gate to open the link through; it stays closed");
+        return false;
+    }
+    ui->ShowGate(link, allowMail);
+    return true;
 }
 
 void CrossPromoUI::OnGateClosed() {
@@ -229,5 +282,7 @@ void CrossPromoUI::OnClickObject(engine::GameObject* object) {
 }
 
 void CrossPromoUI::Update() {
-    if (state == CrossPromo::State::full) lockCounter -= engine::Time::unscaledDeltaTime;
+    if (state != CrossPromo::State::full) return;
+    lockCounter -= engine::Time::unscaledDeltaTime;
+    LoadPictures();
 }

@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/core/single.h"
 #include "game/crosspromo/cross_promo.h"
 #include "game/ui/event_listener.h"
@@ -71,7 +73,10 @@ public:
     std::string LoadSingleBanner(std::shared_ptr<engine::Texture>& picture, std::string& link);
     bool LoadSprite(std::shared_ptr<engine::Texture>& picture, const std::filesystem::path& path);
     // Opens the gate for a link (empty: the social page) from anywhere, also over other popups.
-    void ShowGate(const std::string& link);
+    void ShowGate(const std::string& link, bool allowMail = false);
+    // The gate for a link that leaves the game from anywhere in it (the options' contact and
+    // privacy links, the rating's store page); false (logged) without the screen.
+    static bool OpenGated(const std::string& link, bool allowMail = false);
     // The back key: closes the gate when it is open, else the panel. False when neither is open.
     bool OnBackKey();
     // Handler of every button of the screen, told apart by the pressed object.
@@ -85,6 +90,10 @@ public:
     void OnDestroy() override;
 
 private:
+    static constexpr size_t kDecodesAtOnce = 2;
+    bool OnScreen(const uiBanner& b) const;
+    engine::Routine DecodePicture(std::string name, std::filesystem::path path);
+    std::unordered_set<std::string> m_decoding;
     void LoadPictures();
     void UnloadPictures();
     void ApplyCanvasOrder();

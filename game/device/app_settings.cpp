@@ -1,6 +1,7 @@
 #include "game/device/app_settings.h"
 
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,40 +17,61 @@ struct Values {
     std::string appVersion = "1.0.0";
     int buildNumber = 1;
     std::string newsUrl, newsAppId, crossPromoUrl, crossPromoAppId, socialUrl, storePageUrl, storeAppId;
+    std::vector<std::string> redirectHosts;
 };
+// A settings file is a few hundred bytes; anything far larger is no settings file.
+constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
 std::optional<Values> s_values;
 std::string s_file; // set by the command line; kept across worlds like the locale
+
+// Takes one field when it is there with the right type; a field of the wrong type is named and
+// skipped, so the other settings (the servers among them) still count.
+template <class T> void Take(const nlohmann::json& j, const char* key, T& out, const std::string& file) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    try {
+        out = it->get<T>();
+    } catch (const std::exception&) {
+        engine::Log::Warningf("the settings file {}: \"{}\" is a {}, which does not fit; it keeps its default",
+                              file, key, it->type_name());
+    }
+}
 
 const Values& Get() {
     if (s_values) return *s_values;
     Values v;
     std::optional<std::string> text;
+    const std::string file = s_file.empty() ? std::string("app_settings.jsonc") : s_file;
     if (s_file.empty()) {
         text = engine::Resources::LoadText("app_settings.jsonc");
     } else {
-        text = engine::Storage::ReadFile(s_file);
+        text = engine::Storage::ReadRegularFile(s_file, kMaxSettingsBytes);
         if (!text) engine::Log::Errorf("the settings file {} cannot be read", s_file);
     }
     if (text) {
+        nlohmann::json j;
         try {
-            auto j = nlohmann::json::parse(*text, nullptr, true, true);
-            v.supportEmail = j.value("supportEmail", v.supportEmail);
-            v.privacyUrl = j.value("privacyUrl", v.privacyUrl);
-            v.appVersion = j.value("appVersion", v.appVersion);
-            v.buildNumber = j.value("buildNumber", v.buildNumber);
-            v.newsUrl = j.value("newsUrl", v.newsUrl);
-            v.newsAppId = j.value("newsAppId", v.newsAppId);
-            v.crossPromoUrl = j.value("crossPromoUrl", v.crossPromoUrl);
-            v.crossPromoAppId = j.value("crossPromoAppId", v.crossPromoAppId);
-            v.socialUrl = j.value("socialUrl", v.socialUrl);
-            v.storePageUrl = j.value("storePageUrl", v.storePageUrl);
-            v.storeAppId = j.value("storeAppId", v.storeAppId);
+            j = nlohmann::json::parse(*text, nullptr, true, true);
         } catch (const std::exception& e) {
-            engine::Log::Errorf("app_settings.jsonc cannot be read ({}); using the built-in settings",
-                                e.what());
-            v = Values{};
+            engine::Log::Errorf("the settings file {} cannot be read ({}); using the built-in settings", file, e.what());
         }
-    } else {
+        if (!j.is_null() && !j.is_object()) {
+            engine::Log::Errorf("the settings file {} holds no settings; using the built-in settings", file);
+        } else if (j.is_object()) {
+            Take(j, "supportEmail", v.supportEmail, file);
+            Take(j, "privacyUrl", v.privacyUrl, file);
+            Take(j, "appVersion", v.appVersion, file);
+            Take(j, "buildNumber", v.buildNumber, file);
+            Take(j, "newsUrl", v.newsUrl, file);
+            Take(j, "newsAppId", v.newsAppId, file);
+            Take(j, "crossPromoUrl", v.crossPromoUrl, file);
+            Take(j, "crossPromoAppId", v.crossPromoAppId, file);
+            Take(j, "socialUrl", v.socialUrl, file);
+            Take(j, "storePageUrl", v.storePageUrl, file);
+            Take(j, "storeAppId", v.storeAppId, file);
+            Take(j, "redirectHosts", v.redirectHosts, file);
+        }
+    } else if (s_file.empty()) {
         engine::Log::Warning("app_settings.jsonc is missing; using the built-in settings");
     }
     s_values = v;
@@ -91,6 +113,9 @@ const std::string& AppSettings::storePageUrl() {
 }
 const std::string& AppSettings::storeAppId() {
     return Get().storeAppId;
+}
+const std::vector<std::string>& AppSettings::redirectHosts() {
+    return Get().redirectHosts;
 }
 void AppSettings::SetFile(std::string path) {
     s_file = std::move(path);

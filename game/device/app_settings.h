@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Settings of the deployment, read once from the content file "app_settings.jsonc" (or the file
 // given with --app-settings): where players write to, the privacy page, the version and build
@@ -27,6 +28,8 @@ public:
     // there; the rating question is only asked when the page address is set.
     static const std::string& storePageUrl();
     static const std::string& storeAppId();
+    // Hosts a server's redirect may lead to besides the host asked (none: redirects stay on it).
+    static const std::vector<std::string>& redirectHosts();
     // Reads the settings from this file instead of the content's (empty: the content's again).
     static void SetFile(std::string path);
     // Forgets what was read (the next call reads the file again).

@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/core/game.h"
 #include "game/core/menu_controller.h"
+#include "game/crosspromo/cross_promo_ui.h"
 #include "game/device/app_settings.h"
 #include "game/loca/loca_manager.h"
 #include "game/ui/widget_text.h"
@@ -145,12 +146,13 @@ void Options::ToggleSound() {
     SwitchLook(m_MuteSound, m_MuteSound2ndStateNormal, m_MuteSound2ndStatePressed);
 }
 
+// Like every link that leaves the game, both go through the grown-up gate.
 void Options::OpenContact() {
-    engine::Device::OpenURL(ContactLink());
+    CrossPromoUI::OpenGated(ContactLink(), true);
 }
 
 void Options::OpenLegal() {
-    engine::Device::OpenURL(AppSettings::privacyUrl());
+    CrossPromoUI::OpenGated(AppSettings::privacyUrl());
 }
 
 void Options::OpenCredits() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -49,11 +50,31 @@ struct BannerTexture {
     bool used = true;
 };
 
+// What the data in use tells the parser: enough to judge a list text away from the main loop.
+struct NewsSettings {
+    std::string appid, systemLangid = "en", version = "010000";
+    NewsMode mode = NewsMode::google;
+    long long dateNews = 0;
+};
+
+// A list text read, before it meets the data in use. Parsing touches nothing shared, so it may
+// run on a worker; the log lines wait here until the result is applied on the main loop.
+struct NewsList {
+    bool accepted = false;
+    long long stamp = 0;
+    std::vector<NewsEntry> fresh;     // the entries of the current platform, at most kMaxEntries
+    std::vector<BannerInfo> banners;  // banner lines of those entries' apps, at most kMaxBanners
+    std::vector<std::pair<int, std::string>> messages; // level (0 info, 1 warning, 2 error), text
+};
+
 // The feed's data without the engine: the list parser, the merge by app id and language, and
 // the cache text. A text is parsed into a staging copy that replaces the data only when the
-// whole text is accepted.
+// whole text is accepted. A list keeps at most kMaxEntries entries (the highest priorities) and
+// kMaxBanners banners, and every step is linear in the length of the text.
 class NewsData {
 public:
+    static constexpr size_t kMaxEntries = 200;
+    static constexpr size_t kMaxBanners = 200;
     std::vector<NewsEntry> entries;
     std::vector<BannerInfo> banners;
     std::vector<BannerTexture> bannerTextures;
@@ -67,8 +88,18 @@ public:
     NewsMode mode = NewsMode::google;
 
     // Reads a list text; false (with a log line where there is a reason to give) when rejected,
-    // and then nothing changed.
+    // and then nothing changed. The same as Apply(Parse(...)).
     bool Update(std::string_view text, BannerSource source);
+    // What the parser needs to know of the data in use.
+    NewsSettings settings() const;
+    // Reads a list text against those settings; safe on any thread.
+    static NewsList Parse(std::string_view text, BannerSource source, const NewsSettings& settings);
+    // The thread the last Parse ran on (tests see that lists are parsed away from the frames).
+    static std::thread::id lastParseThread();
+    // Takes a parsed list into the data (on the main loop); false when it was rejected. Logs the
+    // parser's lines first. A list parsed against older settings (the data changed meanwhile)
+    // is judged again by its date.
+    bool Apply(NewsList list, BannerSource source);
     // After an update: textures shared by date and name, entries sorted by priority and tied to
     // their banners (an entry without one is dropped), banners and textures no entry uses pruned,
     // and the count of unseen entries.
@@ -87,9 +118,6 @@ public:
                                     const std::string& standard);
 
 private:
-    struct Staging;
-    bool ParseLinks(std::string_view section, BannerSource source, std::vector<NewsEntry>& out) const;
-    void ParseBanners(std::string_view section, BannerSource source, std::vector<BannerInfo>& banners) const;
     void MergeEntries(std::vector<NewsEntry>& current, std::vector<NewsEntry>& fresh, BannerSource source) const;
-    void AddBanner(std::vector<BannerInfo>& list, BannerInfo b) const;
+    void AddBanners(std::vector<BannerInfo>& list, std::vector<BannerInfo>& fresh) const;
 };

@@ -36,6 +36,7 @@ STALLORA_REFLECT(NewsGUI) {
     t.Field("buttonFadeDelay", &NewsGUI::buttonFadeDelay);
     t.Field("texBG", &NewsGUI::texBG);
     t.Field("texBannerEmpty", &NewsGUI::texBannerEmpty);
+    t.Field("texStartIcon", &NewsGUI::texStartIcon);
     t.Field("dampingFactor", &NewsGUI::dampingFactor);
     t.Field("urlFbBrowser", &NewsGUI::urlFbBrowser);
     t.Field("btnPosSpeed", &NewsGUI::btnPosSpeed);
@@ -94,7 +95,7 @@ void NewsGUI::SetState(GuiState newState) {
     if (newState == GuiState::popup) {
         FlurryHandler::LogEvent("ParentalPopup");
         if (self)
-            if (ParentalPopup* g = self->gate()) g->Show();
+            if (ParentalPopup* g = self->gate()) g->Show(self->m_pendingLink);
     }
     if (self && newState == GuiState::news && self->m_alpha <= 0) self->m_alpha = 0.0001f;
     if (self && newState != GuiState::popup)
@@ -168,6 +169,19 @@ Rect NewsGUI::BannerRect(int i) const {
             m_scrolling + styleBannerTitle.margin.top + styleBannerTitle.fixedHeight + m_bannerHeight * fi +
                 (fi + 1) * styleBtnLink.margin.bottom,
             768, m_bannerHeight};
+}
+
+std::pair<int, int> NewsGUI::VisibleEntries() const {
+    const int n = static_cast<int>(NewsSystem::entries().size());
+    const float H = GuiScaling::scaledHeight();
+    int first = n, last = -1;
+    for (int i = 0; i < n; ++i) {
+        Rect r = BannerRect(i);
+        if (r.y + r.height < -H || r.y > 2 * H) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    return {first, last};
 }
 
 Rect NewsGUI::StartButtonRect() const {
@@ -250,8 +264,18 @@ void NewsGUI::Update() {
 void NewsGUI::DrawStartButtons(float W, float) {
     if (m_counterBtnPos <= 0) return;
     Rect start = StartButtonRect();
-    const bool startTappable = state == GuiState::start && m_pressState == GuiState::start;
-    if (Gui::Button(start, m_textBtnStd, &styleBtnStart) && startTappable) {
+    // A pointer press counts where it began; a key or the controller presses what has the focus.
+    const bool startScreen = state == GuiState::start;
+    const bool startTappable = startScreen && m_pressState == GuiState::start;
+    // Sliding out, the buttons are pictures only.
+    const bool enabledBefore = Gui::enabled;
+    Gui::enabled = enabledBefore && startScreen;
+    const bool startPressed = Gui::Button(start, m_textBtnStd, &styleBtnStart);
+    if (texStartIcon) {
+        const float side = start.height - 16;
+        Gui::DrawTexture({start.x + 10, start.y + 8, side, side}, texStartIcon.get());
+    }
+    if (startPressed && (startTappable || Gui::pressedByKey())) {
         m_clickTarget = ClickTarget::news;
         if (const RequestFocus& request = NewsSystem::callbackRequest())
             request();
@@ -267,7 +291,7 @@ void NewsGUI::DrawStartButtons(float W, float) {
         const float w = styleBtnStartFacebook.fixedWidth, h = styleBtnStartFacebook.fixedHeight;
         Rect social{W - w - styleBtnStartFacebook.margin.right,
                     styleBtnStartFacebook.margin.top - (h + 50) * (1 - m_counterBtnPos), w, h};
-        if (Gui::Button(social, "f", &styleBtnStartFacebook) && startTappable) {
+        if (Gui::Button(social, "f", &styleBtnStartFacebook) && (startTappable || Gui::pressedByKey())) {
             m_clickTarget = ClickTarget::facebook;
             if (const RequestFocus& request = NewsSystem::callbackRequest())
                 request();
@@ -275,6 +299,7 @@ void NewsGUI::DrawStartButtons(float W, float) {
                 OnGetFocus();
         }
     }
+    Gui::enabled = enabledBefore;
 }
 
 void NewsGUI::DrawList(float W, float H) {
@@ -291,6 +316,10 @@ void NewsGUI::DrawList(float W, float H) {
         return;
     }
     const bool tappable = state == GuiState::news && m_pressState == GuiState::news && m_dragDistance <= kTapSlop;
+    // Under the gate the list is a picture: its buttons take neither pointer nor focus.
+    const bool enabledBefore = Gui::enabled;
+    Gui::enabled = enabledBefore && state == GuiState::news;
+    auto pressedHere = [&](bool pressed) { return pressed && (tappable || (state == GuiState::news && Gui::pressedByKey())); };
     Gui::Label({(W - styleBannerTitle.fixedWidth) / 2, m_scrolling + styleBannerTitle.margin.top,
                 styleBannerTitle.fixedWidth, styleBannerTitle.fixedHeight},
                m_textBannerTitle, &styleBannerTitle);
@@ -302,7 +331,7 @@ void NewsGUI::DrawList(float W, float H) {
         const BannerInfo* banner = NewsSystem::data().BannerOf(e);
         const engine::Texture* picture = banner ? NewsSystem::BannerPicture(*banner) : nullptr;
         Gui::BeginGroup(r);
-        bool pressed = Gui::Button({0, 0, r.width, r.height}, std::string(), &styleBtnLink);
+        bool pressed = pressedHere(Gui::Button({0, 0, r.width, r.height}, std::string(), &styleBtnLink));
         if (picture) {
             Gui::DrawTexture(banner->rect, picture);
         } else {
@@ -310,9 +339,9 @@ void NewsGUI::DrawList(float W, float H) {
             Gui::Label({0, 0, 768, 256}, e.appid, &styleBannerTitle);
         }
         Gui::EndGroup();
-        if (pressed && tappable) RequestLink(e.link, false);
+        if (pressed) RequestLink(e.link, false);
     }
-    if (Gui::Button(CloseButtonRect(), "×", &styleBtnBack) && tappable) {
+    if (pressedHere(Gui::Button(CloseButtonRect(), "×", &styleBtnBack))) {
         SetState(GuiState::start);
         if (const OnButtonClick& click = NewsSystem::callbackClick()) click(ClickTarget::close);
     }
@@ -320,8 +349,9 @@ void NewsGUI::DrawList(float W, float H) {
         Rect social{W - styleBtnFacebook.fixedWidth - styleBtnFacebook.margin.right,
                     H - styleBtnFacebook.fixedHeight - styleBtnFacebook.margin.bottom, styleBtnFacebook.fixedWidth,
                     styleBtnFacebook.fixedHeight};
-        if (Gui::Button(social, "f", &styleBtnFacebook) && tappable) ShowFacebook();
+        if (pressedHere(Gui::Button(social, "f", &styleBtnFacebook))) ShowFacebook();
     }
+    Gui::enabled = enabledBefore;
     Gui::color = saved;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/object.h"
 #include "engine/core/single.h"
@@ -30,6 +31,9 @@ public:
     float fadeTime = 0.6f;
     float buttonFadeDelay = 1;
     std::shared_ptr<engine::Texture> texBG, texBannerEmpty;
+    // The picture beside the start button's text, so a child tells the news from the other
+    // menu entries.
+    std::shared_ptr<engine::Texture> texStartIcon;
     float dampingFactor = 1;
     // The makers' social page; empty (the default) takes the deployment setting, which may be
     // empty too: then the social buttons are not shown.
@@ -55,6 +59,8 @@ public:
     float ContentHeight() const;
     // Where banner i lies on the virtual canvas.
     engine::Rect BannerRect(int i) const;
+    // The entries on screen and a screen's height either side (first > last: none).
+    std::pair<int, int> VisibleEntries() const;
     engine::Rect StartButtonRect() const;
     engine::Rect CloseButtonRect() const;
     // Called by the parental gate when the hold passed.

@@ -1,7 +1,9 @@
 #include "game/news/news_system.h"
 
 #include <algorithm>
+#include <unordered_set>
 
+#include "engine/core/background.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/utf16.h"
@@ -16,6 +18,7 @@
 #include "engine/render/texture.h"
 #include "game/device/app_settings.h"
 #include "game/device/flurry_handler.h"
+#include "game/device/picture_cache.h"
 #include "game/loca/system_locale_wrapper.h"
 #include "game/news/news_gui.h"
 
@@ -25,6 +28,10 @@ using engine::Log;
 namespace {
 
 constexpr std::string_view kCacheKind = "news";
+// A list or cache file larger than a download may be is no list.
+constexpr size_t kMaxListBytes = size_t{16} << 20;
+// Pictures decoded at the same time.
+constexpr size_t kDecodesAtOnce = 2;
 
 struct Shared {
     NewsData data;
@@ -127,22 +134,41 @@ void NewsSystem::Start() {
 }
 
 void NewsSystem::CreateNews() {
+    StopAllCoroutines();
+    m_loadImages = {};
+    m_decoding.clear();
+    m_noPicture.clear();
     NewsData& d = s.data;
     d.dateNews = 0;
     s.state = State::init;
     d.entries.clear();
     d.numNewNews = 0;
+    StartCoroutine(CreateNewsRoutine());
+}
+
+engine::Routine NewsSystem::CreateNewsRoutine() {
+    NewsData& d = s.data;
     bool accepted = false;
-    fs::path cache = GetPath(saveFileName);
+    const fs::path cache = GetPath(saveFileName);
     std::error_code ec;
     if (fs::exists(cache, ec)) {
         d.allNewsAreNew = false;
-        if (auto bytes = engine::Storage::ReadFile(cache)) {
-            if (auto text = engine::DecodeUtf16LeWithBom(*bytes))
-                accepted = d.Update(*text, BannerSource::saved);
-            else
-                Log::Warning("NewsSystem: the cache is not UTF-16 text");
-        }
+        // A long cache is read and parsed away from the frames.
+        engine::BackgroundJob<NewsList> job([cache, settings = d.settings()] {
+            engine::StorageError error;
+            auto bytes = engine::Storage::ReadRegularFile(cache, kMaxListBytes, &error);
+            NewsList out;
+            if (!bytes) {
+                out.messages.emplace_back(1, "NewsSystem: the cache cannot be read: " + error.Message());
+            } else if (auto text = engine::DecodeUtf16LeWithBom(*bytes)) {
+                out = NewsData::Parse(*text, BannerSource::saved, settings);
+            } else {
+                out.messages.emplace_back(1, "NewsSystem: the cache is not UTF-16 text");
+            }
+            return out;
+        });
+        co_await engine::WaitUntil{[&job] { return job.ready(); }};
+        accepted = d.Apply(job.take(), BannerSource::saved);
     } else {
         d.allNewsAreNew = true;
     }
@@ -150,8 +176,13 @@ void NewsSystem::CreateNews() {
         d.dateNews = 0;
         d.entries.clear();
         d.banners.clear();
-        if (auto text = engine::Resources::LoadText("news_cache/news.txt"))
-            d.Update(ListText(*text), BannerSource::resource);
+        if (auto text = engine::Resources::LoadText("news_cache/news.txt")) {
+            engine::BackgroundJob<NewsList> job([bytes = *text, settings = d.settings()] {
+                return NewsData::Parse(ListText(bytes), BannerSource::resource, settings);
+            });
+            co_await engine::WaitUntil{[&job] { return job.ready(); }};
+            d.Apply(job.take(), BannerSource::resource);
+        }
     }
     if (!newsUrl.empty() && engine::Web::IsReachable(newsUrl)) {
         StartServerLoad();
@@ -166,10 +197,28 @@ void NewsSystem::StartServerLoad() {
     StartCoroutine(GetNewsFromServer());
 }
 
+engine::WebOptions NewsSystem::RequestOptions(bool picture) const {
+    engine::WebOptions options = engine::Web::defaults();
+    options.redirectHosts = AppSettings::redirectHosts();
+    if (picture) {
+        options.picture = true;
+        options.wantPng = true;
+        options.maxPixels = PictureCache::kMaxPixels;
+    }
+    return options;
+}
+
 engine::Routine NewsSystem::GetNewsFromServer() {
     Log::Info("NewsSystem: GetNewsFromServer start");
-    auto request = co_await engine::Web::Get(newsUrl);
-    if (request->ok()) s.data.Update(ListText(request->body()), BannerSource::server);
+    auto request = co_await engine::Web::Get(newsUrl, RequestOptions(false));
+    if (request->ok()) {
+        // The answer may be megabytes long: parsed on a worker, merged here.
+        engine::BackgroundJob<NewsList> job([request, settings = s.data.settings()] {
+            return NewsData::Parse(ListText(request->body()), BannerSource::server, settings);
+        });
+        co_await engine::WaitUntil{[&job] { return job.ready(); }};
+        s.data.Apply(job.take(), BannerSource::server);
+    }
     Log::Info("NewsSystem: GetNewsFromServer finished");
     s.state = State::serverListLoaded;
 }
@@ -198,14 +247,19 @@ void NewsSystem::Update() {
     default:
         break;
     }
+    KeepWantedPictures();
 }
 
 void NewsSystem::SaveCache() {
     fs::path file = GetPath(saveFileName);
+    std::string text = s.data.entries.empty() ? std::string() : s.data.CacheText();
     std::error_code ec;
+    // Nothing changed since the last write (a picture landed whose line reads the same): no write.
+    if (!text.empty() && text == m_lastCacheText && fs::exists(file, ec)) return;
+    m_lastCacheText = text;
     fs::remove(file, ec);
-    if (!s.data.entries.empty() && engine::Storage::EnsureCacheDir(kCacheKind))
-        engine::Storage::WriteFileAtomic(file, engine::EncodeUtf16LeWithBom(s.data.CacheText()));
+    if (!text.empty() && engine::Storage::EnsureCacheDir(kCacheKind))
+        engine::Storage::WriteFileAtomic(file, engine::EncodeUtf16LeWithBom(text));
     Log::Info("NewsSystem: SaveNews");
 }
 
@@ -214,15 +268,16 @@ void NewsSystem::PruneCachedPictures() {
     std::error_code ec;
     fs::path dir = engine::Storage::CacheDir(kCacheKind);
     if (!fs::is_directory(dir, ec)) return;
+    std::unordered_set<std::string> named;
+    for (const BannerTexture& t : s.data.bannerTextures) named.insert(PngName(t.picName));
     std::vector<fs::path> stale;
     for (const auto& f : fs::directory_iterator(dir, ec)) {
         std::string name = f.path().filename().string();
         if (!f.is_regular_file(ec) || !name.ends_with(".png")) continue;
-        bool used = std::any_of(s.data.bannerTextures.begin(), s.data.bannerTextures.end(),
-                                [&](const BannerTexture& t) { return PngName(t.picName) == name; });
-        if (!used) stale.push_back(f.path());
+        if (!named.contains(name)) stale.push_back(f.path());
     }
     for (auto& p : stale) fs::remove(p, ec);
+    PictureCache::Trim(dir);
 }
 
 std::string NewsSystem::PictureUrl(const std::string& picName) const {
@@ -240,57 +295,114 @@ engine::Routine NewsSystem::LoadImages() {
     // By date and name: the list may change while a picture downloads.
     std::vector<std::pair<long long, std::string>> keys;
     for (auto& t : s.data.bannerTextures) keys.emplace_back(t.date, t.picName);
-    bool changed = false;
+    int written = 0;
+    bool full = false;
     for (auto& [date, name] : keys) {
         BannerTexture* t = FindTexture(date, name);
-        BannerSource before = t ? t->source : BannerSource::resource;
-        co_await LoadImage(date, name);
-        if ((t = FindTexture(date, name)) && t->source != before) changed = true;
+        if (!t) continue;
+        auto cached = engine::Storage::CachePath(kCacheKind, PngName(name));
+        if (!cached) continue;
+        std::error_code ec;
+        // A picture the cache should hold but does not is fetched again when a server is there.
+        if (t->source == BannerSource::saved && !fs::exists(*cached, ec))
+            t->source = newsUrl.empty() ? BannerSource::resource : BannerSource::server;
+        if (t->source != BannerSource::server) continue;
+        if (newsUrl.empty() || !engine::Web::IsReachable(newsUrl)) continue;
+        // One pass never fills the folder with more than it keeps.
+        if (written >= static_cast<int>(PictureCache::kMaxPictures)) {
+            full = true;
+            break;
+        }
+        auto request = co_await engine::Web::Get(PictureUrl(name), RequestOptions(true));
+        if (!(t = FindTexture(date, name))) continue;
+        if (!request->ok()) {
+            // What lies on disk (an older picture of that name) still shows; it is asked for again.
+            Log::Warningf("NewsSystem: picture {} not loaded from the server: {}", name, request->error());
+            continue;
+        }
+        if (engine::Storage::EnsureCacheDir(kCacheKind) && engine::Storage::WriteFileAtomic(*cached, request->png())) {
+            t->source = BannerSource::saved;
+            m_noPicture.erase(PngName(name));
+            ++written;
+            PictureCache::Trim(cached->parent_path(), *cached);
+            // Each picture is recorded as it lands: a quit in the middle of the pass loses none.
+            SaveCache();
+        }
+        // Kept in memory only while the screen shows it.
+        if (IsWanted(date, name)) {
+            t->texture = request->picture();
+            t->texture->name = name;
+        }
     }
-    // Sources that changed (downloaded, or lost) go into the cache at once.
-    if (changed) SaveCache();
+    if (full) Log::Warningf("NewsSystem: the picture cache keeps {} pictures; the rest wait", PictureCache::kMaxPictures);
     Log::Info("NewsSystem: LoadImages finished");
     if (s.state == State::loadBanner) s.state = State::bannerLoaded;
 }
 
-engine::Routine NewsSystem::LoadImage(long long date, std::string picName) {
-    BannerTexture* t = FindTexture(date, picName);
-    if (!t || t->texture) co_return;
-    auto cached = engine::Storage::CachePath(kCacheKind, PngName(picName));
-    if (!cached) co_return;
-    if (t->source == BannerSource::server) {
-        std::error_code ec;
-        fs::remove(*cached, ec); // an older picture of that name
-        if (!newsUrl.empty() && engine::Web::IsReachable(newsUrl)) {
-            engine::WebOptions options = engine::Web::defaults();
-            options.picture = true;
-            options.wantPng = true;
-            auto request = co_await engine::Web::Get(PictureUrl(picName), options);
-            if (!(t = FindTexture(date, picName))) co_return;
-            if (request->ok()) {
-                t->texture = request->picture();
-                t->texture->name = picName;
-                if (engine::Storage::EnsureCacheDir(kCacheKind) && engine::Storage::WriteFileAtomic(*cached, request->png()))
-                    t->source = BannerSource::saved;
-                co_return;
-            }
-            Log::Warningf("NewsSystem: picture {} not loaded from the server: {}", picName, request->error());
-        }
-        // Shown from the built-in pictures meanwhile; it stays marked for download.
-        t->texture = BuiltInPicture(picName);
-        co_return;
+bool NewsSystem::IsWanted(long long date, const std::string& picName) const {
+    for (int i : m_wanted) {
+        if (i < 0 || static_cast<size_t>(i) >= s.data.bannerTextures.size()) continue;
+        const BannerTexture& t = s.data.bannerTextures[static_cast<size_t>(i)];
+        if (t.date == date && t.picName == picName) return true;
     }
-    if (t->source == BannerSource::saved) {
+    return false;
+}
+
+void NewsSystem::KeepWantedPictures() {
+    // The pictures of the banners on screen (and a screen's worth either side) and of the single
+    // banner; every other picture leaves memory.
+    m_wanted.clear();
+    auto want = [&](const NewsEntry& e) {
+        if (const BannerInfo* b = s.data.BannerOf(e); b && b->texture >= 0) m_wanted.push_back(b->texture);
+    };
+    NewsGUI* gui = NewsGUI::instance.get();
+    if (gui && (NewsGUI::state == GuiState::news || NewsGUI::state == GuiState::popup ||
+                (gui->alpha() > 0 && NewsGUI::state != GuiState::off))) {
+        auto [first, last] = gui->VisibleEntries();
+        for (int i = first; i <= last; ++i) want(s.data.entries[static_cast<size_t>(i)]);
+    }
+    if (s.singleBannerIndex >= 0 && static_cast<size_t>(s.singleBannerIndex) < s.data.entries.size())
+        want(s.data.entries[static_cast<size_t>(s.singleBannerIndex)]);
+    for (size_t i = 0; i < s.data.bannerTextures.size(); ++i) {
+        BannerTexture& t = s.data.bannerTextures[i];
+        const bool wanted = std::find(m_wanted.begin(), m_wanted.end(), static_cast<int>(i)) != m_wanted.end();
+        if (!wanted) {
+            t.texture.reset();
+            continue;
+        }
+        const std::string key = PngName(t.picName);
+        if (t.texture || m_decoding.contains(key) || m_noPicture.contains(key) || m_decoding.size() >= kDecodesAtOnce)
+            continue;
+        m_decoding.insert(PngName(t.picName));
+        StartCoroutine(LoadImage(t.date, t.picName));
+    }
+}
+
+engine::Routine NewsSystem::LoadImage(long long date, std::string picName) {
+    const std::string key = PngName(picName);
+    auto cached = engine::Storage::CachePath(kCacheKind, key);
+    BannerTexture* t = FindTexture(date, picName);
+    std::shared_ptr<engine::Texture> picture;
+    if (t && cached && t->source != BannerSource::resource) {
         std::error_code ec;
         if (fs::exists(*cached, ec)) {
-            if (auto bytes = engine::Storage::ReadFile(*cached))
-                t->texture = engine::Texture::Decode(*bytes, cached->string(), engine::Web::defaults().maxPixels);
-            if (t->texture) co_return;
+            // Decoded away from the frames.
+            engine::BackgroundJob<std::pair<std::shared_ptr<engine::Texture>, std::string>> job([file = *cached] {
+                std::string why;
+                auto texture = PictureCache::Read(file, why);
+                return std::make_pair(texture, why);
+            });
+            co_await engine::WaitUntil{[&job] { return job.ready(); }};
+            auto [texture, why] = job.take();
+            if (!texture) Log::Warningf("NewsSystem: cached picture {}: {}", key, why);
+            picture = texture;
         }
-        // The cached picture is gone or broken: fetch it again when a server is there.
-        t->source = newsUrl.empty() ? BannerSource::resource : BannerSource::server;
     }
-    t->texture = BuiltInPicture(picName);
+    m_decoding.erase(key);
+    if (!(t = FindTexture(date, picName)) || t->texture) co_return;
+    // Without a picture of its own (yet) it shows the built-in one of that name, if any.
+    t->texture = picture ? picture : BuiltInPicture(picName);
+    if (!t->texture) m_noPicture.insert(key);
 }
 
 void NewsSystem::Activate(bool show) {
@@ -325,6 +437,7 @@ void NewsSystem::ReleaseImages() {
         if (s.state == State::loadBanner) s.state = State::bannerLoaded;
     }
     for (auto& t : s.data.bannerTextures) t.texture.reset();
+    if (NewsSystem* self = instance.get()) self->m_noPicture.clear();
     s.singleBannerIndex = -1;
     engine::Resources::UnloadUnusedAssets();
 }
@@ -349,10 +462,7 @@ void NewsSystem::LoadSingleBanner(int index) {
     if (index < 0) index = static_cast<int>(engine::Random::Index(list.size()));
     if (static_cast<size_t>(index) >= list.size()) return;
     s.singleBannerIndex = index;
-    const BannerInfo* b = s.data.BannerOf(list[static_cast<size_t>(index)]);
-    if (!b || b->texture < 0) return;
-    const BannerTexture& t = s.data.bannerTextures[static_cast<size_t>(b->texture)];
-    if (NewsSystem* self = instance.get()) self->StartCoroutine(self->LoadImage(t.date, t.picName));
+    // Its picture is loaded with the ones on screen (KeepWantedPictures).
 }
 
 const NewsEntry* NewsSystem::GetSingleBanner() {

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/single.h"
 #include "engine/core/routine.h"
+#include "engine/platform/web.h"
 #include "game/news/news_data.h"
 
 // What was tapped on the news screen, for the click callback.
@@ -74,6 +76,10 @@ public:
 
 private:
     void CreateNews();
+    engine::Routine CreateNewsRoutine();
+    engine::WebOptions RequestOptions(bool picture) const;
+    bool IsWanted(long long date, const std::string& picName) const;
+    void KeepWantedPictures();
     void StartServerLoad();
     void StartLoadImages();
     void SaveCache();
@@ -83,4 +89,8 @@ private:
     engine::Routine LoadImages();
     engine::Routine LoadImage(long long date, std::string picName);
     engine::Coroutine m_loadImages;
+    std::vector<int> m_wanted;                // textures the screen shows now
+    std::unordered_set<std::string> m_decoding;  // pictures being decoded
+    std::unordered_set<std::string> m_noPicture; // tried, and none to show until something lands
+    std::string m_lastCacheText;
 };

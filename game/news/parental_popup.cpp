@@ -7,6 +7,8 @@
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "engine/render/texture.h"
+#include "engine/input/input.h"
+#include "game/device/external_link.h"
 #include "game/device/flurry_handler.h"
 #include "game/loca/font_manager.h"
 #include "game/loca/loca_manager.h"
@@ -37,16 +39,36 @@ void ParentalPopup::SetTexts(const std::string& popup, const std::string& button
     buttonText = button;
 }
 
-void ParentalPopup::Show() {
+void ParentalPopup::Show(const std::string& link) {
     counter = 0;
     fingerIndex = -1;
+    m_keyHold = false;
+    m_closeFinger = -1;
     confirmCounter = confirmDuration;
+    destination = ExternalLink::Destination(link);
     show = true;
 }
 
 void ParentalPopup::Hide() {
     show = false;
     fingerIndex = -1;
+    m_keyHold = false;
+    m_closeFinger = -1;
+}
+
+bool ParentalPopup::holding() const {
+    return fingerIndex >= 0 || m_keyHold;
+}
+
+void ParentalPopup::Close() {
+    FlurryHandler::LogEvent("CloseParentalPopup");
+    Hide();
+    if (NewsGUI* gui = gameObject()->GetComponent<NewsGUI>()) NewsGUI::OnCloseParentalPopup(gui->gateReturnState());
+}
+
+Rect ParentalPopup::CloseRectOnCanvas() const {
+    Rect c = CloseRect();
+    return {c.x + SlideX(), c.y + PopupRect().y, c.width, c.height};
 }
 
 Rect ParentalPopup::PopupRect() const {
@@ -81,14 +103,24 @@ Rect ParentalPopup::OkRectOnCanvas() const {
 }
 
 void ParentalPopup::OnFingerDown(int finger, engine::Vector2 position) {
-    if (!show || fingerIndex >= 0) return;
+    if (!show) return;
+    // The close button answers a tap that begins and ends on it (a pointer only: Enter and A hold).
+    if (m_closeFinger < 0 && GuiScaling::IsFingerInScaledRect(position, CloseRectOnCanvas())) m_closeFinger = finger;
+    if (fingerIndex >= 0) return;
     if (GuiScaling::IsFingerInScaledRect(position, OkRectOnCanvas())) {
         fingerIndex = finger;
         posFinger = position;
     }
 }
 
-void ParentalPopup::OnFingerUp(int finger, engine::Vector2) {
+void ParentalPopup::OnFingerUp(int finger, engine::Vector2 position) {
+    if (finger == m_closeFinger) {
+        m_closeFinger = -1;
+        if (show && GuiScaling::IsFingerInScaledRect(position, CloseRectOnCanvas())) {
+            Close();
+            return;
+        }
+    }
     if (finger != fingerIndex) return;
     fingerIndex = -1;
     confirmCounter = confirmDuration;
@@ -110,7 +142,22 @@ void ParentalPopup::Update() {
         counter = std::min(1.0f, counter + 2 * dt);
     else
         counter = std::max(0.0f, counter - 2 * dt);
-    if (fingerIndex >= 0) {
+    // A grown-up on the keyboard or a controller holds Enter, Space or A: a press that begins while
+    // the gate shows (not the one that opened it) and lasts without a break.
+    using engine::Input;
+    using engine::KeyCode;
+    const bool keyDown = Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space) ||
+                         Input::GetButtonDown(engine::GamepadButton::A);
+    const bool keyHeld = Input::GetKey(KeyCode::Return) || Input::GetKey(KeyCode::Space) ||
+                         Input::GetButton(engine::GamepadButton::A);
+    if (show && keyDown && fingerIndex < 0) m_keyHold = true;
+    if (m_keyHold && !keyHeld) {
+        m_keyHold = false;
+        confirmCounter = confirmDuration;
+    }
+    if (m_keyHold) {
+        confirmCounter -= dt;
+    } else if (fingerIndex >= 0) {
         if (GuiScaling::IsFingerInScaledRect(posFinger, OkRectOnCanvas())) {
             confirmCounter -= dt;
             engine::Log::Infof("in {}", confirmCounter);
@@ -144,18 +191,29 @@ void ParentalPopup::Draw() {
     engine::Gui::Box(popup, popupText, &stylePopup);
     engine::Gui::BeginGroup(popup);
     // The seconds still to hold; the whole time while nobody holds.
-    int left = fingerIndex >= 0 ? static_cast<int>(std::floor(std::max(0.0f, confirmCounter))) + 1
-                                : static_cast<int>(std::ceil(confirmDuration));
+    int left = holding() ? static_cast<int>(std::floor(std::max(0.0f, confirmCounter))) + 1
+                         : static_cast<int>(std::ceil(confirmDuration));
     engine::Gui::Label(CounterRect(), std::to_string(left), &stylePopupCounter);
-    if (engine::Gui::Button(CloseRect(), "×", &stylePopupClose) && show) {
-        FlurryHandler::LogEvent("CloseParentalPopup");
-        Hide();
-        if (NewsGUI* gui = gameObject()->GetComponent<NewsGUI>()) NewsGUI::OnCloseParentalPopup(gui->gateReturnState());
+    // Where the link leads, so the grown-up knows what they let through.
+    if (!destination.empty()) {
+        engine::GuiStyle where = stylePopupCounter;
+        where.fixedWidth = where.fixedHeight = 0;
+        where.margin = {};
+        where.fontSize = std::max(14, stylePopup.fontSize - 2);
+        where.normal.textColor = stylePopup.normal.textColor;
+        where.alignment = engine::TextAnchor::MiddleCenter;
+        std::string text = LocaManager::GetString("PARENTAL_DESTINATION");
+        if (size_t at = text.find("%HOST%"); at != std::string::npos) text.replace(at, 6, destination);
+        engine::Gui::Label({24, CounterRect().y - 44, stylePopup.fixedWidth - 48, 40}, text, &where);
     }
-    // Reacts only to holding (see Update); drawn as a box so it takes the pointer all the same.
+    // Both react to the pointer through Update and the finger calls, drawn as boxes so they
+    // take the pointer but not the keyboard focus: Enter and A belong to the hold.
+    engine::GuiStyle close = stylePopupClose;
+    if (m_closeFinger >= 0) close.normal = stylePopupClose.active;
+    engine::Gui::Box(CloseRect(), "×", &close);
     const engine::GuiStyle& ok = stylePopupOk;
     engine::GuiStyle look = ok;
-    if (fingerIndex >= 0) look.normal = ok.active;
+    if (holding()) look.normal = ok.active;
     engine::Gui::Box(OkRect(), buttonText, &look);
     engine::Gui::EndGroup();
 }

@@ -8,7 +8,8 @@
 
 // The news screen's parental gate, drawn in immediate mode: it explains the step to an adult and
 // lets the link through only after its confirm button was held without a break for
-// confirmDuration seconds. The hold counts unscaled frame time, so a paused game or a frame stall
+// confirmDuration seconds (a finger or the pointer on it, or Enter, Space or a controller's A
+// pressed while the gate shows). The hold counts unscaled frame time, so a paused game or a frame stall
 // does not stop it. Sits on the news screen's object, which draws it.
 class ParentalPopup : public FingerHelper {
 public:
@@ -23,9 +24,16 @@ public:
     bool show = false;
     engine::Vector2 posFinger{0};
 
-    // Switches the gate on (the news screen's state popup).
-    void Show();
+    // Where the link leads (its host, or the mail address), shown to the grown-up.
+    std::string destination;
+
+    // Switches the gate on (the news screen's state popup) for a link.
+    void Show(const std::string& link = {});
     void Hide();
+    // The close button: the gate goes and the news screen goes back.
+    void Close();
+    // A finger, Enter, Space or the controller's A holds the confirm button now.
+    bool holding() const;
     void SetTexts(const std::string& popup, const std::string& button);
     // Called by the news screen while the gate is on.
     void Draw();
@@ -39,6 +47,7 @@ public:
     engine::Rect OkRect() const;      // relative to the popup
     // The confirm button where it is drawn now, on the virtual canvas.
     engine::Rect OkRectOnCanvas() const;
+    engine::Rect CloseRectOnCanvas() const;
 
     void Start() override;
     void Update() override;
@@ -51,4 +60,6 @@ protected:
 
 private:
     float SlideX() const;
+    bool m_keyHold = false;
+    int m_closeFinger = -1;
 };

@@ -32,9 +32,28 @@ constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000;
 
 // The recorded lines, each split at "#". A last line without its line feed counts like the
 // others; the empty rest after the final line feed is no line.
+// An edited record may hold anything: at most this many lines are read, each field shown in the
+// log and the analytics as printable text of a bounded length.
+constexpr size_t kMaxRecordedLines = 32;
+constexpr size_t kMaxFieldBytes = 64;
+
+std::string Printable(std::string_view field) {
+    std::string out;
+    for (char c : field.substr(0, kMaxFieldBytes)) {
+        unsigned char u = static_cast<unsigned char>(c);
+        out.push_back(u < 0x20 || u == 0x7f ? '?' : c);
+    }
+    return out;
+}
+
 std::vector<std::vector<std::string_view>> RecordedLines(std::string_view text, bool logEmpty) {
     std::vector<std::vector<std::string_view>> out;
     auto lines = engine::SplitFields(text, '\n');
+    if (lines.size() > kMaxRecordedLines + 1) {
+        engine::Log::Warningf("notification record: {} lines, only the first {} are read", lines.size() - 1,
+                              kMaxRecordedLines);
+        lines.resize(kMaxRecordedLines);
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) {
             if (logEmpty && i + 1 < lines.size()) engine::Log::Infof("CancelAll:  lines {} is empty", i);
@@ -130,11 +149,11 @@ void NotificationManager::CheckNotifications() {
     const auto lines = RecordedLines(text, false);
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto& fields = lines[i];
-        const std::string type(fields[0]);
+        const std::string type = Printable(fields[0]);
         int64_t due = 0, late = 0;
         if (fields.size() < 2 || !engine::ParseWholeNumber(fields[1], due) || __builtin_sub_overflow(now, due, &late)) {
-            engine::Log::Errorf("error parsing long for notification:{}  i:{}", fields.size() < 2 ? "" : fields[1],
-                                i);
+            engine::Log::Errorf("error parsing long for notification:{}  i:{}",
+                                fields.size() < 2 ? std::string() : Printable(fields[1]), i);
             continue;
         }
         // Whole seconds, cut toward zero.

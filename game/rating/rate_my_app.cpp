@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "engine/core/text_fields.h"
 #include "engine/data/reflect.h"
@@ -58,11 +59,15 @@ void RateMyApp::OnDestroy() {
 }
 
 void RateMyApp::Start() {
-    const int starts = engine::Prefs::GetInt(key, 0) + 1;
+    // An edited counter at the top of the range stays there rather than wrapping.
+    const int stored = engine::Prefs::GetInt(key, 0);
+    const int starts = stored < std::numeric_limits<int>::max() ? std::max(stored, 0) + 1 : stored;
     engine::Prefs::SetInt(key, starts);
     engine::Log::Infof("rate my app: starts={}", starts);
     FlurryHandler::LogEvent("ratemyapp", "starts", std::to_string(starts));
-    if (starts == showRatePopupAfterNStarts) {
+    // From the set start on, until an answer is stored: a question quit unanswered, or a start
+    // whose settings could not be written, is asked again at the next start.
+    if (starts >= showRatePopupAfterNStarts && starts < kAskedForGood) {
         engine::Log::Info("rate my app: show rating popup now!!!");
         ShowReviewPopup(name());
     }

@@ -6,15 +6,15 @@
 #include "engine/core/component.h"
 #include "engine/core/single.h"
 
-// Counts the game's starts and, at the set start, asks the player once to rate the game in the
-// store; records the answer so that the question comes again only after "remind me later".
+// Counts the game's starts and, from the set start on, asks the player to rate the game in the
+// store until an answer is recorded; after "remind me later" the count starts again.
 class RateMyApp : public engine::Behaviour {
 public:
     static inline engine::Single<RateMyApp> instance;
     // Preference key of the start counter.
     static inline const std::string key = "RateMyAppStarts";
-    // Counter value after "rate now" or "never": the count only grows, so it never meets the
-    // trigger again.
+    // Counter value after "rate now" or "never": counts from here on are answered ones, so the
+    // question is not asked again.
     static constexpr int kAskedForGood = 999;
 
     int showRatePopupAfterNStarts = 10;

@@ -12,6 +12,7 @@
 #include "game/core/game.h"
 #include "game/core/level.h"
 #include "game/core/menu_controller.h"
+#include "game/crosspromo/cross_promo_ui.h"
 #include "game/rating/rate_my_app_popup.h"
 #include "game/ui/fullscreen_rect.h"
 
@@ -92,7 +93,8 @@ void RateMyAppDialog::Answer(int result, const EventInfo& info) {
     if (m_answered || !m_popup) return;
     m_answered = true;
     if (MenuController* menu = MenuController::instance.get()) menu->OnClosePopup(info);
-    if (result == kRateNow) engine::Device::OpenURL(m_url);
+    // The store page leaves the game: behind the grown-up gate like every such link.
+    if (result == kRateNow) CrossPromoUI::OpenGated(m_url);
     Send(result);
 }
 

@@ -98,11 +98,29 @@ TEST(NewsPath, TheServersNewsAndBannersOpenOnlyThroughTheGate) {
     ASSERT_TRUE(gate);
     // The gate's cream box in the middle and its green hold button.
     EXPECT_GT(Count(*gate, 400, 200, 880, 400, Cream), 40000);
-    EXPECT_GT(Count(*gate, 460, 440, 820, 510, Green), 15000);
+    EXPECT_GT(Count(*gate, 460, 470, 820, 550, Green), 15000);
     auto panel = engine::Texture::LoadFile(dir.path() / "crosspromo_panel.png");
     ASSERT_TRUE(panel);
     // The panel fits the window (it shrinks a little at 720 lines), so its cream bottom edge is thinner.
     EXPECT_GT(Count(*panel, 200, 600, 1080, 680, Cream), 20000);
+}
+
+// The built-in news with the keyboard only and with the controller only: the start button, a
+// banner and its gate held with Enter or A open the link (headless, no server).
+TEST(NewsPath, TheNewsAndAGatedLinkOpenWithTheKeyboardOrTheControllerOnly) {
+    for (const char* script : {"news_keys.txt", "news_pad.txt"}) {
+        SCOPED_TRACE(script);
+        stallora_test::TempDir dir;
+        const fs::path e2e = fs::path(STALLORA_TEST_DATA_DIR).parent_path() / "e2e";
+        std::string cmd = "cd '" + dir.path().string() + "' && ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
+                          std::string(STALLORA_BINARY) + " --headless --data-dir data --script '" + (e2e / script).string() +
+                          "' 2>log.txt";
+        int status = std::system(cmd.c_str());
+        const std::string log = ReadAll(dir.path() / "log.txt");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        EXPECT_NE(log.find("opening https://stallora.example/news/"), std::string::npos);
+        EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    }
 }
 
 } // namespace

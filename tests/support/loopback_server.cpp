@@ -25,6 +25,22 @@ std::string HugePngHeader() {
                                         0, 0, 0x4E, 0x20, 0, 0, 0x27, 0x10, 8, 6, 0, 0, 0, 0, 0, 0, 0};
     return std::string(reinterpret_cast<const char*>(png), sizeof png) + std::string(64, '\0');
 }
+// A 2 x 2 BMP, 24 bits a pixel: a picture the image library reads that is neither PNG nor JPEG.
+std::string SmallBmp() {
+    std::string b = "BM";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back(static_cast<char>(v & 0xff));
+        b.push_back(static_cast<char>(v >> 8));
+    };
+    u32(70), u32(0), u32(54);                     // file size, reserved, pixel offset
+    u32(40), u32(2), u32(2), u16(1), u16(24);      // header size, width, height, planes, bits
+    u32(0), u32(16), u32(2835), u32(2835), u32(0), u32(0);
+    for (int row = 0; row < 2; ++row) b += std::string("\x20\x40\xc0\x20\x40\xc0\0\0", 8);
+    return b;
+}
 } // namespace
 
 void ShortWebTimeouts() {
@@ -164,7 +180,17 @@ void LoopbackServer::ServeFault(const std::string& path, Fault fault) {
             res.status = 404;
             res.set_content("not found", "text/plain");
             break;
+        case Fault::bmpAsPng:
+            res.set_content(SmallBmp(), "image/png");
+            break;
         }
+    });
+}
+
+void LoopbackServer::ServeRedirect(const std::string& path, const std::string& target) {
+    m->Route(path, [this, path, target](const httplib::Request&, httplib::Response& res) {
+        m->Count(path);
+        res.set_redirect(target);
     });
 }
 

@@ -24,6 +24,7 @@ public:
         notPicture,   // answers 200 with text where a picture is asked for
         hugePicture,  // a PNG header that claims 20000 x 10000 pixels
         missing,      // 404
+        bmpAsPng,     // a real BMP picture answered as image/png
     };
 
     LoopbackServer();
@@ -36,6 +37,8 @@ public:
     std::string base() const;
     void Serve(const std::string& path, std::string body, std::string contentType = "text/plain");
     void ServeFault(const std::string& path, Fault fault);
+    // Answers with a redirect to `target` (a whole address).
+    void ServeRedirect(const std::string& path, const std::string& target);
     // Requests of a path so far.
     int hits(const std::string& path) const;
     // Handlers now inside a fault (stall, trickle, oversize).

@@ -45,10 +45,11 @@ constexpr sd_bus_vtable kTable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("Notify", "susssasa{sv}i", "u", &FakeService::Notify, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("CloseNotification", "u", "", &FakeService::Close, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("GetCapabilities", "", "as", &FakeService::Capabilities, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_VTABLE_END};
 } // namespace
 
-FakeService::FakeService(const std::string& address) {
+FakeService::FakeService(const std::string& address, bool markup) : bodyMarkup(markup) {
     sd_bus_new(&bus);
     sd_bus_set_address(bus, address.c_str());
     sd_bus_set_bus_client(bus, 1);
@@ -76,6 +77,12 @@ int FakeService::Notify(sd_bus_message* m, void* self, sd_bus_error*) {
     sd_bus_message_read(m, "susss", &app, &replaces, &icon, &summary, &body);
     me->calls.push_back(std::string("notify ") + app + " " + icon + " " + summary + " " + body);
     return sd_bus_reply_method_return(m, "u", ++me->lastId);
+}
+
+int FakeService::Capabilities(sd_bus_message* m, void* self, sd_bus_error*) {
+    auto* me = static_cast<FakeService*>(self);
+    if (me->bodyMarkup) return sd_bus_reply_method_return(m, "as", 3, "actions", "body", "body-markup");
+    return sd_bus_reply_method_return(m, "as", 2, "actions", "body");
 }
 
 int FakeService::Close(sd_bus_message* m, void* self, sd_bus_error*) {

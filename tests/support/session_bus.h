@@ -29,7 +29,7 @@ public:
 // "notify APP ICON TITLE BODY" and "close ID". Its numbers start at 41.
 class FakeService {
 public:
-    explicit FakeService(const std::string& address);
+    explicit FakeService(const std::string& address, bool bodyMarkup = false);
     ~FakeService();
     FakeService(const FakeService&) = delete;
     FakeService& operator=(const FakeService&) = delete;
@@ -43,10 +43,12 @@ public:
     bool ok = false;
     std::vector<std::string> calls;
     uint32_t lastId = 40;
+    bool bodyMarkup = false; // announced in its capabilities
 
     // The service's methods (public for the bus's table).
     static int Notify(sd_bus_message* m, void* self, sd_bus_error*);
     static int Close(sd_bus_message* m, void* self, sd_bus_error*);
+    static int Capabilities(sd_bus_message* m, void* self, sd_bus_error*);
 };
 
 } // namespace stallora_test

@@ -104,6 +104,50 @@ TEST_F(DesktopNotificationsTest, DueRemindersAreShownAndWithdrawnOnReturn) {
     EXPECT_EQ(calls[6].substr(calls[6].size() - 5), "again");
 }
 
+// A service that reads markup gets &, < and > escaped; what is sent and logged is capped and has
+// no control characters.
+TEST_F(DesktopNotificationsTest, BodiesAreEscapedForMarkupAndCapped) {
+    for (bool markup : {false, true}) {
+        SCOPED_TRACE(markup);
+        PrivateBus bus;
+        ASSERT_FALSE(bus.address.empty());
+        FakeService service(bus.address, markup);
+        ASSERT_TRUE(service.ok);
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.c_str(), 1);
+        auto s = NotificationScheduler::CreateDesktop("Stallora 3D", "");
+        s->Schedule("Hay\x1b[31m & oats", "<b>Tom</b> & Jerry\n", 0, 0);
+        s->Schedule("Long", std::string(5000, 'x'), 0, 1);
+        ASSERT_TRUE(Until(*s, &service, [&] { return service.calls.size() >= 2; }));
+        EXPECT_EQ(service.calls[0], markup ? "notify Stallora 3D  Hay [31m & oats &lt;b&gt;Tom&lt;/b&gt; &amp; Jerry "
+                                           : "notify Stallora 3D  Hay [31m & oats <b>Tom</b> & Jerry ");
+        EXPECT_LT(service.calls[1].size(), 600u);
+        for (auto& l : log)
+            for (char c : l) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << l;
+    }
+}
+
+// A flood on the bus is worked off a bounded number of messages a poll, so frames go on.
+TEST_F(DesktopNotificationsTest, AFloodOfBusMessagesIsHandledAFewAPoll) {
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address.empty());
+    FakeService service(bus.address);
+    ASSERT_TRUE(service.ok);
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.c_str(), 1);
+    auto s = NotificationScheduler::CreateDesktop("Stallora 3D", "");
+    s->Schedule("Stallora 3D", "Right away", 0, 0);
+    ASSERT_TRUE(Until(*s, &service, [&] { return Logged("desktop notification 0 shown"); }));
+    int clicks = 0;
+    engine::Device::SetForegroundRequester([&] { ++clicks; });
+    for (int i = 0; i < 500; ++i) service.Click(41);
+    service.Process();
+    sd_bus_flush(service.bus);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    s->Poll();
+    EXPECT_GT(clicks, 0);
+    EXPECT_LE(clicks, 32);
+    ASSERT_TRUE(Until(*s, &service, [&] { return clicks == 500; }));
+}
+
 TEST_F(DesktopNotificationsTest, WithoutAServiceOrABusItLogsAndShowsNothing) {
     {
         PrivateBus bus;

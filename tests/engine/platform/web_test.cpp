@@ -111,6 +111,7 @@ TEST_F(Web, EveryFaultFailsItsRequestWhileTheFramesGoOn) {
         {F::missing, false, "HTTP 404", false},
         {F::notPicture, false, "not a picture", true},
         {F::hugePicture, false, "more than", true},
+        {F::bmpAsPng, false, "not a picture", true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -135,6 +136,60 @@ TEST_F(Web, EveryFaultFailsItsRequestWhileTheFramesGoOn) {
         EXPECT_FALSE(r->error().empty());
         EXPECT_NE(r->error().find(c.reason), std::string::npos) << r->error();
         EXPECT_TRUE(Logged("web request http://127.0.0.1:\\d+/" + path + " failed: "));
+    }
+}
+
+// Redirects stay on the host asked unless the settings name the other one.
+TEST_F(Web, RedirectsToAnotherHostAreRefusedUnlessAllowed) {
+    server.Serve("moved", "*version\n010000\n");
+    const std::string port = server.base().substr(std::string("http://127.0.0.1:").size());
+    server.ServeRedirect("same", server.url("moved"));
+    server.ServeRedirect("other", "http://localhost:" + port + "moved");
+    server.ServeRedirect("ftp", "ftp://127.0.0.1/moved");
+    struct Case {
+        const char* path;
+        std::vector<std::string> allowed;
+        const char* reason; // empty: followed
+    };
+    const Case cases[] = {{"same", {}, ""},
+                          {"other", {}, "redirect to another host (localhost) refused"},
+                          {"other", {"LocalHost"}, ""},
+                          {"ftp", {}, "not http or https"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        engine::WebOptions o = engine::Web::defaults();
+        o.redirectHosts = c.allowed;
+        auto r = engine::Web::Get(server.url(c.path), o).request;
+        RunUntilDone(*r);
+        if (*c.reason == 0) {
+            ASSERT_TRUE(r->ok()) << r->error();
+            EXPECT_EQ(r->body(), "*version\n010000\n");
+        } else {
+            EXPECT_FALSE(r->ok());
+            EXPECT_NE(r->error().find(c.reason), std::string::npos) << r->error();
+        }
+    }
+}
+
+TEST_F(Web, ARedirectNeverGoesFromHttpsToHttp) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* reason;
+    };
+    const Case cases[] = {{"https://news.example/a", "http://news.example/b", "from https to http"},
+                          {"https://news.example/a", "https://news.example/b", ""},
+                          {"http://news.example/a", "https://news.example/b", ""},
+                          {"https://news.example/a", "https://cdn.example/b", ""},
+                          {"https://news.example/a", "https://evil.example/b", "another host"},
+                          {"https://news.example/a", "file:///etc/passwd", "not http or https"},
+                          {"https://news.example/a", "https://NEWS.example:8443/b", ""}};
+    for (const Case& c : cases) {
+        std::string why = engine::Web::WhyRedirectRefused(c.from, c.to, "news.example", {"cdn.example"});
+        if (*c.reason == 0)
+            EXPECT_EQ(why, "") << c.to;
+        else
+            EXPECT_NE(why.find(c.reason), std::string::npos) << c.to << ": " << why;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
+#include "engine/platform/storage.h"
 #include "engine/ui/image.h"
+#include "engine/ui/navigation.h"
 #include "engine/ui/text.h"
 #include "game/crosspromo/ad_scrollable_list_element.h"
 #include "game/crosspromo/cross_promo.h"
@@ -117,7 +119,7 @@ TEST_F(CrossPromoTest, ThePanelShowsTheBannersAndItsLinksPassTheGate) {
     EXPECT_TRUE(FocusManager::IsLocked());
     EXPECT_TRUE(NewsGUI::hide);
     EXPECT_FALSE(ui()->objNewCounter->activeSelf()); // opening the panel clears the badge
-    ASSERT_TRUE(ui()->banners[0].loaded);
+    ASSERT_TRUE(RunUntil([&] { return ui()->banners[0].loaded; }, 100)); // decoded away from the frames
     // A tap right after opening does nothing.
     ui()->OnClickObject(ui()->banners[0].obj.get());
     EXPECT_FALSE(gate()->IsActive());
@@ -160,6 +162,64 @@ TEST_F(CrossPromoTest, ThePanelShowsTheBannersAndItsLinksPassTheGate) {
     Hold(hold, 5.2f);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], "https://social.example/farm");
+}
+
+// Enter or the controller's A held on the gate's hold button opens the link, as a finger does;
+// the gate names the host.
+TEST_F(CrossPromoTest, TheGateHoldsWithEnterOrA) {
+    ServeList("en", ListOf(3, "en", 1));
+    Boot(1);
+    OpenPanel();
+    Seconds(0.8f);
+    TapAt(Where("Panel/Frame/List/Group/" + ui()->banners[0].name));
+    ASSERT_TRUE(gate()->IsActive());
+    EXPECT_EQ(gate()->textDestination->text, "Leads to: example.org");
+    EXPECT_EQ(engine::Navigation::selected(), gate()->holdButton.get());
+    engine::Input::FeedKey(engine::KeyCode::Return, true);
+    Seconds(3);
+    engine::Input::FeedKey(engine::KeyCode::Return, false);
+    Frames(2);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(gate()->textCounter->text, "5");
+    engine::Input::FeedGamepadButton(engine::GamepadButton::A, true);
+    Seconds(5.3f);
+    engine::Input::FeedGamepadButton(engine::GamepadButton::A, false);
+    Frames(2);
+    ASSERT_EQ(opened, std::vector<std::string>{"https://example.org/en/app1"});
+}
+
+// 50,000 banner lines keep the first few hundred; sixty giant pictures are refused before they
+// are decoded, so nothing is cached and the open panel holds no picture.
+TEST_F(CrossPromoTest, HugeListsAndGiantPicturesAreCapped) {
+    std::string text = "5\n";
+    const std::string giant = Png(2048, 2048);
+    for (int i = 0; i < 60; ++i) {
+        std::string pic = "crosspromotions/pics/giant" + std::to_string(i) + ".png";
+        server.Serve(pic, giant, "image/png");
+        text += "https://example.org/g" + std::to_string(i) + "|" + server.url(pic) + "?5\n";
+    }
+    const std::string missing = server.url("p/n");
+    for (int i = 0; i < 50000; ++i) text += "https://e.x/a" + std::to_string(i) + "|" + missing + std::to_string(i) + ".png?5\n";
+    ASSERT_GT(text.size(), 2500000u);
+    ServeList("en", text);
+    engine::Web::defaults().maxBytes = size_t{4} << 20;
+    UseServers(server.url("news.txt"), server.url("crosspromotions/"), "");
+    LoadScene("_main");
+    ASSERT_TRUE(RunUntil([&] { return CrossPromo::dataVersion() == 5; }));
+    EXPECT_EQ(CrossPromo::banners().size(), CrossPromoList::kMaxBanners);
+    EXPECT_TRUE(Logged("more banner lines than the 200 kept"));
+    // Each giant is asked for once (refused for what it is, not retried).
+    ASSERT_TRUE(RunUntil([&] { return server.hits("crosspromotions/pics/giant59.png") > 0; }, 4000));
+    Frames(5);
+    EXPECT_TRUE(Logged("giant0.png.* more than"));
+    EXPECT_EQ(server.hits("crosspromotions/pics/giant0.png"), 1);
+    int files = 0;
+    for (auto& f : std::filesystem::directory_iterator(engine::Storage::CacheDir("crosspromo")))
+        files += f.path().extension() == ".jpg" || f.path().extension() == ".png";
+    EXPECT_EQ(files, 0);
+    EXPECT_TRUE(ui()->banners.empty());
+    // The cache the next start reads is as short.
+    EXPECT_LT(std::filesystem::file_size(engine::Storage::CacheDir("crosspromo") / "crosspromo.sav"), 200u * 1024);
 }
 
 TEST_F(CrossPromoTest, OneEscapeClosesOneThingAndNeverQuitsWithIt) {

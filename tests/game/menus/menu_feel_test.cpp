@@ -25,6 +25,8 @@
 #include "game/core/menu_controller.h"
 #include "game/core/save_game_helper.h"
 #include "engine/platform/storage.h"
+#include "game/crosspromo/cross_promo_popup.h"
+#include "game/crosspromo/cross_promo_ui.h"
 #include "game/menus/options.h"
 #include "game/menus/player_settings.h"
 #include "game/menus/settings_screen.h"
@@ -200,6 +202,14 @@ TEST_F(MenuFeel, ALinkThatCannotBeOpenedShowsItsAddressToCopy) {
     Frames(1);
     p->gameObject()->GetComponent<Options>()->OpenContact();
     Frames(1);
+    // The mail link leaves the game: only through the grown-up gate, which says where it leads.
+    CrossPromoPopup* gate = CrossPromoUI::instance ? CrossPromoUI::instance->popup.get() : nullptr;
+    ASSERT_TRUE(gate && gate->IsActive());
+    ASSERT_TRUE(gate->textDestination);
+    EXPECT_NE(gate->textDestination->text.find("support@stallora.example"), std::string::npos);
+    gate->OnDown();
+    Seconds(5.2f);
+    EXPECT_FALSE(gate->IsActive());
     Popup* notice = menu->GetPopup();
     ASSERT_EQ(notice->type, PopupType::Notify);
     engine::GameObject* link = Child(notice->gameObject(), "Panel/Link");

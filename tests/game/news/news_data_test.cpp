@@ -158,7 +158,9 @@ TEST_F(NewsDataTest, BannersNoEntryUsesArePruned) {
     EXPECT_EQ(d.bannerTextures.size(), 1u);
 }
 
-TEST_F(NewsDataTest, TheCacheMarksPicturesThatNeverArrivedForDownload) {
+// A picture still to come is written as "1" like one that arrived: the next start takes the file
+// on disk when it is there (and never deletes it), and fetches it again when it is not.
+TEST_F(NewsDataTest, TheCacheWritesPicturesStillToComeAsSaved) {
     NewsData d = Fresh("de");
     ASSERT_TRUE(d.Update(List(5, "en|pony|http://pony|10\nen|bakery|http://b|5\n",
                               Banner(5, "en", "pony", "pony.png") + Banner(5, "en", "bakery", "bakery.png")),
@@ -166,7 +168,7 @@ TEST_F(NewsDataTest, TheCacheMarksPicturesThatNeverArrivedForDownload) {
     d.FinishUpdate();
     d.bannerTextures[1].source = BannerSource::saved; // bakery's picture arrived
     const std::string cache = d.CacheText();
-    EXPECT_NE(cache.find("5|en|pony|pony.png|0|2\n"), std::string::npos) << cache;
+    EXPECT_NE(cache.find("5|en|pony|pony.png|0|1\n"), std::string::npos) << cache;
     EXPECT_NE(cache.find("5|en|bakery|bakery.png|0|1\n"), std::string::npos) << cache;
     EXPECT_NE(cache.find("*date\n5|de\n"), std::string::npos) << cache;
     // Read back as the cache: the same data.

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "game/core/menu_controller.h"
+#include "game/loca/loca_manager.h"
 #include "game/menus/news_popup.h"
 #include "game/news/news_gui.h"
 #include "game/news/news_system.h"
@@ -162,6 +163,44 @@ TEST_F(NewsGuiTest, TheGateOpensTheLinkOnlyAfterAnUnbrokenHold) {
     Frames(1);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], "https://example.org/stall");
+}
+
+// A grown-up on the keyboard or a controller holds Enter or A: a short hold opens nothing, an
+// unbroken five seconds opens the link; the gate names where it leads.
+TEST_F(NewsGuiTest, TheGateHoldsWithEnterOrTheControllersA) {
+    OpenGate();
+    EXPECT_EQ(gate->destination, "example.org");
+    auto holdKey = [&](bool pad, float seconds) {
+        pad ? Input::FeedGamepadButton(engine::GamepadButton::A, true) : Input::FeedKey(engine::KeyCode::Return, true);
+        Seconds(seconds);
+        pad ? Input::FeedGamepadButton(engine::GamepadButton::A, false) : Input::FeedKey(engine::KeyCode::Return, false);
+        Frames(2);
+    };
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad);
+        holdKey(pad, 3);
+        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(gate->show);
+        EXPECT_GE(gate->confirmCounter, gate->confirmDuration);
+    }
+    holdKey(true, 5.3f);
+    ASSERT_EQ(opened, std::vector<std::string>{"https://example.org/news"});
+    EXPECT_FALSE(gate->show);
+}
+
+// A link the game will not hand on (a server's list may hold anything) is said so after the hold.
+TEST_F(NewsGuiTest, ALinkRefusedAfterTheHoldIsSaidSo) {
+    OpenList();
+    gui->RequestLink("javascript:alert(1)", false);
+    Seconds(0.6f);
+    ASSERT_TRUE(gate->show);
+    EXPECT_EQ(gate->destination, "");
+    Hold(Ok(), 5.3f);
+    Frames(2);
+    EXPECT_TRUE(opened.empty());
+    Popup* notice = MenuController::instance->GetPopup();
+    ASSERT_TRUE(notice && notice->type == PopupType::Notify);
+    EXPECT_EQ(notice->gameObject()->GetComponentInChildren<engine::Text>(true)->text, LocaManager::GetString("LINK_REFUSED"));
 }
 
 TEST_F(NewsGuiTest, TheGatesCloseButtonAndTheBackKeyLeadBack) {

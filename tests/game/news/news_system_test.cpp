@@ -6,6 +6,7 @@
 #include "engine/platform/storage.h"
 #include "engine/platform/web.h"
 #include "game/crosspromo/cross_promo.h"
+#include "game/device/picture_cache.h"
 #include "game/core/menu_controller.h"
 #include "game/news/news_gui.h"
 #include "game/news/news_system.h"
@@ -152,6 +153,99 @@ TEST_F(NewsSystemTest, NoServerFaultHoldsAFrameOrChangesTheFeed) {
         }
         EXPECT_TRUE(Logged("web request .* failed: "));
     }
+}
+
+// 50,000 entries (megabytes, under the body cap): parsed on a worker, the highest priorities kept,
+// and the cached list the next start reads offline is as short.
+TEST_F(NewsSystemTest, AHugeListIsParsedAwayFromTheFramesAndCapped) {
+    std::string links, banners;
+    for (int i = 0; i < 50000; ++i) {
+        std::string app = "app" + std::to_string(i);
+        links += "en|" + app + "|https://example.org/" + app + "|" + std::to_string(1 + i % 997) + "\n";
+        banners += "100|en|" + app + "|pony.png|0|1|1|1|1|1|1\n";
+    }
+    const std::string list = "*version\n010000\n*date\n100\n*links\n[google]\n" + links + "*banner\n" + banners;
+    ASSERT_GT(list.size(), 3000000u);
+    server.Serve("news.txt", list);
+    server.Serve("pony.png", Png(768, 256), "image/png");
+    UseServers(server.url("news.txt"), "");
+    engine::Web::defaults().maxBytes = size_t{4} << 20;
+    engine::Web::defaults().totalTimeout = 10;
+    Boot();
+    ASSERT_TRUE(RunUntil([] { return NewsSystem::IsReady() && NewsSystem::entries().size() > 4; }));
+    EXPECT_EQ(NewsSystem::entries().size(), NewsData::kMaxEntries);
+    EXPECT_EQ(NewsSystem::entries().front().priority, 997);
+    EXPECT_EQ(NewsSystem::entries().back().priority, 997 - static_cast<int>(NewsData::kMaxEntries / 50) + 1);
+    EXPECT_NE(NewsData::lastParseThread(), std::this_thread::get_id());
+    EXPECT_TRUE(Logged("has 50000 entries; the 200 of the highest priority are kept"));
+    // Offline the next start reads the short cache.
+    Again();
+    UseServers("https://news.invalid/news.txt", "");
+    engine::Device::SetReachabilityOverride(false);
+    Boot();
+    ASSERT_TRUE(RunUntil([] { return NewsSystem::IsReady(); }));
+    EXPECT_EQ(NewsSystem::entries().size(), NewsData::kMaxEntries);
+    EXPECT_LT(fs::file_size(engine::Storage::CacheDir("news") / "news.sv"), 64u * 1024);
+}
+
+// A thousand pictures: the cache keeps its count, and only the pictures on screen stay in memory;
+// pictures far larger than a banner are refused before they are decoded.
+TEST_F(NewsSystemTest, AThousandPicturesFillNoMoreThanTheCacheAndTheScreen) {
+    std::string links, banners;
+    const std::string picture = Png(64, 32);
+    for (int i = 0; i < 1000; ++i) {
+        std::string app = "app" + std::to_string(i), pic = i == 3 ? "giant.png" : "p" + std::to_string(i) + ".png";
+        links += "en|" + app + "|https://example.org/" + app + "|" + std::to_string(1000 - i) + "\n";
+        banners += "100|en|" + app + "|" + pic + "|0|1|1|1|1|1|1\n";
+        server.Serve(pic, picture, "image/png");
+    }
+    server.Serve("giant.png", Png(2048, 2048), "image/png");
+    server.Serve("news.txt", "*version\n010000\n*date\n100\n*links\n[google]\n" + links + "*banner\n" + banners);
+    UseServers(server.url("news.txt"), "");
+    engine::Web::defaults().maxBytes = size_t{4} << 20;
+    Boot();
+    ASSERT_TRUE(RunUntil([] { return NewsSystem::IsReady(); }, 6000));
+    ASSERT_EQ(NewsSystem::entries().size(), NewsData::kMaxEntries);
+    int files = 0;
+    for (auto& f : fs::directory_iterator(engine::Storage::CacheDir("news"))) files += f.path().extension() == ".png";
+    EXPECT_LE(files, static_cast<int>(PictureCache::kMaxPictures));
+    EXPECT_GE(files, 50);
+    EXPECT_FALSE(fs::exists(engine::Storage::CacheDir("news") / "giant.png"));
+    EXPECT_TRUE(Logged("giant.png.* more than"));
+    NewsSystem::Activate(true);
+    ASSERT_TRUE(RunUntil([&] { return LoadedPictures() > 0; }));
+    Frames(30);
+    EXPECT_LE(LoadedPictures(), 12) << "only the banners on screen and near it";
+    NewsSystem::Deactivate();
+    Frames(2);
+    EXPECT_EQ(LoadedPictures(), 0);
+}
+
+// Quit while a picture is still downloading, start offline: the pictures that landed show.
+TEST_F(NewsSystemTest, PicturesThatLandedBeforeAQuitShowOfflineAtTheNextStart) {
+    server.Serve("news.txt", NewsList(100, {{"pony", "pony.png"}, {"bakery", "bakery.png"}, {"slow", "slow.png"}}));
+    server.Serve("pony.png", Png(768, 256), "image/png");
+    server.Serve("bakery.png", Png(768, 256), "image/png");
+    server.ServeFault("slow.png", LoopbackServer::Fault::stall);
+    server.SetFaultLimit(std::chrono::seconds(10));
+    engine::Web::defaults().totalTimeout = 12;
+    UseServers(server.url("news.txt"), "");
+    Boot();
+    NewsSystem::Activate(true);
+    ASSERT_TRUE(RunUntil([&] { return server.inFault("slow.png") > 0; }, 3000));
+    const fs::path dir = engine::Storage::CacheDir("news");
+    EXPECT_TRUE(fs::exists(dir / "pony.png"));
+    EXPECT_TRUE(fs::exists(dir / "bakery.png"));
+    Again(); // quit in the middle of the download
+    server.Release();
+    UseServers("https://news.invalid/news.txt", "");
+    engine::Device::SetReachabilityOverride(false);
+    Boot();
+    NewsSystem::Activate(true);
+    ASSERT_TRUE(RunUntil([&] { return LoadedPictures() == 2; }, 600));
+    EXPECT_TRUE(fs::exists(dir / "pony.png"));
+    EXPECT_TRUE(fs::exists(dir / "bakery.png"));
+    EXPECT_EQ(NewsSystem::entries().size(), 3u);
 }
 
 TEST_F(NewsSystemTest, HostileNamesAndListsTouchNoFileOutsideTheCache) {

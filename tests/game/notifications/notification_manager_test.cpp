@@ -192,6 +192,23 @@ TEST_F(NotificationTest, EveryReadableRecordedLineIsCancelled) {
     EXPECT_FALSE(engine::Prefs::HasKey("NOTIFICATIONS"));
 }
 
+// An edited record of thousands of lines with control characters: a bounded number of events, and
+// nothing raw in the log or the analytics file.
+TEST_F(NotificationTest, AnEditedRecordMakesBoundedPrintableEvents) {
+    auto* manager = MakeManager();
+    std::string record;
+    for (int i = 0; i < 5000; ++i) record += "Evil\x1b[2J\r" + std::to_string(i) + "#100#" + std::to_string(i) + "\n";
+    engine::Prefs::SetString("NOTIFICATIONS", record);
+    ClearLog();
+    manager->CheckNotifications();
+    EXPECT_LE(Events().size(), 3u * 32);
+    EXPECT_LE(g_calls.size(), 32u);
+    EXPECT_TRUE(Logged("notification record: 5000 lines, only the first 32 are read"));
+    for (const auto& line : logLines())
+        for (char c : line) ASSERT_GE(static_cast<unsigned char>(c), 0x20u) << line;
+    for (auto& e : Events()) EXPECT_EQ(e.event.find('\x1b'), std::string::npos) << e.event;
+}
+
 TEST_F(NotificationTest, ARandomNotificationSaysOneOfItsTexts) {
     LoadScene("_main");
     Frames(1);

@@ -1,4 +1,4 @@
-// The rating question: counting starts, asking at the tenth, the three answers and what they
+// The rating question: counting starts, asking from the tenth on, the three answers and what they
 // store, and the popup as the player meets it on the main menu.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/text.h"
 #include "game/core/menu_controller.h"
+#include "game/crosspromo/cross_promo_popup.h"
+#include "game/crosspromo/cross_promo_ui.h"
 #include "game/device/app_settings.h"
 #include "game/device/flurry_handler.h"
 #include "game/rating/rate_my_app.h"
@@ -58,14 +60,33 @@ protected:
     }
 };
 
-TEST_F(RatingTest, TheQuestionComesAtTheTenthStartOnly) {
+// From the tenth start on the question comes at every start until it is answered: one quit
+// while it shows (or a start that could not store its count) never loses it.
+TEST_F(RatingTest, TheQuestionComesFromTheTenthStartUntilItIsAnswered) {
     for (int start = 1; start <= 12; ++start) {
         SCOPED_TRACE(start);
-        EXPECT_EQ(StartOnce(), start == 10);
+        EXPECT_EQ(StartOnce(), start >= 10);
         EXPECT_TRUE(Logged("^rate my app: starts=" + std::to_string(start) + "$"));
         EXPECT_TRUE(HasEvent("starts", std::to_string(start)));
     }
     EXPECT_EQ(engine::Prefs::GetInt(RateMyApp::key), 12);
+    Answer("2");
+    EXPECT_FALSE(StartOnce());
+}
+
+// Edited counters: the top of the range stays there, a negative one counts from the start.
+TEST_F(RatingTest, AnEditedCounterNeitherOverflowsNorAsks) {
+    struct Case {
+        int stored, after;
+        bool asked;
+    };
+    const Case cases[] = {{2147483647, 2147483647, false}, {2147483646, 2147483647, false}, {-5, 1, false}, {-2147483647 - 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine::Prefs::SetInt(RateMyApp::key, c.stored);
+        EXPECT_EQ(StartOnce(), c.asked);
+        EXPECT_EQ(engine::Prefs::GetInt(RateMyApp::key), c.after);
+    }
 }
 
 TEST_F(RatingTest, EachAnswerIsStoredAndCounted) {
@@ -169,6 +190,15 @@ TEST_F(RatingTest, ThePopupOpensOverTheMainMenuAndAnswersThroughTheReceiver) {
         else
             ASSERT_TRUE(TapObject(c.act));
         Seconds(1);
+        if (c.storeOpened) {
+            // The store page leaves the game: only once a grown-up held the gate.
+            EXPECT_TRUE(g_opened.empty());
+            CrossPromoPopup* gate = CrossPromoUI::instance ? CrossPromoUI::instance->popup.get() : nullptr;
+            ASSERT_TRUE(gate && gate->IsActive());
+            EXPECT_EQ(gate->textDestination->text, "Leads to: store.stallora.example");
+            gate->OnDown();
+            Seconds(5.2f);
+        }
         EXPECT_EQ(engine::Prefs::GetInt(RateMyApp::key), c.stored);
         EXPECT_EQ(g_opened, c.storeOpened ? std::vector<std::string>{"https://store.stallora.example/app?id=stallora3d"}
                                           : std::vector<std::string>{});
