@@ -12,6 +12,8 @@
 #include "engine/data/instantiate.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/core/game.h"
+#include "game/deco/deco_item.h"
+#include "game/deco/deco_manager.h"
 #include "game/deco/gear_model.h"
 #include "game/horses/horse_manager.h"
 #include "game/horses/horse_template.h"
@@ -116,6 +118,23 @@ TEST_F(GearModelTest, ShownGearTakesTheHorsesPoseInAClipTheGearFileLacks) {
         EXPECT_GT(compared, 10) << piece;
     }
     EXPECT_TRUE(errorLines().empty()) << errorLines().front();
+}
+
+// Two items with one id (a content fault the check reports): what is shown is the item whose
+// ownership the game reads, never a mix of the two.
+TEST_F(GearModelTest, ADuplicateIdShowsTheItemOwnershipIsReadFrom) {
+    engine::GameObject* extra = engine::GameObject::Create("Duplicate");
+    auto* dup = extra->AddComponent<DecoItem>();
+    dup->id = 9;
+    dup->tab = DecoTab::SaddleCloth;
+    dup->decoType = DecoItem::DecoType::FreeItem;
+    dup->modelNameSaddleHouse = dup->modelNameRiding = "SaddleCloth_Green";
+    DecoManager::decoItems().emplace_back(dup);
+    GearModel::ShowItems(gear, {9, -1, -1, -1, -1}, false, anim);
+    EXPECT_EQ(Shown(), (std::set<std::string>{"SaddleCloth_Green"}));
+    EXPECT_EQ(DecoManager::GetDecoItem(9), dup);
+    EXPECT_TRUE(DecoManager::OwnsDeco(9)) << "the free duplicate is the one owned";
+    DecoManager::decoItems().pop_back();
 }
 
 } // namespace
