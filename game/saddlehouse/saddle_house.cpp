@@ -342,6 +342,10 @@ void SaddleHouse::Step(int offset) {
         activeItem = entries[static_cast<size_t>(pos)];
     }
     ShowItems();
+    if (offset != 0) {
+        DecoItem* shown = ShownItem();
+        Log::Infof("shown item: {}", shown ? shown->modelNameSaddleHouse : "none");
+    }
     if (arrowNext) arrowNext->SetActive(pos >= 0 && pos < last);
     if (arrowPrev) arrowPrev->SetActive(pos > 0);
     if (m_Pimp && m_Pimp->m_Status)

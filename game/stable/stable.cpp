@@ -229,8 +229,12 @@ void Stable::FillBox(int slot) {
             if (Horse* horse = HorseManager::GetHorseByType(breed)) coat->SetDirt(CoatDirtOf(*horse));
         // The horse wears its gear in the box too (culled with it).
         if (Horse* horse = HorseManager::GetHorseByType(breed))
-            if (engine::GameObject* gear = GearModel::Build(inBox->pimpItemsTemplate.get(), model, &copy->transform()))
+            if (engine::GameObject* gear = GearModel::Build(inBox->pimpItemsTemplate.get(), model, &copy->transform())) {
                 GearModel::ShowItems(gear, horse->equippedItems, false, model->GetComponent<engine::Animation>());
+                std::string ids;
+                for (int id : horse->equippedItems) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+                Log::Infof("{} wears gear: {}", horse->horseName, ids);
+            }
     }
     m_fidgetIn[static_cast<size_t>(slot)] = engine::Random::Range(kFidgetMin, kFidgetMax);
     RefreshBoxCare(slot);
