@@ -198,7 +198,7 @@ void SaddleHouse::PlaceCameras() {
     engine::GameObject* saddle = MarbisUtils::FindTransformInChildren(ride, "Saddle");
     float scale = 1;
     if (saddle && referenceHeight > 0)
-        scale = std::clamp((saddle->transform().position().y - ground) / referenceHeight, 0.5f, 1.6f);
+        scale = std::clamp((saddle->transform().position().y - ground) / referenceHeight, 0.72f, 1.5f);
     for (size_t t = 0; t < cameraTargets.size() && t < m_authoredOffsets.size(); ++t) {
         CameraTarget* target = cameraTargets[t].get();
         if (!target) continue;
@@ -216,6 +216,11 @@ void SaddleHouse::Update() {
     HouseInside::Update();
     if (!m_started) return;
     SyncAnis(pimpModel.get(), horseAnim.get());
+    // Back from a dialog over the popup (the gear shop's list may have sold the shown item).
+    Popup* top = TopPopup();
+    const bool ours = top && top->type == PopupType::PimpMyHorse;
+    if (ours && !m_popupOnTop) RefreshButton();
+    m_popupOnTop = ours;
     HandleKeys();
 }
 

@@ -107,5 +107,6 @@ private:
     // widget the ring is on.
     bool m_focusShown = false;
     bool m_started = false;
+    bool m_popupOnTop = false;
     int m_pendingBuy = -1;
 };

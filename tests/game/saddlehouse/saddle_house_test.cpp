@@ -16,6 +16,7 @@
 #include "game/core/game.h"
 #include "game/core/menu_controller.h"
 #include "game/deco/deco_manager.h"
+#include "game/deco/decoration_button.h"
 #include "game/framework/camera_control.h"
 #include "game/framework/camera_target.h"
 #include "game/horses/horse_manager.h"
@@ -314,6 +315,23 @@ TEST_F(SaddleHouseTest, KeysAndSwipesPlayItWithoutAPointer) {
     Key("Escape");
     Seconds(2);
     EXPECT_EQ(world().activeScene(), "_lvl_farm");
+}
+
+TEST_F(SaddleHouseTest, TheHudsGearButtonLeadsHereAndOpensTheShopInside) {
+    auto* button = world().FindObjectOfType<DecorationButton>();
+    ASSERT_NE(button, nullptr);
+    button->OnOpenDecoration();
+    Seconds(1.5f);
+    EXPECT_EQ(world().activeScene(), "_lvl_saddlehouse");
+    EXPECT_TRUE(Logged("DecoShopButton"));
+    sh = SaddleHouse::Running();
+    ASSERT_NE(sh, nullptr);
+    button = world().FindObjectOfType<DecorationButton>();
+    button->OnOpenDecoration();
+    Frames(2);
+    ASSERT_NE(Top(), nullptr);
+    EXPECT_EQ(Top()->type, PopupType::Decoration);
+    EXPECT_EQ(world().activeScene(), "_lvl_saddlehouse");
 }
 
 } // namespace
