@@ -232,6 +232,16 @@ def icon_pencil():
     return c
 
 
+def icon_chevron(pointing_right):
+    # A bold rounded arrowhead for the step buttons (drawn on a button face, so no disc).
+    c = Canvas(128)
+    sx = 1 if pointing_right else -1
+    tip, back = 64 + sx * 22, 64 - sx * 16
+    c.stroke(back, 28, tip, 64, 20, CREAM)
+    c.stroke(tip, 64, back, 100, 20, CREAM)
+    return c
+
+
 def icon_badge():
     c = Canvas(64)
     c.circle(32, 34, 29, BARN_DARK)
@@ -553,6 +563,8 @@ def main():
         "ride_lake": ride_lake(),
         "ride_hills": ride_hills(),
         "tick": icon_tick(),
+        "chevron_left": icon_chevron(False),
+        "chevron_right": icon_chevron(True),
         "badge": icon_badge(),
         "pencil": icon_pencil(),
         "menu_news": icon_news(),

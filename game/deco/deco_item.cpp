@@ -23,6 +23,9 @@ STALLORA_REFLECT(DecoItem) {
     t.Field("modelNameRiding", &DecoItem::modelNameRiding);
     t.Field("modelNameSaddleHouse", &DecoItem::modelNameSaddleHouse);
     t.Field("decoType", &DecoItem::decoType);
+    t.Check([](const DecoItem& item, engine::ContentCheck& c) {
+        if (item.price < 0) c.Error("price", "a price below 0 would pay the player for buying");
+    });
 }
 
 std::string PurchasableItem::Numeral(int n) {

@@ -11,7 +11,16 @@
 #include "game/device/flurry_handler.h"
 #include "game/save/save_data.h"
 
-STALLORA_REFLECT(DecoManager) {}
+STALLORA_REFLECT(DecoManager) {
+    // Saves hold ids: each must name one item, and an id of 0 or below would mean nothing worn.
+    t.Check([](const DecoManager& m, engine::ContentCheck& c) {
+        std::map<int, int> seen;
+        for (DecoItem* item : m.gameObject()->GetComponentsInChildren<DecoItem>(true)) {
+            if (item->id <= 0) c.Error("id", "gear '" + item->gameObject()->name + "' needs an id above 0");
+            else if (seen[item->id]++ == 1) c.Error("id", "two gear items have the id " + std::to_string(item->id));
+        }
+    });
+}
 
 namespace {
 std::vector<engine::Ref<DecoItem>> s_items;

@@ -26,6 +26,7 @@
 #include "game/core/game.h"
 #include "game/core/marbis_utils.h"
 #include "game/core/menu_controller.h"
+#include "game/deco/gear_model.h"
 #include "game/device/flurry_handler.h"
 #include "game/framework/animation_queue.h"
 #include "game/framework/camera_control.h"
@@ -234,6 +235,14 @@ void Stable::FillBox(int slot) {
         }
         if (CoatDirt* coat = CoatDirt::Attach(model, coatDirtMaterial))
             if (Horse* horse = HorseManager::GetHorseByType(breed)) coat->SetDirt(CoatDirtOf(*horse));
+        // The horse wears its gear in the box too (culled with it).
+        if (Horse* horse = HorseManager::GetHorseByType(breed))
+            if (engine::GameObject* gear = GearModel::Build(inBox->pimpItemsTemplate.get(), model, &copy->transform())) {
+                GearModel::ShowItems(gear, horse->equippedItems, false, model->GetComponent<engine::Animation>());
+                std::string ids;
+                for (int id : horse->equippedItems) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+                Log::Infof("{} wears gear: {}", horse->horseName, ids);
+            }
     }
     m_fidgetIn[static_cast<size_t>(slot)] = engine::Random::Range(kFidgetMin, kFidgetMax);
     RefreshBoxCare(slot);

@@ -19,7 +19,7 @@ inline const std::string BoardsRed = "kit/BoardsRed", BoardsWhite = "kit/BoardsW
                          ShinglesRed = "kit/ShinglesRed", ShinglesDark = "kit/ShinglesDark", Plaster = "kit/Plaster",
                          Stone = "kit/Stone", Rock = "kit/Rock", Straw = "kit/Straw", Glass = "kit/Glass",
                          Metal = "kit/Metal", Iron = "kit/Iron", Paint = "kit/Paint", Leather = "kit/Leather",
-                         Glow = "kit/Glow", Foliage = "kit/Foliage", FoliageStill = "kit/FoliageStill",
+                         Glow = "kit/Glow", Daylight = "kit/Daylight", Foliage = "kit/Foliage", FoliageStill = "kit/FoliageStill",
                          Conifer = "kit/Conifer", Bark = "kit/Bark", BarkStill = "kit/BarkStill", Reeds = "kit/Reeds",
                          Soil = "kit/Soil", Cobbles = "kit/Cobbles", Sand = "Sand", Water = "Water";
 } // namespace mat
@@ -61,6 +61,17 @@ Model NameBoard();
 Model WallBucket();
 Model SaddleRackWall();
 Model ArenaFloor();
+
+// The saddle house's tack room (tack_room.cpp): walls with wainscoting, a window onto the day,
+// bridles on hooks, blankets over a rail, a mirror, a tack trunk, a grooming shelf, the mat.
+Model TackRoomWall();
+Model TackWindow();
+Model BridleHooks();
+Model BlanketRail();
+Model TackMirror();
+Model TackTrunk();
+Model GroomingShelf();
+Model HorseMat();
 
 // Fence runs: a paddock fence (round posts, three rails) or arena fence (white square posts, two
 // boards) from a to b, with a post at a when asked.

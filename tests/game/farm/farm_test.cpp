@@ -151,11 +151,12 @@ TEST_F(FarmTest, FlyingIntoAHouseLoadsItsSceneOrSaysItIsNotOpenYet) {
     Seconds(2);
     ReadHints();
 
-    // The saddle house's scene is not there yet: the camera flies in, the picture stays, a hint
-    // says so and the continue button flies the camera back out.
+    // A house whose scene is not there yet: the camera flies in, the picture stays, a hint says
+    // so and the continue button flies the camera back out.
+    HouseNamed("SaddleHouse")->levelName = "_lvl_not_built";
     Camera().SetTarget(world().FindObject("SaddleHouse"));
     Seconds(3);
-    EXPECT_TRUE(Logged("reached house: _lvl_saddlehouse"));
+    EXPECT_TRUE(Logged("reached house: _lvl_not_built"));
     ASSERT_NE(TopInfo(), nullptr);
     EXPECT_EQ(TopInfo()->text->text, LocaManager::GetString("COMING_SOON_SADDLEHOUSE"));
     EXPECT_EQ(FullscreenRect::instance->color.a, 0) << "the building is seen behind the hint";
@@ -227,8 +228,8 @@ TEST_F(FarmTest, LeavingForASceneThatIsNotThereKeepsThePlayerWhereTheyAre) {
     StartNewGame("en_US");
     Seconds(2);
     ReadHints();
-    Game::LoadLevel("_lvl_saddlehouse");
-    EXPECT_TRUE(Logged("cannot load level _lvl_saddlehouse"));
+    Game::LoadLevel("_lvl_not_built");
+    EXPECT_TRUE(Logged("cannot load level _lvl_not_built"));
     ASSERT_NE(Menu().GetPopup(), nullptr);
     EXPECT_EQ(Menu().GetPopup()->type, PopupType::Notify);
     Seconds(2);
