@@ -140,7 +140,7 @@ CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>
         if (!inView && !casts) continue;
         float dist = glm::length(c - v.eye);
         DrawItem item{mr->mesh.get(), mat, mr->transform().localToWorldMatrix(), dist, mr->jointBase()};
-        item.coarse = !mr->mesh->coarseIndices.empty() && r < q.coarseMeshShare * std::max(dist, 1e-3f) * tanV;
+        item.coarse = mr->mesh->hasCoarse() && r < q.coarseMeshShare * std::max(dist, 1e-3f) * tanV;
         if (casts) v.shadowCasters.push_back(item);
         if (!inView) continue;
         (item.material->IsTransparent() ? v.transparent : v.opaque).push_back(item);
