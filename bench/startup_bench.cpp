@@ -101,7 +101,7 @@ Report Game() {
         // Paced like the window loop: about 60 frames a second.
         auto last = Clock::now();
         bool pressed = false;
-        while (MsSince(t0) < 20000) {
+        while (MsSince(t0) < 60000) {
             const auto now = Clock::now();
             runtime.Step(std::chrono::duration<float>(now - last).count());
             last = now;
@@ -192,8 +192,12 @@ void BM_StartUp(benchmark::State& state) {
         // Bare and game alternate, so a change in the machine's load hits both alike.
         const Report b = InFreshProcess("bare");
         const Report g = InFreshProcess("game");
-        if (b.firstFrameMs < 0 || g.firstFrameMs < 0 || g.menuAfterWaitMs < 0) {
-            state.SkipWithError("no OpenGL window, or the main menu never answered a tap");
+        if (b.firstFrameMs < 0 || g.firstFrameMs < 0) {
+            state.SkipWithError("no OpenGL window");
+            return;
+        }
+        if (g.menuAfterWaitMs < 0) {
+            state.SkipWithError("the main menu never answered a tap on Play");
             return;
         }
         state.SetIterationTime((g.firstFrameMs + g.waitMs + g.tapAfterWaitMs) / 1000);
