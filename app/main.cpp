@@ -155,6 +155,8 @@ int main(int argc, char** argv) {
     if (!runtime.Start(scene)) return 2;
 
     engine::ScriptDriver driver(runtime);
+    // A driven run that nobody watches draws only the frames it saves as pictures.
+    driver.SetDrawEveryFrame(runtime.framesSeen());
     int status = 0;
     if (!script.empty()) {
         // A scripted session is a test run: links are logged, never handed to the desktop.
@@ -167,7 +169,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
     } else if (frames >= 0) {
-        driver.Frames(frames);
+        driver.Frames(frames, !screenshot.empty());
         if (!screenshot.empty() && !runtime.Screenshot(screenshot)) status = 1;
     } else if (!headless) {
         engine::RunRealtimeLoop(runtime);

@@ -1,8 +1,9 @@
 // Start-up of the game against a bare SDL + OpenGL program, each in a fresh process of the same
 // run: the time to the first shown frame (for the game: the first scene with its title,
-// while it waits for the resources), and how long after that wait the main menu takes to be
-// interactive (its popup open and drawn). Needs an OpenGL context; without a display it uses
-// SDL's offscreen driver (software GL).
+// while it waits for the resources), how long after that wait the main menu's popup is there,
+// and how long after it the first tap on Play is answered (a player tapping it every other frame
+// from the end of the wait on: the slot screen opens). Needs an OpenGL context; without a display
+// it uses SDL's offscreen driver (software GL).
 // Run: build/bench/startup_bench
 #include <benchmark/benchmark.h>
 
@@ -11,13 +12,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/runtime.h"
@@ -30,7 +35,8 @@ namespace {
 
 struct Report {
     double firstFrameMs = -1;
-    double menuAfterWaitMs = -1; // from the end of the resource wait to the interactive menu
+    double menuAfterWaitMs = -1; // from the end of the resource wait to the main menu's popup
+    double tapAfterWaitMs = -1;  // from the end of the resource wait to the first answered tap on Play
     double waitMs = -1;          // the resource wait itself (fixed by the first scene's routine)
 };
 
@@ -71,12 +77,13 @@ Report Game() {
     Log::SetLevel(LogLevel::Warning);
     const auto dir = std::filesystem::temp_directory_path() / ("stallora-startup-bench-" + std::to_string(getpid()));
     Clock::time_point waitEnded{}, started{};
-    bool waitOver = false;
+    bool waitOver = false, answered = false;
     Log::AddListener([&](LogLevel, std::string_view line) {
         if (line == "Preload complete" && !waitOver) {
             waitOver = true;
             waitEnded = Clock::now();
         }
+        if (waitOver && line == "open popup: PopupLoadAndSave") answered = true;
     });
     const auto t0 = Clock::now();
     {
@@ -93,19 +100,38 @@ Report Game() {
         started = Clock::now();
         // Paced like the window loop: about 60 frames a second.
         auto last = Clock::now();
-        while (MsSince(t0) < 20000) {
+        bool pressed = false;
+        while (MsSince(t0) < 60000) {
             const auto now = Clock::now();
             runtime.Step(std::chrono::duration<float>(now - last).count());
             last = now;
             std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+            if (!waitOver) continue;
             MenuController* menu = MenuController::instance.get();
-            if (waitOver && menu && menu->GetPopup() && menu->GetPopup()->type == PopupType::MainMenu) {
+            if (r.menuAfterWaitMs < 0 && menu && menu->GetPopup() && menu->GetPopup()->type == PopupType::MainMenu) {
                 rs->backend().TakeGpuSeconds();
                 r.menuAfterWaitMs = MsSince(waitEnded);
                 r.waitMs = std::chrono::duration<double, std::milli>(waitEnded - started).count();
+            }
+            if (answered) {
+                rs->backend().TakeGpuSeconds(); // the answering frame is on the screen
+                r.tapAfterWaitMs = MsSince(waitEnded);
                 break;
             }
+            // The player's finger: down on Play as soon as it shows, up the next frame.
+            if (pressed) {
+                Input::FeedMouseButton(0, false);
+                pressed = false;
+            } else if (GameObject* play = runtime.world().FindObject("PlayButton");
+                       play && play->activeInHierarchy()) {
+                if (auto p = LocateOnScreen(*play)) {
+                    Input::FeedMouseMove(*p);
+                    Input::FeedMouseButton(0, true);
+                    pressed = true;
+                }
+            }
         }
+        if (r.tapAfterWaitMs < 0) r.menuAfterWaitMs = -1;
     }
     std::filesystem::remove_all(dir);
     return r;
@@ -150,32 +176,47 @@ void StartUpChild(benchmark::State& state) {
 [[maybe_unused]] const bool s_child = std::getenv(kRoleVariable) &&
                                       benchmark::RegisterBenchmark("StartUpChild", StartUpChild)->Iterations(1);
 
+// The middle of a handful of figures (the machine is shared: means drift with its load).
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? -1 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void BM_StartUp(benchmark::State& state) {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
-    double bare = 0, game = 0, menu = 0, wait = 0;
-    int runs = 0;
+    std::vector<double> bare, game, menu, wait, tap;
     for (auto _ : state) {
+        // Bare and game alternate, so a change in the machine's load hits both alike.
         const Report b = InFreshProcess("bare");
         const Report g = InFreshProcess("game");
-        if (b.firstFrameMs < 0 || g.firstFrameMs < 0 || g.menuAfterWaitMs < 0) {
-            state.SkipWithError("no OpenGL window, or the main menu never opened");
+        if (b.firstFrameMs < 0 || g.firstFrameMs < 0) {
+            state.SkipWithError("no OpenGL window");
             return;
         }
-        state.SetIterationTime((g.firstFrameMs + g.waitMs + g.menuAfterWaitMs) / 1000);
-        bare += b.firstFrameMs;
-        game += g.firstFrameMs;
-        menu += g.menuAfterWaitMs;
-        wait += g.waitMs;
-        ++runs;
+        if (g.menuAfterWaitMs < 0) {
+            state.SkipWithError("the main menu never answered a tap on Play");
+            return;
+        }
+        state.SetIterationTime((g.firstFrameMs + g.waitMs + g.tapAfterWaitMs) / 1000);
+        bare.push_back(b.firstFrameMs);
+        game.push_back(g.firstFrameMs);
+        menu.push_back(g.menuAfterWaitMs);
+        wait.push_back(g.waitMs);
+        tap.push_back(g.tapAfterWaitMs);
     }
-    state.counters["bare_first_frame_ms"] = bare / runs;
-    state.counters["game_first_frame_ms"] = game / runs;
-    state.counters["first_frame_ratio"] = game / bare;
-    state.counters["resource_wait_ms"] = wait / runs;
-    state.counters["menu_after_wait_ms"] = menu / runs;
+    // Medians, with the spread of the answered tap.
+    state.counters["bare_first_frame_ms"] = Median(bare);
+    state.counters["game_first_frame_ms"] = Median(game);
+    state.counters["first_frame_ratio"] = Median(game) / Median(bare);
+    state.counters["resource_wait_ms"] = Median(wait);
+    state.counters["menu_after_wait_ms"] = Median(menu);
+    state.counters["first_tap_after_wait_ms"] = Median(tap);
+    state.counters["first_tap_min_ms"] = *std::min_element(tap.begin(), tap.end());
+    state.counters["first_tap_max_ms"] = *std::max_element(tap.begin(), tap.end());
 }
-BENCHMARK(BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

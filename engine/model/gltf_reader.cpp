@@ -501,6 +501,7 @@ private:
             REFUSE_UNLESS(t != nullptr, what + ": cannot be decoded");
             t->name = path + "#" + CleanName(img.name, "image" + std::to_string(i));
             t->mipmaps = true;
+            t->releaseAfterUpload = true;
             m.textures.push_back(t);
         }
         // A sampler belongs to a texture, not to an image: the first texture of an image sets it.
@@ -629,6 +630,7 @@ private:
         };
         auto out = std::make_shared<Mesh>();
         out->name = primitive == 0 ? meshName : meshName + "." + std::to_string(primitive);
+        out->releaseAfterUpload = true;
         // glTF draws only the fronts of a material that is not double-sided (the default one too).
         out->doubleSided = p.material >= 0 && size_t(p.material) < g.materials.size() &&
                            g.materials[size_t(p.material)].doubleSided;

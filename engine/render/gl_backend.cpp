@@ -5,6 +5,7 @@
 // ground cover, transparent meshes and water, particles. Lighting is linear and tone mapped in
 // each program, so there is no extra full-screen pass.
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <SDL.h>
 
@@ -407,6 +408,12 @@ public:
         LimitFramesInFlight();
         m_hasFrame = true;
         m_gpuSeconds += Seconds(t0);
+        // What was let go after uploading lies in the allocator's free lists; hand it back to
+        // the system once a scene's worth has gathered (a few milliseconds, in loading frames).
+        if (m_releasedBytes > kTrimAfterBytes) {
+            malloc_trim(0);
+            m_releasedBytes = 0;
+        }
     }
 
     // Waits until the frame before last is drawn: a swap that does not wait (software GL, an
@@ -690,9 +697,11 @@ private:
         glBindTexture(GL_TEXTURE_2D, id);
         if (tex->gpuVersion != tex->version()) {
             tex->gpuVersion = tex->version();
+            if (tex->pixelsReleased())
+                Log::Errorf("texture {}: uploaded again after its pixels were let go", tex->name);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, tex->pixels().data());
+                         GL_UNSIGNED_BYTE, tex->pixels().empty() ? nullptr : tex->pixels().data());
             GLint minFilter = tex->smooth ? GL_LINEAR : GL_NEAREST;
             if (tex->mipmaps) {
                 glGenerateMipmap(GL_TEXTURE_2D);
@@ -703,6 +712,11 @@ private:
             const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            // The draw lists hold textures as const; the texture itself (a model's) is not.
+            if (tex->releaseAfterUpload) {
+                m_releasedBytes += tex->pixels().size();
+                const_cast<Texture*>(tex)->ReleasePixels();
+            }
         }
         // Smooth surface pictures are read through the sampler with the level's anisotropy.
         glBindSampler(static_cast<GLuint>(unit), tex->repeat && tex->mipmaps && tex->smooth ? m_surfaceSampler : 0);
@@ -726,6 +740,7 @@ private:
         GpuMesh& g = it->second;
         if (m.gpuVersion != m.version()) {
             m.gpuVersion = m.version();
+            if (m.cpuDataReleased()) Log::Errorf("mesh {}: uploaded again after its data was let go", m.name);
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)),
@@ -740,6 +755,12 @@ private:
             g.count = static_cast<GLsizei>(m.indices.size());
             g.coarseCount = static_cast<GLsizei>(m.coarseIndices.size());
             UploadVertexExtras(m, g.extras);
+            // The draw lists hold meshes as const; the mesh itself (a model's) is not.
+            if (m.releaseAfterUpload) {
+                m_releasedBytes += m.vertices.size() * (sizeof(Vertex) + sizeof(Color) + sizeof(BoneWeight)) +
+                                   (m.indices.size() + m.coarseIndices.size()) * sizeof(uint32_t);
+                const_cast<Mesh&>(m).ReleaseCpuData();
+            }
         }
         return g;
     }
@@ -1154,6 +1175,9 @@ private:
     Target m_scene, m_resolved, m_final;
     int m_width = 0, m_height = 0;
     bool m_hasFrame = false;
+    // CPU copies let go since the allocator last gave memory back.
+    static constexpr size_t kTrimAfterBytes = size_t{8} << 20;
+    size_t m_releasedBytes = 0;
     bool m_sceneOpen = false;
     bool m_flatOnly = false; // the last frame was flat drawing only, straight into the window
     GLsync m_inFlight[2] = {nullptr, nullptr};

@@ -112,6 +112,17 @@ Mesh::~Mesh() {
     if (gpuHandle && releaseGpu) releaseGpu(gpuOwner, gpuHandle);
 }
 
+void Mesh::ReleaseCpuData() {
+    m_releasedSkin = m_releasedSkin || !boneWeights.empty();
+    m_releasedCoarse = m_releasedCoarse || !coarseIndices.empty();
+    m_released = true;
+    std::vector<Vertex>().swap(vertices);
+    std::vector<uint32_t>().swap(indices);
+    std::vector<uint32_t>().swap(coarseIndices);
+    std::vector<Color>().swap(colors);
+    std::vector<BoneWeight>().swap(boneWeights);
+}
+
 void Mesh::RecalculateBounds() {
     if (vertices.empty()) {
         boundsCenter = boundsExtents = Vector3(0);

@@ -52,7 +52,15 @@ public:
     std::vector<Vector4> jointBounds;
     // Names of the joints' objects, for renderers that find their bones by name.
     std::vector<std::string> boneNames;
-    bool skinned() const { return !boneWeights.empty() && !bindposes.empty(); }
+    bool skinned() const { return (!boneWeights.empty() || m_releasedSkin) && !bindposes.empty(); }
+    // Whether there are coarse triangles (also after the data went to the renderer).
+    bool hasCoarse() const { return !coarseIndices.empty() || m_releasedCoarse; }
+    // Meshes only the renderer reads (a model's): vertices, colours, weights and triangles are
+    // let go once the graphics library holds its own copy (software GL keeps it in main memory
+    // too). Bounds, bind poses, joint bounds and bone names stay.
+    bool releaseAfterUpload = false;
+    void ReleaseCpuData();
+    bool cpuDataReleased() const { return m_released; }
     // Fills jointBounds from the vertices, weights and bind poses.
     void RecalculateJointBounds();
 
@@ -74,6 +82,7 @@ public:
 
 private:
     uint64_t m_version = 1;
+    bool m_released = false, m_releasedSkin = false, m_releasedCoarse = false;
 };
 
 // Content fields that name a mesh: "box", "sphere", ... or {"shape": "sphere", "segments": 32}, or

@@ -140,7 +140,7 @@ CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>
         if (!inView && !casts) continue;
         float dist = glm::length(c - v.eye);
         DrawItem item{mr->mesh.get(), mat, mr->transform().localToWorldMatrix(), dist, mr->jointBase()};
-        item.coarse = !mr->mesh->coarseIndices.empty() && r < q.coarseMeshShare * std::max(dist, 1e-3f) * tanV;
+        item.coarse = mr->mesh->hasCoarse() && r < q.coarseMeshShare * std::max(dist, 1e-3f) * tanV;
         if (casts) v.shadowCasters.push_back(item);
         if (!inView) continue;
         (item.material->IsTransparent() ? v.transparent : v.opaque).push_back(item);
@@ -216,6 +216,13 @@ void RenderSystem::UpdateSkins() {
 
 void RenderSystem::Render() {
     Draw2D::Get().Clear();
+    m_lastShown = false;
+    if (!m_draw) {
+        // A frame nobody looks at: the poses still follow (skinned objects' screen points come
+        // from them), the graphics library does nothing.
+        UpdateSkins();
+        return;
+    }
     m_backend->BeginFrame(Device::screenWidth(), Device::screenHeight());
     m_frameOpen = true;
     // Not before the first frame is on the screen: that one should come as soon as it can.
@@ -241,6 +248,7 @@ void RenderSystem::AfterGUI() {
     m_frameOpen = false;
     m_backend->EndFrame();
     m_presented = true;
+    m_lastShown = true;
 }
 
 void RenderSystem::EndFrame() {
@@ -256,6 +264,11 @@ void RenderSystem::WhilePaused(float maxWaitSeconds) {
 bool RenderSystem::Screenshot(const std::string& file) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
+    if (m_presented && !m_lastShown) {
+        // The picture on hand is older than the game's state: it would show the wrong moment.
+        Log::Warning("no screenshot: the last frame was not drawn");
+        return false;
+    }
     if (!m_backend->ReadPixels(w, h, rgb)) {
         Log::Warning("no screenshot: nothing has been drawn");
         return false;
@@ -280,8 +293,10 @@ STALLORA_SYSTEMS(50, [](Runtime& r) {
     }
     if (!backend) backend = std::make_unique<RenderBackend>();
     auto* sys = r.world().AddSystem(std::make_unique<RenderSystem>(std::move(backend), std::move(window)));
-    if (sys->backend().drawsPictures())
+    if (sys->backend().drawsPictures()) {
         r.SetScreenshotter([sys](const std::string& file) { return sys->Screenshot(file); });
+        r.SetDrawSwitch([sys](bool draw) { sys->SetDrawing(draw); }, sys->window() && sys->window()->visibleToPlayer());
+    }
 });
 
 } // namespace engine

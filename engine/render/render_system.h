@@ -108,6 +108,8 @@ public:
     void RequestWarmUp() { m_warmUp = true; }
     bool warmingUp() const { return m_warmUp; }
     Window* window() { return m_window.get(); }
+    // Whether the coming frames are drawn; undrawn ones do no graphics work (nobody looks at them).
+    void SetDrawing(bool draw) { m_draw = draw; }
     bool Screenshot(const std::string& file);
     // Builds the draw lists of one camera (public for tests and benchmarks).
     CameraView Prepare(const Camera& camera) const { return Prepare(camera, CollectLights()); }
@@ -128,6 +130,8 @@ private:
     bool m_frameOpen = false;
     bool m_warmUp = false;
     bool m_presented = false;
+    bool m_draw = true;
+    bool m_lastShown = false; // the last frame was drawn and shown
     std::vector<Vector4> m_palette;
 };
 

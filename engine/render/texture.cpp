@@ -49,17 +49,23 @@ void Texture::Resize(int width, int height) {
     m_width = std::max(0, width);
     m_height = std::max(0, height);
     m_pixels.assign(static_cast<size_t>(m_width) * m_height * 4, 0);
+    m_released = false;
     Changed();
 }
 
+void Texture::ReleasePixels() {
+    std::vector<uint8_t>().swap(m_pixels);
+    m_released = true;
+}
+
 Color Texture::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_released) return {0, 0, 0, 0};
     const uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_released) return;
     uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
     auto b = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     p[0] = b(c.r), p[1] = b(c.g), p[2] = b(c.b), p[3] = b(c.a);

@@ -42,6 +42,12 @@ public:
     // Smaller copies for distant surfaces (no shimmer on model textures); not for pictures
     // that change often.
     bool mipmaps = false;
+    // Pictures only the renderer reads (a model's): their pixels are let go once the graphics
+    // library holds its own copy (software GL keeps it in main memory too).
+    bool releaseAfterUpload = false;
+    // Lets go of the pixels, keeping the size; reading them gives transparent black after this.
+    void ReleasePixels();
+    bool pixelsReleased() const { return m_released; }
 
     // Pictures larger than this many pixels are refused unless a caller allows more.
     static constexpr int64_t kMaxPixels = int64_t{8192} * 8192;
@@ -72,6 +78,7 @@ private:
     int m_width = 0, m_height = 0;
     std::vector<uint8_t> m_pixels;
     uint64_t m_version = 1;
+    bool m_released = false;
 };
 
 // Encoding of screenshots and saved pictures.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/world.h"
@@ -235,6 +236,11 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         SDL_RaiseWindow(sdlWindow);
     });
     return w;
+}
+
+bool Window::visibleToPlayer() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !(driver && std::string_view(driver) == "offscreen");
 }
 
 Window::~Window() {

@@ -47,6 +47,8 @@ public:
     void ToggleFullscreen();
     void SetFullscreen(bool on);
     bool vsync() const { return m_vsync; }
+    // Whether the window is on a display someone can see (not SDL's offscreen driver).
+    bool visibleToPlayer() const;
     int drawableWidth() const;
     int drawableHeight() const;
 

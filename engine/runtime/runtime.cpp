@@ -88,7 +88,10 @@ Runtime::~Runtime() {
 
 bool Runtime::Start(const std::string& scene) { return m_world->LoadSceneNow(scene); }
 
-void Runtime::Step(float seconds) { m_world->Step(seconds); }
+void Runtime::Step(float seconds, bool draw) {
+    if (m_drawSwitch) m_drawSwitch(draw);
+    m_world->Step(seconds);
+}
 
 bool Runtime::Screenshot(const std::string& file) { return m_screenshotter && m_screenshotter(file); }
 

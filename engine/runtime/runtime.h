@@ -46,8 +46,9 @@ public:
     const RuntimeOptions& options() const { return m_options; }
     // Loads a scene by name now; false (logged) when it cannot be loaded.
     bool Start(const std::string& scene);
-    // Runs one frame of `seconds`.
-    void Step(float seconds);
+    // Runs one frame of `seconds`. An undrawn frame (draw false) runs the whole game, widgets and
+    // poses included, but the renderer does no graphics work: for frames nobody looks at.
+    void Step(float seconds, bool draw = true);
     // Saves the last drawn frame as a PNG; false when nothing draws (headless) or on failure.
     bool Screenshot(const std::string& file);
     // Whether frames are drawn that a screenshot can take; when not, why not (for the player).
@@ -55,11 +56,20 @@ public:
     std::string WhyNoScreenshot() const;
     // How a screenshot is taken; the renderer installs it.
     void SetScreenshotter(std::function<bool(const std::string&)> fn) { m_screenshotter = std::move(fn); }
+    // How the renderer is told whether the next frame is drawn, and whether anyone can see its
+    // frames (a window on a display; not the offscreen driver). The renderer installs it.
+    void SetDrawSwitch(std::function<void(bool)> fn, bool framesSeen) {
+        m_drawSwitch = std::move(fn);
+        m_framesSeen = framesSeen;
+    }
+    bool framesSeen() const { return m_framesSeen; }
 
 private:
     RuntimeOptions m_options;
     std::unique_ptr<World> m_world;
     std::function<bool(const std::string&)> m_screenshotter;
+    std::function<void(bool)> m_drawSwitch;
+    bool m_framesSeen = false;
 };
 
 } // namespace engine

@@ -141,7 +141,7 @@ ScriptDriver::ScriptDriver(Runtime& runtime) : m_runtime(runtime) {
 
 ScriptDriver::~ScriptDriver() { Log::RemoveListener(m_listener); }
 
-void ScriptDriver::Frames(int n) {
+void ScriptDriver::Frames(int n, bool drawLast) {
     for (int i = 0; i < n && !Device::quitRequested(); ++i) {
         // A paused program runs no frames, as in the window's loop; waiting only idles.
         if (m_runtime.world().applicationPaused()) {
@@ -155,7 +155,7 @@ void ScriptDriver::Frames(int n) {
         // second for the server too, not a fraction of a millisecond.
         if (Web::pending() > 0) std::this_thread::sleep_until(m_lastFrame + std::chrono::duration<float>(kFrame));
         m_lastFrame = std::chrono::steady_clock::now();
-        m_runtime.Step(kFrame);
+        m_runtime.Step(kFrame, m_drawEvery || (drawLast && i == n - 1));
         ++m_frames;
     }
 }
@@ -165,7 +165,7 @@ void ScriptDriver::Seconds(float s) { Frames(std::max(1, static_cast<int>(std::l
 void ScriptDriver::Tap(float x, float y) {
     Input::FeedMouseMove({x, y});
     Input::FeedMouseButton(0, true);
-    Frames(1);
+    Frames(1, false);
     Input::FeedMouseButton(0, false);
     Frames(1);
 }
@@ -183,11 +183,11 @@ void ScriptDriver::Drag(float x1, float y1, float x2, float y2, int frames) {
     frames = std::max(1, frames);
     Input::FeedMouseMove({x1, y1});
     Input::FeedMouseButton(0, true);
-    Frames(1);
+    Frames(1, false);
     for (int i = 1; i <= frames; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(frames);
         Input::FeedMouseMove({x1 + (x2 - x1) * t, y1 + (y2 - y1) * t});
-        Frames(1);
+        Frames(1, false);
     }
     Input::FeedMouseButton(0, false);
     Frames(1);
@@ -226,7 +226,7 @@ bool ScriptDriver::Key(const std::string& name, int frames) {
     if (keys.empty()) return false;
     for (KeyCode k : keys)
         Input::FeedKey(k, true);
-    Frames(std::max(1, frames));
+    Frames(std::max(1, frames), false);
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
         Input::FeedKey(*it, false);
     Frames(1);
@@ -237,7 +237,7 @@ bool ScriptDriver::Pad(const std::string& name, int frames) {
     GamepadButton b = GamepadButtonFromName(name);
     if (b == GamepadButton::None) return false;
     Input::FeedGamepadButton(b, true);
-    Frames(std::max(1, frames));
+    Frames(std::max(1, frames), false);
     Input::FeedGamepadButton(b, false);
     Frames(1);
     return true;
@@ -246,7 +246,7 @@ bool ScriptDriver::Pad(const std::string& name, int frames) {
 void ScriptDriver::Stick(float x, float y, int frames) {
     Input::FeedGamepadAxis(GamepadAxis::LeftX, x);
     Input::FeedGamepadAxis(GamepadAxis::LeftY, y);
-    Frames(std::max(1, frames));
+    Frames(std::max(1, frames), false);
     Input::FeedGamepadAxis(GamepadAxis::LeftX, 0);
     Input::FeedGamepadAxis(GamepadAxis::LeftY, 0);
     Frames(1);
@@ -455,9 +455,41 @@ std::string AfterQuit(std::istream& in, int number, const std::string& line, boo
     if (said) return "";
     return at(number, line, "the game quit during this line: a script that means to quit ends with \"quit\"");
 }
+
+// Commands that run no frames: a screenshot after them takes the frame before them.
+bool RunsNoFrames(const std::vector<std::string>& w) {
+    return w[0] == "seed" || w[0] == "clock" || w[0] == "pause" || w[0] == "resume" || w[0] == "screenshot";
+}
+// Commands that may run none: an expectation already met, "wait frames 0".
+bool MayRunNoFrames(const std::vector<std::string>& w) {
+    float n = 0;
+    return w[0] == "expect" || (w[0] == "wait" && w.size() == 3 && w[1] == "frames" && ToFloat(w[2], n) && n < 1);
+}
+
+// By line number: whether the command there may end on the frame a screenshot takes. Only such
+// frames need drawing.
+std::vector<bool> LinesBeforeScreenshots(const std::string& script) {
+    std::vector<std::pair<int, std::vector<std::string>>> commands;
+    std::istringstream in(script);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        auto first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos && line[first] != '#') commands.emplace_back(number, SplitWords(line));
+    }
+    std::vector<bool> before(commands.empty() ? 0 : static_cast<size_t>(commands.back().first) + 1, false);
+    bool shotAhead = false;
+    for (auto it = commands.rbegin(); it != commands.rend(); ++it) {
+        before[static_cast<size_t>(it->first)] = shotAhead;
+        const auto& w = it->second;
+        if (w[0] == "screenshot") shotAhead = true;
+        else if (!RunsNoFrames(w) && !MayRunNoFrames(w)) shotAhead = false;
+    }
+    return before;
+}
 } // namespace
 
 bool ScriptDriver::Run(const std::string& script, const std::string& fileName) {
+    const std::vector<bool> pictureAfter = LinesBeforeScreenshots(script);
     std::istringstream in(script);
     std::string line;
     int number = 0;
@@ -469,6 +501,7 @@ bool ScriptDriver::Run(const std::string& script, const std::string& fileName) {
         if (hash == std::string::npos || line[hash] == '#') continue;
         auto words = SplitWords(line);
         std::string error;
+        m_pictureNext = static_cast<size_t>(number) < pictureAfter.size() && pictureAfter[static_cast<size_t>(number)];
         if (!Command(words, line, error)) {
             if (Device::quitRequested()) error += " (the game quit during this line)";
             m_failure = fileName + ":" + std::to_string(number) + ": " + line + " -- " + error;

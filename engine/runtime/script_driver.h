@@ -47,8 +47,15 @@ public:
     int framesRun() const { return m_frames; }
     bool quitRequested() const { return m_quit; }
 
+    // Whether every frame is drawn (the default: someone may be watching) or only those a
+    // screenshot takes; the others run the game in full without the graphics work.
+    void SetDrawEveryFrame(bool every) { m_drawEvery = every; }
+
     // Single actions, for tests that want them without a script.
-    void Frames(int n);
+    // Runs n frames; unless every frame is drawn, only the last one is, and only with drawLast.
+    void Frames(int n, bool drawLast);
+    // The same, drawing the last frame when the script's next command is a screenshot.
+    void Frames(int n) { Frames(n, m_pictureNext); }
     void Seconds(float s);
     void Tap(float x, float y);
     bool TapObject(const std::string& name);
@@ -72,6 +79,8 @@ private:
     int m_frames = 0;
     std::chrono::steady_clock::time_point m_lastFrame;
     bool m_quit = false;
+    bool m_drawEvery = true;
+    bool m_pictureNext = false; // the running command is followed by a screenshot
 };
 
 } // namespace engine

@@ -169,4 +169,43 @@ TEST_F(ScriptLimits, ExpectPatternsCannotOverflowTheStack) {
     EXPECT_TRUE(d.Run("expect ^ran \\d+ frames$")); // ordinary patterns keep working
 }
 
+// A scripted run nobody watches draws only the frames its screenshots take, whatever command
+// comes before them (one that runs no frames, an expectation met at once); every frame still runs.
+TEST_F(ScriptLimits, OnlyTheFramesAScreenshotTakesAreDrawn) {
+    LoadScene("framework_test");
+    std::string drawn; // one letter a frame: D drawn, - not
+    int shots = 0;
+    runtime().SetDrawSwitch([&](bool draw) { drawn += draw ? 'D' : '-'; }, false);
+    runtime().SetScreenshotter([&](const std::string&) {
+        ++shots;
+        return !drawn.empty() && drawn.back() == 'D';
+    });
+    const struct {
+        const char* script;
+        const char* frames;
+    } cases[] = {
+        {"wait frames 3\nscreenshot a.png\nwait frames 2\n", "--D--"},
+        {"tap 10 10\nseed 4\nclock forward 5\n# a comment\nscreenshot a.png\nscreenshot b.png\n", "-D"},
+        {"key Escape\ndrag 0 0 10 10 3\nscreenshot a.png\n", "------D"},
+        {"wait frames 2\nseed 9\nexpect random seed: 9\nscreenshot a.png\n", "-D"},
+        {"wait frames 2\nexpect never within 0.05\n", nullptr}, // fails, draws nothing
+        {"wait frames 2\nwait frames 0\nscreenshot a.png\n", "-D"},
+    };
+    for (const auto& c : cases) {
+        drawn.clear();
+        engine::ScriptDriver d(runtime());
+        d.SetDrawEveryFrame(false);
+        EXPECT_EQ(d.Run(c.script), c.frames != nullptr) << c.script << d.failure();
+        if (c.frames) EXPECT_EQ(drawn, c.frames) << c.script;
+        else EXPECT_EQ(drawn.find('D'), std::string::npos) << c.script;
+    }
+    EXPECT_EQ(shots, 6);
+    // Someone watching sees every frame.
+    drawn.clear();
+    driver().Run("wait frames 3\ntap 5 5\n");
+    EXPECT_EQ(drawn, "DDDDD");
+    runtime().SetDrawSwitch(nullptr, false);
+    runtime().SetScreenshotter(nullptr);
+}
+
 } // namespace
