@@ -431,9 +431,10 @@ void MenuController::GoHome() {
 }
 
 bool MenuController::GoBackInLevel() {
-    auto* inside = dynamic_cast<HouseInside*>(Game::level.get());
-    if (!inside) return false;
-    inside->OnBack();
+    Level* level = Game::level.get();
+    // The paddock has its own back button; the other scenes go back through the inner scenes'.
+    if (!level || (!dynamic_cast<HouseInside*>(level) && level->kind != LevelKind::Paddock)) return false;
+    level->OnBack();
     return true;
 }
 
@@ -475,7 +476,10 @@ void MenuController::OnBackKey() {
             engine::Log::Info("close sub-screen by back button");
             return;
         }
-    if (isIngame && IngameButtonActive() && GoBackInLevel()) {
+    // The paddock's back key belongs to the paddock while no dialog is open (it first closes the
+    // horse menu, then leaves).
+    const bool paddockBack = isIngame && !GetPopup() && Level::RunningKind() == LevelKind::Paddock;
+    if (isIngame && (IngameButtonActive() || paddockBack) && GoBackInLevel()) {
         engine::Log::Info("triggered back button in level by android back button");
         return;
     }
