@@ -98,7 +98,10 @@ void CoinDrop::DropCoins() {
     m_CoinsLeftToday = clamped;
     for (const auto& c : m_Coins)
         if (c) c->ShowCoin(false);
-    if (m_CoinsLeftToday <= 0) return;
+    if (m_CoinsLeftToday <= 0) {
+        Log::Info("0 coins lie in the paddock today");
+        return;
+    }
     for (size_t n = m_Coins.size(); n >= 2; --n) std::swap(m_Coins[engine::Random::Index(n)], m_Coins[n - 1]);
     std::string places;
     for (int i = 0; i < m_CoinsLeftToday && i < static_cast<int>(m_Coins.size()); ++i)
