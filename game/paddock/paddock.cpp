@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/data/instantiate.h"
 #include "engine/data/reflect.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/device.h"
@@ -58,6 +59,8 @@ STALLORA_REFLECT(Paddock) {
     t.Field("m_AppleHint", &Paddock::m_AppleHint);
     t.Field("m_HorseNameText", &Paddock::m_HorseNameText);
     t.Field("m_DrinkWalkChance", &Paddock::m_DrinkWalkChance);
+    t.Field("m_ViewArea", &Paddock::m_ViewArea);
+    t.Field("m_AppleKeySpeed", &Paddock::m_AppleKeySpeed);
     t.Field("m_StallTimeout", &Paddock::m_StallTimeout);
     t.Op("OnHorseAction", &Paddock::OnHorseAction);
     t.Op("OnCloseHorseMenu", &Paddock::OnCloseHorseMenu);
@@ -259,7 +262,22 @@ void Paddock::Update() {
 }
 
 void Paddock::UpdateApple() {
-    if (!m_SelectedHorse || !appleShown() || m_HorseAction != "apple" || !m_appleHeld) return;
+    if (!m_SelectedHorse || !appleShown() || m_HorseAction != "apple") return;
+    // Without a mouse: the arrow keys or the left stick carry the apple.
+    engine::Vector2 dir{0, 0};
+    if (engine::Input::GetKey(engine::KeyCode::Left)) dir.x -= 1;
+    if (engine::Input::GetKey(engine::KeyCode::Right)) dir.x += 1;
+    if (engine::Input::GetKey(engine::KeyCode::Up)) dir.y += 1;
+    if (engine::Input::GetKey(engine::KeyCode::Down)) dir.y -= 1;
+    dir.x += engine::Input::GetAxis(engine::GamepadAxis::LeftX);
+    dir.y += engine::Input::GetAxis(engine::GamepadAxis::LeftY);
+    if (glm::length(dir) > 0.2f) {
+        const float w = static_cast<float>(engine::Device::screenWidth()), h = static_cast<float>(engine::Device::screenHeight());
+        m_appleScreen += dir * m_AppleKeySpeed * engine::Time::unscaledDeltaTime;
+        m_appleScreen = {std::clamp(m_appleScreen.x, 0.0f, w), std::clamp(m_appleScreen.y, 0.0f, h)};
+        m_appleHeld = true;
+    }
+    if (!m_appleHeld) return;
     m_appleHeld = false;
     engine::Camera* cam = AppleCamera();
     if (!cam) return;

@@ -61,6 +61,11 @@ public:
     engine::Ref<engine::GameObject> m_AppleHint;
     // The selected horse's name at the top of its menu.
     engine::Ref<engine::Text> m_HorseNameText;
+    // Where the views of a horse may stand (x, z, width, depth): inside the fence, so it never
+    // hides the horse; a view that would stand outside looks from the horse's other side.
+    engine::Rect m_ViewArea{-12.5f, -8.5f, 25, 17};
+    // Pixels a second the arrow keys and the left stick move the apple.
+    float m_AppleKeySpeed = 520;
     // Share of walks that go to the trough rather than to a plain waypoint.
     float m_DrinkWalkChance = 0.15f;
     // Seconds without any horse walking after which a walk is started whatever the reports say:

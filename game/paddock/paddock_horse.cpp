@@ -462,13 +462,24 @@ bool PaddockHorse::IsBusy() const {
 }
 
 void PaddockHorse::LateUpdate() {
-    // The views of the horse turn with it.
+    // The views of the horse turn with it; one that would stand beyond the fence (which would
+    // hide the horse) looks from its other side.
     const float yaw = transform().eulerAngles().y;
+    const Vector3 at = transform().position();
+    const engine::Rect* area = m_Paddock ? &m_Paddock->m_ViewArea : nullptr;
+    auto inside = [area](Vector3 p) { return !area || area->Contains({p.x, p.z}); };
     for (TargetPose& pose : m_poses) {
         CameraTarget* t = pose.target.get();
         if (!t) continue;
-        t->offset = RotateY(pose.offset, yaw);
-        t->rotation = {pose.rotation.x, pose.rotation.y + yaw, pose.rotation.z};
+        Vector3 offset = RotateY(pose.offset, yaw);
+        float turn = pose.rotation.y;
+        const Vector3 mirrored = RotateY({-pose.offset.x, pose.offset.y, pose.offset.z}, yaw);
+        if (!inside(at + offset) && inside(at + mirrored)) {
+            offset = mirrored;
+            turn = -turn;
+        }
+        t->offset = offset;
+        t->rotation = {pose.rotation.x, turn + yaw, pose.rotation.z};
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
@@ -193,6 +194,24 @@ TEST_F(PaddockTest, TheAppleFeedsOnlyWhenDraggedToTheMiddle) {
     Seconds(6);
     EXPECT_FLOAT_EQ(record->energy(), 25);
     EXPECT_TRUE(paddock->m_HorseAction.empty());
+}
+
+TEST_F(PaddockTest, TheArrowKeysCarryTheAppleToo) {
+    SendOut(1);
+    EnterPaddock();
+    Select(HorseAt(0));
+    paddock->StartHorseAction("apple");
+    Seconds(1.5f);
+    engine::Input::FeedKey(engine::KeyCode::Right, true);
+    engine::Input::FeedKey(engine::KeyCode::Up, true);
+    Seconds(0.4f);
+    EXPECT_TRUE(paddock->appleShown());
+    engine::Input::FeedKey(engine::KeyCode::Up, false);
+    Seconds(0.3f);
+    engine::Input::FeedKey(engine::KeyCode::Right, false);
+    EXPECT_FALSE(paddock->appleShown());
+    Seconds(6);
+    EXPECT_TRUE(Logged("paddock action done: apple"));
 }
 
 TEST_F(PaddockTest, StrokingCountsOnlyAMovingFingerInTheMiddleAndAddsUpOverStrokes) {
