@@ -577,6 +577,38 @@ def care_done():
     return out
 
 
+def apple_crunch():
+    # A horse biting into an apple and chewing: a crisp crack, then soft wet crunches.
+    rng = random.Random(71)
+    out = silence(1.6)
+    bite = decayed(highpass(noise(0.09, rng), 1800), 0.018 * RATE)
+    mix(out, bite, 0.0, 1.0)
+    for k, t in enumerate((0.32, 0.58, 0.83, 1.07, 1.3)):
+        chew = decayed(lowpass(highpass(noise(0.12, rng), 500), 3200), 0.03 * RATE)
+        mix(out, chew, t + rng.uniform(-0.02, 0.02), 0.55 - 0.07 * k)
+    return fade_edges(out)
+
+
+def coin_collect():
+    # A bright two-note chime with a glint on top.
+    out = silence(0.7)
+    mix(out, bell(note("B5"), 0.35, decay=8), gain=0.8)
+    mix(out, bell(note("E6"), 0.55, decay=5), start=0.07, gain=0.9)
+    mix(out, bell(note("B6"), 0.3, decay=9), start=0.12, gain=0.25)
+    return out
+
+
+def gift_open():
+    # Paper rustle, the lid lifting, and a rising sparkle.
+    rng = random.Random(73)
+    out = silence(1.2)
+    rustle = [v * 0.5 for v in lowpass(highpass(noise(0.35, rng), 1200), 6000)]
+    mix(out, fade_edges(rustle, 0.05, 0.15), 0.0, 0.7)
+    for k, n in enumerate(("G5", "C6", "E6", "G6", "C7")):
+        mix(out, bell(note(n), 0.5, decay=5), start=0.25 + k * 0.07, gain=0.75 - 0.1 * k)
+    return out
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "content", "sounds")
@@ -598,6 +630,9 @@ def main():
         "atmo_bird": bird_chirp(),
         "atmo_snort": horse_snort(),
         "care_done": care_done(),
+        "paddock_apple": apple_crunch(),
+        "paddock_coin": coin_collect(),
+        "paddock_gift": gift_open(),
     }
     loops = {
         "music_theme": music_theme(),

@@ -252,15 +252,18 @@ void Game::OnNewGameStarted() {
 }
 
 bool Game::IsEaster(const engine::DateTime& now) {
-    struct Start {
-        int year, month, day;
-    };
-    static constexpr Start starts[] = {{2014, 4, 19}, {2015, 4, 4}, {2016, 3, 26}, {2017, 4, 15}};
-    for (const Start& s : starts)
-        if (now.year == s.year && now.month == s.month && now.day >= s.day &&
-            now.day <= s.day + numEasterDays - 1)
-            return true;
-    return false;
+    // Easter Sunday of the Gregorian calendar (the anonymous computus); the season runs from Holy
+    // Saturday for numEasterDays days.
+    const int y = now.year;
+    const int a = y % 19, b = y / 100, c = y % 100, d = b / 4, e = b % 4;
+    const int f = (b + 8) / 25, g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30;
+    const int i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7, m = (a + 11 * h + 22 * l) / 451;
+    const int month = (h + l - 7 * m + 114) / 31, day = (h + l - 7 * m + 114) % 31 + 1;
+    // Days since 1 March of the year: Easter never falls outside March and April.
+    auto ordinal = [](int mo, int da) { return mo == 3 ? da : mo == 4 ? 31 + da : -1000; };
+    const int start = ordinal(month, day) - 1;
+    const int today = now.month == 3 || now.month == 4 ? ordinal(now.month, now.day) : -1000;
+    return today >= start && today <= start + numEasterDays - 1;
 }
 
 bool Game::IsChristmas(const engine::DateTime& now) {

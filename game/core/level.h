@@ -51,6 +51,8 @@ public:
 
     // The kind of the running scene's Level; None when none is registered.
     static LevelKind RunningKind();
+    // The scene's back action (the HUD's back button, the back key). Nothing by default.
+    virtual void OnBack() {}
 
 protected:
     // Puts the main camera on the scene's start; inner scenes rest on their start target.
@@ -76,7 +78,7 @@ public:
     void Start() override;
     void OnDestroy() override;
     // Closes the top popup and returns to the farm.
-    virtual void OnBack();
+    void OnBack() override;
     // Runs OnBack; false when the scene turned the press down (a dialog of another kind is open),
     // so that the back key can go on to that dialog.
     bool Back();

@@ -473,9 +473,12 @@ void MenuController::GoHome() {
 }
 
 bool MenuController::GoBackInLevel() {
-    auto* inside = dynamic_cast<HouseInside*>(Game::level.get());
-    if (!inside) return false;
-    return inside->Back();
+    Level* level = Game::level.get();
+    if (auto* inside = dynamic_cast<HouseInside*>(level)) return inside->Back();
+    // The paddock has its own back handling; other scenes have none here.
+    if (!level || level->kind != LevelKind::Paddock) return false;
+    level->OnBack();
+    return true;
 }
 
 // ---------------------------------------------------------------- back key
@@ -516,7 +519,10 @@ void MenuController::OnBackKey() {
             engine::Log::Info("close sub-screen by back button");
             return;
         }
-    if (isIngame && IngameButtonActive() && GoBackInLevel()) {
+    // The paddock's back key belongs to the paddock while no dialog is open (it first closes the
+    // horse menu, then leaves).
+    const bool paddockBack = isIngame && !GetPopup() && Level::RunningKind() == LevelKind::Paddock;
+    if (isIngame && (IngameButtonActive() || paddockBack) && GoBackInLevel()) {
         engine::Log::Info("triggered back button in level by android back button");
         return;
     }

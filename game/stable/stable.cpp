@@ -655,6 +655,8 @@ void Stable::OnGoToPaddock(const EventInfo&) {
         Game::Save();
         RefreshPaddockCount();
     }
+    // The camera goes over to the paddock's targets now: no state of this stable any more.
+    m_built = false;
     Game::LoadLevel(kPaddockLevel);
 }
 

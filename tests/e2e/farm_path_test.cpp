@@ -37,10 +37,11 @@ TEST(FarmPath, ANewFarmIsWelcomedLookedAroundAndEveryBuildingVisited) {
     auto run = stallora_test::RunE2EScript(dir.path(), "farm_path.txt");
     ASSERT_TRUE(run.ok()) << run.log;
     EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
-    // The stable and the saddle house are open; the other houses' scenes are still to come.
+    // The stable, the saddle house and the paddock are open; the other houses' scenes are still to come.
     EXPECT_TRUE(run.log.find("enter_stable") != std::string::npos) << run.log;
     EXPECT_TRUE(run.log.find("enter_saddlehouse") != std::string::npos) << run.log;
-    for (const char* scene : {"_lvl_paddock", "_lvl_ridinghallselection"})
+    EXPECT_TRUE(run.log.find("enter_paddock") != std::string::npos) << run.log;
+    for (const char* scene : {"_lvl_ridinghallselection"})
         EXPECT_NE(run.log.find(std::string("the scene ") + scene + " of this house is not there yet"),
                   std::string::npos)
             << scene;

@@ -122,6 +122,11 @@ void FirTree(Model& m, const std::string& bark, const std::string& needles, floa
 Model Bush(const std::string& name, uint32_t seed, float size, const std::vector<vec3>& blossoms);
 Model Hedge();
 Model Reeds(int blades = 26);
+// The paddock's apple, coin and gift boxes (rewards.cpp).
+Model Apple();
+Model Coin();
+Model GiftClosed(const std::string& name, vec3 color);
+Model GiftOpen(const std::string& name, vec3 color);
 
 // ---- shared building pieces ----
 

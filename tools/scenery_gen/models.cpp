@@ -74,6 +74,14 @@ std::vector<KitModel> KitModels() {
         {"BushFlowering", [=] { return Bush("BushFlowering", 3, 1.4f, pinks); }},
         {"Hedge", Hedge},
         {"Reeds", [] { return Reeds(); }},
+        {"Apple", Apple},
+        {"Coin", Coin},
+        {"GiftRedClosed", [] { return GiftClosed("GiftRedClosed", vec3(0.78f, 0.12f, 0.14f)); }},
+        {"GiftRedOpen", [] { return GiftOpen("GiftRedOpen", vec3(0.78f, 0.12f, 0.14f)); }},
+        {"GiftBlueClosed", [] { return GiftClosed("GiftBlueClosed", vec3(0.2f, 0.42f, 0.8f)); }},
+        {"GiftBlueOpen", [] { return GiftOpen("GiftBlueOpen", vec3(0.2f, 0.42f, 0.8f)); }},
+        {"GiftGreenClosed", [] { return GiftClosed("GiftGreenClosed", vec3(0.22f, 0.6f, 0.3f)); }},
+        {"GiftGreenOpen", [] { return GiftOpen("GiftGreenOpen", vec3(0.22f, 0.6f, 0.3f)); }},
     };
     // Jumps in four colours: poles, wing stands and cavaletti.
     const std::pair<const char*, vec3> colours[] = {{"Red", Red}, {"Blue", Blue}, {"Yellow", Yellow}, {"Green", Green}};

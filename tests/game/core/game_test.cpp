@@ -111,7 +111,11 @@ TEST(GameSeasons, ChristmasAndEasterWindows) {
         int year, month, day;
         bool easter, christmas;
     } cases[] = {{2016, 3, 28, true, false},   {2016, 3, 29, false, false}, {2014, 4, 19, true, false},
-                 {2017, 4, 17, true, false},   {2017, 4, 18, false, false}, {2026, 4, 5, false, false},
+                 {2017, 4, 17, true, false},   {2017, 4, 18, false, false},
+                 // Every year has its Easter: Holy Saturday to Easter Monday, across March and April too.
+                 {2026, 4, 3, false, false},   {2026, 4, 4, true, false},   {2026, 4, 6, true, false},
+                 {2026, 4, 7, false, false},   {2024, 3, 29, false, false}, {2024, 3, 30, true, false},
+                 {2024, 4, 1, true, false},    {2024, 4, 2, false, false},  {2038, 4, 24, true, false},
                  {2026, 12, 23, false, false}, {2026, 12, 24, false, true}, {2026, 12, 28, false, true},
                  {2026, 12, 29, false, false}};
     for (auto c : cases) {
