@@ -228,6 +228,12 @@ void GateChallenge::UpdateLabels() {
     if (ui->m_PenaltyText) ui->m_PenaltyText->text = m_penaltyTime > 0 ? fmt::format("+{:06.3f}", m_penaltyTime) : "";
 }
 
+std::string GateChallenge::HorseAt() const {
+    if (!m_horse) return "";
+    const engine::Vector3 p = m_horse->transform().position();
+    return fmt::format(" (horse at {:.1f}, {:.1f})", p.x, p.z);
+}
+
 void GateChallenge::Update() {
     const float dt = engine::Time::deltaTime;
     for (auto& c : m_coinModels)
@@ -236,12 +242,14 @@ void GateChallenge::Update() {
     UpdateCoins();
     Gate* g = GetCurrentGate();
     if (g && g->passedCorrectly) {
+        Log::Infof("gate passed: {}{}", g->gameObject()->name, HorseAt());
         ++m_gatesCompleted;
         SoundPlayer::Play(g->soundPassedGate);
         NextGate();
         return;
     }
     if (g && g->passedWrong) {
+        Log::Infof("gate failed: {}{}", g->gameObject()->name, HorseAt());
         m_penaltyTime += penalty;
         StartCoroutine(PenaltyBlink());
         ++m_gatesFailed;

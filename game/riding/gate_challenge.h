@@ -65,6 +65,8 @@ private:
     void Complete();
     void UpdateCoins();
     void UpdateLabels();
+    // Where the horse is, for the log.
+    std::string HorseAt() const;
     engine::Routine PickUpCoin(engine::Ref<engine::GameObject> place);
     engine::Routine PenaltyBlink();
     engine::Routine Finish();

@@ -71,11 +71,16 @@ void RidingHall::ResetCatalogue() {
 }
 
 void RidingHall::FindChallenges() {
+    BuildCatalogue(engine::Resources::LoadAll(challengePath));
+}
+
+void RidingHall::BuildCatalogue(const std::vector<engine::GameObject*>& templates) {
     s_catalogue.clear();
     s_loaded = true;
     std::vector<std::pair<int, engine::GameObject*>> found;
     int largest = -1;
-    for (engine::GameObject* t : engine::Resources::LoadAll(challengePath)) {
+    for (engine::GameObject* t : templates) {
+        if (!t) continue;
         auto* c = t->GetComponent<GateChallenge>();
         if (!c) {
             Log::Errorf("challenge has no GateChallange component attached: {}", t->name);

@@ -41,6 +41,8 @@ public:
 
     // Loads the catalogue (again); the first reader loads it when nobody has.
     static void FindChallenges();
+    // Makes the catalogue of these templates: each at the index of its id, holes left empty.
+    static void BuildCatalogue(const std::vector<engine::GameObject*>& templates);
     static int GetNumChallenges();
     static engine::GameObject* GetChallengeTemplate(int index);
     static GateChallenge* GetChallenge(int id);

@@ -494,6 +494,16 @@ void RidingHorse::FollowCarrot(float f) {
     }
     if (controller && controller->isActiveAndEnabled()) {
         controller->MoveOnGround(step, f);
+        // On a slope the round mover rests uphill of its axis: the hooves go down to the ground.
+        if (horse && horse->transform().parent()) {
+            engine::Transform& model = *horse->transform().parent();
+            if (model.parent() == &t) {
+                Vector3 p = model.localPosition();
+                const float want = -controller->groundGap();
+                p.y += (want - p.y) * std::min(1.0f, f * 20);
+                model.SetLocalPosition(p);
+            }
+        }
     } else {
         t.SetPosition(here + step);
     }
