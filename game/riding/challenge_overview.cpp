@@ -247,6 +247,11 @@ void ChallengeResultsPopup::SetChallenge(GateChallenge* c, int index) {
     engine::GameObject* g = engine::Instantiate(slotTemplate.get(), &slotContainer->transform());
     if (!g) return;
     g->transform().SetLocalPosition({0, 0, 0});
+    // Centred in its place on the panel (in the overview the list lays the slots out).
+    if (auto* rt = g->GetComponent<engine::RectTransform>()) {
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
+        rt->anchoredPosition = {0, 0};
+    }
     slot = g->GetComponent<ChallengeSlot>();
     if (ChallengeSlot* s = slot.get()) {
         s->showHighscore = false;
@@ -255,7 +260,9 @@ void ChallengeResultsPopup::SetChallenge(GateChallenge* c, int index) {
         SetActive(s->energyGood.get(), false);
         SetActive(s->energyBad.get(), false);
     }
-    if (auto* button = g->GetComponent<engine::Button>()) button->interactable = false;
+    // Shown, not pressed: the slot's button and listener rest (a disabled button would look dim).
+    if (auto* button = g->GetComponent<engine::Button>()) button->SetEnabled(false);
+    if (auto* listener = g->GetComponent<EventListener>()) listener->SetEnabled(false);
     if (engine::GameObject* hud = MenuController::instance ? MenuController::instance->uiIngame.get() : nullptr)
         MarbisUtils::SetActiveRecursively(hud, true);
     IngameUI::ShowFarmLabel(false);

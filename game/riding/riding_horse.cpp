@@ -19,6 +19,7 @@
 #include "game/audio/sound_player.h"
 #include "game/core/game.h"
 #include "game/core/marbis_utils.h"
+#include "game/deco/gear_model.h"
 #include "game/framework/focus_manager.h"
 #include "game/horses/horse_manager.h"
 #include "game/horses/horse_template.h"
@@ -267,6 +268,10 @@ void RidingHorse::BuildModels() {
     horse = model;
     anim = model->GetComponentInChildren<engine::Animation>(true);
     SetRiderEnabled(false);
+    // The horse's worn gear, riding versions, on the horse's own bones.
+    if (inRig->pimpItemsTemplate)
+        if ((m_gearModel = GearModel::Build(inRig->pimpItemsTemplate.get(), model, model->transform().parent())))
+            GearModel::UpdateItems(m_gearModel.get(), true, anim.get());
     // The rider's view looks out from the rider's head.
     if (riderCamera)
         if (engine::GameObject* anchor = MarbisUtils::FindTransformInChildren(model, riderViewAnchor)) {
@@ -409,6 +414,7 @@ void RidingHorse::Update() {
     }
     MoveCarrot();
     FollowCarrot(f);
+    if (m_gearModel && anim) GearModel::SyncAnis(m_gearModel.get(), anim.get());
 }
 
 void RidingHorse::Lean(engine::Animation* a, float wL, float wR, bool write) {
