@@ -192,8 +192,8 @@ TEXTS = [  # id, English, German
 def gate_list(course):
     """Each gate as (name, kind, shape, colour, x, z, heading)."""
     out = []
-    for i, spec in enumerate(course[7]):
-        parts = spec.split()
+    for i, entry in enumerate(course[7]):
+        parts = entry.split()
         code, station = parts[0], parts[1]
         rev = station.endswith("r") and station not in L
         x, z, h = L[station[:-1] if rev else station]
