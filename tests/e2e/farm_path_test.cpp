@@ -37,14 +37,10 @@ TEST(FarmPath, ANewFarmIsWelcomedLookedAroundAndEveryBuildingVisited) {
     auto run = stallora_test::RunE2EScript(dir.path(), "farm_path.txt");
     ASSERT_TRUE(run.ok()) << run.log;
     EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
-    // The stable, the saddle house and the paddock are open; the other houses' scenes are still to come.
-    EXPECT_TRUE(run.log.find("enter_stable") != std::string::npos) << run.log;
-    EXPECT_TRUE(run.log.find("enter_saddlehouse") != std::string::npos) << run.log;
-    EXPECT_TRUE(run.log.find("enter_paddock") != std::string::npos) << run.log;
-    for (const char* scene : {"_lvl_ridinghallselection"})
-        EXPECT_NE(run.log.find(std::string("the scene ") + scene + " of this house is not there yet"),
-                  std::string::npos)
-            << scene;
+    // Every house of the farm opens now: the stable, the paddock, the riding hall and the saddle house.
+    for (const char* entered : {"enter_stable", "enter_paddock", "enter_ridehall_selection", "enter_saddlehouse"})
+        EXPECT_NE(run.log.find(entered), std::string::npos) << entered;
+    EXPECT_EQ(run.log.find("of this house is not there yet"), std::string::npos) << run.log;
 
     pugi::xml_document save;
     ASSERT_TRUE(save.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << run.log;
