@@ -89,7 +89,7 @@ void HouseSelection::CheckMessagePopups() {
             changed = true;
         }
         for (const BackFill& b : kBackFill) {
-            if (HorseManager::HasHorse(b.type)) continue;
+            if (HorseManager::HasHorse(b.type) || HorseManager::IsBreedWithheld(b.type)) continue;
             engine::Log::Warningf("adding {} to savegame", b.label);
             HorseManager::AddHorse(b.type);
             changed = true;
