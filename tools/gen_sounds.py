@@ -275,6 +275,40 @@ def riding_jump():
     return [v * e for v, e in zip(out, env)]
 
 
+def hoof_thud(rng, gain=1.0):
+    # A hoof on arena sand: a soft low knock with a little scatter of sand after it.
+    n = int(0.16 * RATE)
+    body = tone(rng.uniform(78, 96), 0.16, ((1, 1.0), (2, 0.35)), decay=28, attack=0.002)
+    grit = lowpass(noise(0.16, rng, "pink"), lambda i: 1400 - 900 * i / n)
+    env = envelope(n, 0.003, 0.12, hold_curve=3)
+    return [gain * (0.8 * b + 0.35 * g * e) for b, g, e in zip(body, grit, env)]
+
+
+def hooves_loop(period, beats, cycles, seed):
+    # A gait's footfalls on sand, looped: `beats` are the touchdowns as fractions of a stride.
+    rng = random.Random(seed)
+    out = silence(period * cycles)
+    for c in range(cycles):
+        for k, b in enumerate(beats):
+            t = (c + b) * period + rng.uniform(-0.006, 0.006)
+            mix(out, hoof_thud(rng, rng.uniform(0.75, 1.0) * (1.0 if k % 2 == 0 else 0.85)), start=t % (period * cycles), wrap=True)
+    # Breath and tack under the hooves, quietly.
+    mix(out, [0.05 * v for v in lowpass(noise(period * cycles, rng, "brown"), lambda i: 300)])
+    return out
+
+
+def pole_fall():
+    # Wooden poles knocked off their cups: a hollow clonk, a second, and a roll on the sand.
+    rng = random.Random(29)
+    out = silence(1.1)
+    for t, f in ((0.0, 210), (0.17, 180), (0.31, 240)):
+        mix(out, tone(f, 0.35, ((1, 1.0), (2.7, 0.5), (5.1, 0.2)), decay=14, attack=0.002), start=t, gain=0.8)
+    roll = lowpass(noise(0.6, rng, "pink"), lambda i: 500)
+    env = envelope(len(roll), 0.05, 0.4)
+    mix(out, [0.3 * v * e for v, e in zip(roll, env)], start=0.4)
+    return out
+
+
 def got_star():
     out = silence(0.75)
     for k, n in enumerate(("E6", "G#6", "B6", "E7")):
@@ -598,12 +632,16 @@ def main():
         "atmo_bird": bird_chirp(),
         "atmo_snort": horse_snort(),
         "care_done": care_done(),
+        "riding_pole_fall": pole_fall(),
     }
     loops = {
         "music_theme": music_theme(),
         "atmo_meadow": atmo_meadow(),
         "atmo_stable": atmo_stable(),
         "atmo_brook": atmo_brook(),
+        "riding_hooves_walk": hooves_loop(1.1, (0.0, 0.25, 0.5, 0.75), 2, 41),
+        "riding_hooves_trot": hooves_loop(0.72, (0.0, 0.5), 3, 42),
+        "riding_hooves_canter": hooves_loop(0.62, (0.0, 0.19, 0.38), 3, 43),
     }
     care = {
         "care_curry": care_curry(),

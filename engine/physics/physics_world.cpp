@@ -619,7 +619,10 @@ PhysicsWorld::MoveResult PhysicsWorld::MoveCharacter(CharacterController* cc, co
     const Vector3 offset = t.rotation() * self->offset;
     const float skin = std::max(cc->skinWidth, 1e-3f);
     const float groundCos = std::cos(std::clamp(cc->slopeLimit, 0.0f, 90.0f) * Deg2Rad);
-    Filter solid{Physics::AllLayers, false, selfObj};
+    Filter solid{cc->collisionMask, false, selfObj};
+    // A move down that lands on walkable ground stays where it landed: standing on a slope
+    // does not slide down it.
+    const bool settling = glm::length(delta) > 1e-6f && glm::normalize(delta).y < -0.7f;
 
     Vector3 pos = r.position + offset;
     Vector3 remaining = delta;
@@ -642,9 +645,10 @@ PhysicsWorld::MoveResult PhysicsWorld::MoveCharacter(CharacterController* cc, co
         Vector3 n = FromBt(cb.m_hitNormalWorld);
         if (glm::length(n) < 1e-6f) break;
         n = glm::normalize(n);
-        if (n.y >= groundCos)
+        if (n.y >= groundCos) {
             r.below = true;
-        else if (n.y <= -groundCos)
+            if (settling) break;
+        } else if (n.y <= -groundCos)
             r.above = true;
         else
             r.sides = true;

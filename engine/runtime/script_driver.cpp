@@ -219,12 +219,12 @@ std::vector<KeyCode> KeyChord(const std::string& name) {
 }
 } // namespace
 
-bool ScriptDriver::Key(const std::string& name) {
+bool ScriptDriver::Key(const std::string& name, int frames) {
     std::vector<KeyCode> keys = KeyChord(name);
     if (keys.empty()) return false;
     for (KeyCode k : keys)
         Input::FeedKey(k, true);
-    Frames(1);
+    Frames(std::max(1, frames));
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
         Input::FeedKey(*it, false);
     Frames(1);
@@ -331,7 +331,11 @@ bool ScriptDriver::Command(const std::vector<std::string>& w, const std::string&
         return true;
     }
     if (cmd == "key") {
-        if (w.size() != 2 || !Key(w[1])) return usage("key NAME (Escape, Return, A, Shift+Tab ...)");
+        // An optional count holds the keys down for that many frames (steering while riding).
+        float frames = 1;
+        if ((w.size() != 2 && w.size() != 3) || (w.size() == 3 && (!ToFloat(w[2], frames) || frames < 1 || frames > kMaxWaitFrames)) ||
+            !Key(w[1], static_cast<int>(frames)))
+            return usage("key NAME [FRAMES] (Escape, Return, A, Shift+Tab ...)");
         return true;
     }
     if (cmd == "move") {

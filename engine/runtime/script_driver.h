@@ -52,7 +52,7 @@ public:
     void Drag(float x1, float y1, float x2, float y2, int frames = 10);
     void Swipe(float x, float y, int direction);
     // A key, or held keys and a key joined by "+" ("Shift+Tab"); false for an unknown name.
-    bool Key(const std::string& name);
+    bool Key(const std::string& name, int frames = 1);
     // A controller button; false for an unknown name.
     bool Pad(const std::string& name);
     void Stick(float x, float y, int frames = 1);

@@ -36,9 +36,10 @@ TEST(FarmPath, ANewFarmIsWelcomedLookedAroundAndEveryBuildingVisited) {
     auto run = stallora_test::RunE2EScript(dir.path(), "farm_path.txt");
     ASSERT_TRUE(run.ok()) << run.log;
     EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
-    // The stable is open; the other houses' scenes are still to come.
+    // The stable and the riding hall are open; the other houses' scenes are still to come.
     EXPECT_TRUE(run.log.find("enter_stable") != std::string::npos) << run.log;
-    for (const char* scene : {"_lvl_paddock", "_lvl_ridinghallselection", "_lvl_saddlehouse"})
+    EXPECT_TRUE(run.log.find("enter_ridehall_selection") != std::string::npos) << run.log;
+    for (const char* scene : {"_lvl_paddock", "_lvl_saddlehouse"})
         EXPECT_NE(run.log.find(std::string("the scene ") + scene + " of this house is not there yet"),
                   std::string::npos)
             << scene;

@@ -272,4 +272,83 @@ TEST_F(PhysicsTest, HeightFieldGround) {
     EXPECT_NEAR(hit.point.y, 2, 0.05f);
 }
 
+// A ramp of the given slope that rises along +x from x = 0 to 40, on a floor.
+void Ramp(PhysicsTest&, float degrees) {
+    GameObject* g = GameObject::Create("ramp");
+    auto* hf = g->AddComponent<HeightFieldCollider>();
+    g->transform().SetPosition({0, 0, -20});
+    hf->size = {40, 40 * std::tan(degrees * Deg2Rad), 40};
+    hf->resolution = 2;
+    hf->heights = {0, 1, 0, 1};
+}
+
+// Walking a step over the ground keeps the feet on it up and down any walkable slope, at a walk
+// and a gallop, at 30 and at 144 frames a second; a plain move with a small push down floats
+// off the slope going down.
+TEST_F(PhysicsTest, MoverStaysOnTheGroundUpAndDownSlopes) {
+    struct Case { float slope, speed, fps; };
+    for (Case c : {Case{15, 8, 60}, Case{30, 8.5f, 30}, Case{30, 1.6f, 144}, Case{40, 8.5f, 144}, Case{40, 5.5f, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.slope << " deg, " << c.speed << " m/s, " << c.fps << " fps");
+        Box("floor", {0, -0.5f, 0}, {200, 1, 200});
+        Ramp(*this, c.slope);
+        const float tanS = std::tan(c.slope * Deg2Rad);
+        CharacterController* cc = Mover({1, 1 + 1 * tanS + 0.02f, 0});
+        const float dt = 1 / c.fps;
+        float worst = 0;
+        for (float dir : {1.0f, -1.0f}) {
+            for (int i = 0; i < int(4 / dt); ++i) {
+                cc->MoveOnGround({dir * c.speed * dt, 0, 0}, dt);
+                Vector3 p = cc->transform().position();
+                if (p.x < 0.5f || p.x > 39) break;
+                const float ground = std::max(0.0f, p.x * tanS);
+                worst = std::max(worst, std::abs((p.y - 1 - cc->groundGap()) - ground));
+            }
+        }
+        EXPECT_LT(worst, 0.06f);
+        EXPECT_TRUE(cc->isGrounded());
+        world().DestroyImmediate(cc->gameObject());
+        world().DestroyImmediate(GameObject::Find("ramp"));
+        world().DestroyImmediate(GameObject::Find("floor"));
+    }
+    // The old way: moving down the slope with a push of 0.02 leaves the ground.
+    Box("floor", {0, -0.5f, 0}, {200, 1, 200});
+    Ramp(*this, 15);
+    CharacterController* cc = Mover({30, 1 + 30 * std::tan(15 * Deg2Rad) + 0.02f, 0});
+    for (int i = 0; i < 60; ++i) cc->Move({-8.0f / 60, -0.02f, 0});
+    Vector3 p = cc->transform().position();
+    EXPECT_GT(p.y - 1 - p.x * std::tan(15 * Deg2Rad), 0.5f) << "the push down alone floats";
+}
+
+// Standing on a slope the mover does not slide down it; over an edge it falls with gravity.
+TEST_F(PhysicsTest, MoverHoldsOnSlopesAndFallsOffEdges) {
+    Box("floor", {0, -0.5f, 0}, {200, 1, 200});
+    Ramp(*this, 30);
+    CharacterController* cc = Mover({10, 1 + 10 * std::tan(30 * Deg2Rad) + 0.01f, 0});
+    for (int i = 0; i < 60; ++i) cc->MoveOnGround({0, 0, 0}, 1 / 60.0f);
+    EXPECT_NEAR(cc->transform().position().x, 10, 0.05f);
+    Box("shelf", {-50, 4.5f, 0}, {20, 1, 20});
+    cc->transform().SetPosition({-50, 6, 0});
+    cc->MoveOnGround({0.1f, 0, 0}, 1 / 60.0f);
+    EXPECT_TRUE(cc->isGrounded());
+    // Off the shelf's edge at x = -40: down to the floor within a second, not at once.
+    cc->transform().SetPosition({-40.3f, 6, 0});
+    cc->MoveOnGround({0.5f, 0, 0}, 1 / 60.0f);
+    EXPECT_GT(cc->transform().position().y, 5.5f);
+    for (int i = 0; i < 60; ++i) cc->MoveOnGround({0.05f, 0, 0}, 1 / 60.0f);
+    EXPECT_NEAR(cc->transform().position().y, 1, 0.05f);
+}
+
+// The layer mask: colliders on a left-out layer do not stop the mover; the rest still do.
+TEST_F(PhysicsTest, MoverPassesLayersLeftOutOfItsMask) {
+    Box("floor", {0, -0.5f, 0}, {200, 1, 200});
+    Box("pole", {3, 0.8f, 0}, {0.2f, 0.2f, 4}, 12);
+    Box("wall", {8, 2, 0}, {0.4f, 4, 4});
+    CharacterController* cc = Mover({0, 1.0f, 0});
+    for (int i = 0; i < 30; ++i) cc->MoveOnGround({0.2f, 0, 0}, 1 / 60.0f);
+    EXPECT_NEAR(cc->transform().position().x, 2.4f, 0.05f) << "stopped at the pole";
+    cc->collisionMask = ~(1 << 12);
+    for (int i = 0; i < 60; ++i) cc->MoveOnGround({0.2f, 0, 0}, 1 / 60.0f);
+    EXPECT_NEAR(cc->transform().position().x, 7.3f, 0.05f) << "through the pole, stopped at the wall";
+}
+
 } // namespace
