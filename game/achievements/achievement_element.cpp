@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/routine.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "engine/ui/image.h"
@@ -91,12 +92,18 @@ void AchievementElement::Populate() {
     const bool counted = s == AchievementState::Default && a->GetProgress(current, goal) && goal > 0;
     if (progressBar) {
         Show(progressBar->gameObject(), counted);
-        if (counted) progressBar->SetProgres(static_cast<float>(std::min(1.0, std::max(0.0, current / goal))));
+        // The bar takes a value once it has started: a row just built waits a frame for it.
+        if (counted) StartCoroutine(FillBar(static_cast<float>(std::min(1.0, std::max(0.0, current / goal)))));
     }
     if (progressText) {
         Show(progressText->gameObject(), counted);
         if (counted) progressText->text = Amount(std::min(current, goal)) + " / " + Amount(goal);
     }
+}
+
+engine::Routine AchievementElement::FillBar(float value) {
+    co_await engine::NextFrame{};
+    if (progressBar) progressBar->SetProgres(value);
 }
 
 void AchievementElement::OnClicked() {

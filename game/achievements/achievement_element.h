@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 class GameObject;
@@ -41,5 +42,6 @@ public:
     Achievement* achievement() const { return m_achievement.get(); }
 
 private:
+    engine::Routine FillBar(float value);
     engine::Ref<Achievement> m_achievement;
 };

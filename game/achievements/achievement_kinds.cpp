@@ -253,7 +253,9 @@ int MinigameCountAchievement::Sum() const {
 bool MinigameCountAchievement::IsFulfilled() {
     const int sum = Sum();
     engine::Log::Infof("total minigame play count: {} / {}", sum, playCount);
-    return !minigameTypes.empty() && sum >= playCount;
+    // A goal that names no care game of this version is never met.
+    const bool any = std::any_of(minigameTypes.begin(), minigameTypes.end(), ValidType);
+    return any && sum >= playCount;
 }
 
 std::string MinigameCountAchievement::GetDescription() {

@@ -92,6 +92,9 @@ void AchievementSystem::UpdateAchievements() {
 engine::Routine AchievementSystem::UpdateAchievements(bool delayed) {
     std::vector<int> met;
     double busy = 0;
+    // 0.01 s after each goal, waited in pieces of at least a frame so that a long list does not
+    // cost a whole frame per goal.
+    float owed = 0;
     // A copy: goals destroyed while the update waits are skipped, never touched.
     const std::vector<engine::Ref<Achievement>> list = achievements();
     for (const auto& a : list) {
@@ -99,8 +102,14 @@ engine::Routine AchievementSystem::UpdateAchievements(bool delayed) {
         const double start = Now();
         Check(*a, met);
         busy += Now() - start;
-        if (delayed) co_await engine::WaitForSecondsRealtime{0.01f};
+        if (!delayed) continue;
+        owed += 0.01f;
+        if (owed >= 1.0f / 60) {
+            co_await engine::WaitForSecondsRealtime{owed};
+            owed = 0;
+        }
     }
+    if (owed > 0) co_await engine::WaitForSecondsRealtime{owed};
     Finish(std::move(met), busy);
 }
 
