@@ -10,6 +10,10 @@ ChallengeFactsLookup::Source& CurrentSource() {
     static ChallengeFactsLookup::Source source;
     return source;
 }
+ChallengeFactsLookup::Source& DefaultSource() {
+    static ChallengeFactsLookup::Source source;
+    return source;
+}
 } // namespace
 
 STALLORA_STATIC_RESET({ CurrentSource() = nullptr; });
@@ -25,11 +29,15 @@ std::string_view ChallengeGroupName(ChallengeGroup group) {
     return {};
 }
 
+void ChallengeFactsLookup::SetDefault(Source source) {
+    DefaultSource() = std::move(source);
+}
+
 void ChallengeFactsLookup::Set(Source source) {
     CurrentSource() = std::move(source);
 }
 
 bool ChallengeFactsLookup::Find(int id, ChallengeFacts& out) {
-    const Source& source = CurrentSource();
+    const Source& source = CurrentSource() ? CurrentSource() : DefaultSource();
     return source && source(id, out);
 }

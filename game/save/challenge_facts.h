@@ -38,6 +38,9 @@ struct ChallengeFacts {
 class ChallengeFactsLookup {
 public:
     using Source = std::function<bool(int id, ChallengeFacts& out)>;
+    // The catalogue's own answer, registered once by the riding code; kept for the whole run.
+    static void SetDefault(Source source);
+    // An answer in place of the catalogue's (tests); forgotten at the world's teardown.
     static void Set(Source source);
     // False when no catalogue is registered or it has no challenge of that id.
     static bool Find(int id, ChallengeFacts& out);
