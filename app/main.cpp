@@ -17,6 +17,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/storage.h"
 #include "engine/render/quality_settings.h"
+#include "engine/platform/clock.h"
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/script_driver.h"
@@ -33,13 +34,33 @@ std::filesystem::path FindContent(const std::filesystem::path& exe) {
     return STALLORA_DEFAULT_CONTENT;
 }
 
+// "YYYY-MM-DD" or "YYYY-MM-DDThh:mm", a real day of the calendar.
+bool ParseDate(const std::string& text, engine::DateTime& out) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    char tail = 0;
+    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &y, &mo, &d, &h, &mi, &tail);
+    if (!((n == 3 && text.size() == 10) || (n == 5 && text.size() == 16))) return false;
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > days[mo - 1] || (mo == 2 && d == 29 && !leap) ||
+        h > 23 || mi > 59 || h < 0 || mi < 0)
+        return false;
+    out = engine::DateTime{};
+    out.year = y;
+    out.month = mo;
+    out.day = d;
+    out.hour = h;
+    out.minute = mi;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Stallora 3D - care for and ride your horses"};
     bool headless = false;
     std::string dataDir, scene, script, locale, logLevel = "info", contentDir, screenshot, windowSize, appSettings,
-        quality;
+        quality, date;
     int frames = -1;
     std::optional<uint64_t> seed;
     bool version = false;
@@ -60,6 +81,12 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}));
     cli.add_option("--content", contentDir, "Content folder (default: found beside the program)");
+    cli.add_option("--date", date, "Start the wall clock at this local date, YYYY-MM-DD or YYYY-MM-DDThh:mm, and hold it "
+                                   "there (seasonal events in tests; a script's clock forward moves it)")
+        ->check([](const std::string& text) {
+            engine::DateTime d;
+            return ParseDate(text, d) ? std::string() : std::string("expected YYYY-MM-DD or YYYY-MM-DDThh:mm");
+        });
     cli.add_option("--app-settings", appSettings, "Deployment settings file instead of the content's (servers)")
         ->check(CLI::ExistingFile);
     // Save files in and out of the slots; the program's own options may come on either side.
@@ -121,6 +148,12 @@ int main(int argc, char** argv) {
     options.headless = headless || *importSave || *exportSave;
 
     engine::Runtime runtime(options);
+    if (!date.empty()) {
+        engine::DateTime start;
+        ParseDate(date, start);
+        engine::Clock::SetFixedLocal(start);
+        engine::Log::Infof("the clock starts at {}", start.ToString());
+    }
     if (seed)
         engine::Random::Seed(*seed);
     else

@@ -16,6 +16,7 @@
 #include "game/audio/music_theme.h"
 #include "game/audio/sound_options.h"
 #include "game/audio/sound_player.h"
+#include "game/core/achievement_notices.h"
 #include "game/core/level.h"
 #include "game/core/marbis_utils.h"
 #include "game/core/menu_controller.h"
@@ -207,6 +208,11 @@ void Game::StartPlaying() {
         return;
     }
     save->SavegameMigration();
+    // Goals met before this start are not announced again.
+    if (AchievementNotices* notices = AchievementNotices::current) {
+        notices->UpdateAchievementsNow();
+        notices->ClearPendingIds();
+    }
     // Gains already in the record raise no effects on arrival.
     Gains::Clear();
     s_ingame = true;

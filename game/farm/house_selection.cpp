@@ -92,7 +92,7 @@ void HouseSelection::CheckMessagePopups() {
         }
         // Only what fits: a record past the horse limit would be refused at the next start.
         for (const BackFill& b : kBackFill) {
-            if (HorseManager::HasHorse(b.type)) continue;
+            if (HorseManager::HasHorse(b.type) || HorseManager::IsBreedWithheld(b.type)) continue;
             if (!save->CanAddHorse()) {
                 engine::Log::Warningf("the savegame holds {} horses, the most it can; {} is not added",
                                       SaveData::kMaxHorses, b.label);

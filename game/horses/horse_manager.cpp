@@ -31,6 +31,7 @@ void EnsureTemplates() {
 STALLORA_STATIC_RESET({
     s_templates.clear();
     s_pending = false;
+    HorseManager::isBreedWithheld = nullptr;
 });
 
 std::vector<engine::Ref<HorseTemplate>>& HorseManager::horseTemplates() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     // check for one of the breed already (callers ask HasHorse) and does not save. None without
     // a running save.
     static Horse* AddHorse(HorseType type);
+    // A breed the farm's back-fill must not add now (an event's prize still to be won); none by
+    // default.
+    static inline std::function<bool(HorseType)> isBreedWithheld;
+    static bool IsBreedWithheld(HorseType type) { return isBreedWithheld && isBreedWithheld(type); }
     // The default name of a new horse of the breed, in the player's language: the template's
     // name, or the breed's own name (logged) without a template.
     static std::string GetDefaultHorseName(HorseType type);

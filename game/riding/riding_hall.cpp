@@ -65,6 +65,19 @@ RidingHall* RidingHall::Running() {
 
 // ---------------------------------------------------------------- catalogue
 
+// Goals outside the riding scenes (achievements) ask the catalogue through the save's lookup.
+static const bool s_factsRegistered = [] {
+    ChallengeFactsLookup::SetDefault([](int id, ChallengeFacts& out) {
+        engine::GameObject* t = RidingHall::GetChallengeTemplate(id);
+        GateChallenge* c = t ? t->GetComponent<GateChallenge>() : nullptr;
+        if (!c) return false;
+        out.group = c->challengeGroup;
+        out.targetTime = c->targetTimeSeconds;
+        return true;
+    });
+    return true;
+}();
+
 void RidingHall::ResetCatalogue() {
     s_catalogue.clear();
     s_loaded = false;

@@ -3,7 +3,6 @@
 #include "engine/data/reflect.h"
 
 STALLORA_ENUM_NAMES(WalkType, STALLORA_WALK_TYPES);
-STALLORA_ENUM_NAMES(ChallengeGroup, STALLORA_CHALLENGE_GROUPS);
 
 bool IsFreerideGroup(ChallengeGroup g) {
     switch (g) {

@@ -14,24 +14,9 @@
     X(COUNT, 7)
 STALLORA_ENUM_CLASS(WalkType, STALLORA_WALK_TYPES);
 
-// The scene family of a challenge: which riding scene lists it and where its back key leads.
-#define STALLORA_CHALLENGE_GROUPS(X, R)                                                                      \
-    X(Ridinghall, 0)                                                                                         \
-    X(Outdoor, 1)                                                                                            \
-    X(Freeride, 2)                                                                                           \
-    X(ChallengePack, 3)                                                                                      \
-    X(FreerideBeach, 4)                                                                                      \
-    X(FreerideWestern, 5)                                                                                    \
-    X(FreerideWinter_Large, 6)                                                                               \
-    X(Freeride_Mountain, 7)                                                                                  \
-    X(Freeride_Desert, 8)                                                                                    \
-    X(Outdoor_iApp01, 9)                                                                                     \
-    X(Outdoor_iApp02, 10)                                                                                    \
-    X(Freeride_Free, 11)                                                                                     \
-    X(Outdoor_Free, 12)                                                                                      \
-    X(Halloween_Event, 13)                                                                                   \
-    X(COUNT, 14)
-STALLORA_ENUM_CLASS(ChallengeGroup, STALLORA_CHALLENGE_GROUPS);
+// The scene family of a challenge (which riding scene lists it and where its back key leads)
+// lives with the save records, which the achievements read too.
+#include "game/save/challenge_facts.h"
 
 // The free-ride scenes whose back key leads to the free-ride selection (and which share the
 // first-visit message).

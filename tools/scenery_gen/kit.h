@@ -36,6 +36,12 @@ struct KitModel {
     std::function<Model()> build;
 };
 
+// ---- the Halloween ride (spooky.cpp) ----
+Model Pumpkin();
+Model JackOLantern();
+Model Gravestone();
+Model TreeBare();
+
 // Every model of the kit, in a fixed order.
 std::vector<KitModel> KitModels();
 

@@ -1,0 +1,58 @@
+// Achievements through the real program, headless: announced, collected once, counted on the badge
+// and kept in the save.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <pugixml.hpp>
+
+#include "game/save/save_data.h"
+#include "game/save/save_format.h"
+#include "support/e2e_run.h"
+#include "support/test_world.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(AchievementsPath, AGoalIsAnnouncedCollectedOnceAndTheBadgeCountsDown) {
+    stallora_test::TempDir dir;
+    fs::create_directories(dir.path() / "data");
+    // A farm played a while: hints read, ten grooming games behind it, 20 horseshoes.
+    SaveData farm;
+    farm.name = "Farm 1";
+    farm.m_money = 20;
+    farm.m_xp = 40;
+    farm.hasGotLevelMoney = true;
+    farm.hasSeenWelcomeMessage = true;
+    farm.hasSeenShopMessage = true;
+    farm.hasSeenStable = true;
+    farm.achievementData.emplace();
+    farm.achievementData->strokeGameCounts[static_cast<int>(MinigameType::Groom)] = 6;
+    farm.achievementData->strokeGameCounts[static_cast<int>(MinigameType::Brush)] = 4;
+    for (HorseType t : {HorseType::BigBrownHorse, HorseType::BigWhiteHorse, HorseType::PremiumPony,
+                        HorseType::Appaloosa, HorseType::ShireHorse, HorseType::Quarterhorse, HorseType::Clydesdale,
+                        HorseType::Mustang, HorseType::Knabstrupper, HorseType::Unicorn, HorseType::Tinker,
+                        HorseType::Halloween18, HorseType::Christmas18})
+        farm.AddHorse(t).horseName = "Horse";
+    { std::ofstream(dir.path() / "data" / "savegame1.xml") << SaveFormat::Write(farm); }
+
+    const fs::path script = fs::path(STALLORA_TEST_DATA_DIR).parent_path() / "e2e" / "achievements_path.txt";
+    const std::string cmd = "cd '" + dir.path().string() + "' && ALSOFT_DRIVERS=null " + STALLORA_BINARY +
+                            " --headless --seed 7 --data-dir data --script '" + script.string() + "' 2>log.txt";
+    const int status = std::system(cmd.c_str());
+    const std::string log = stallora_test::ReadAll(dir.path() / "log.txt");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no row to show it in"), std::string::npos) << log;
+
+    pugi::xml_document save;
+    ASSERT_TRUE(save.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << log;
+    pugi::xml_node data = save.child("SaveData").child("achievementData");
+    EXPECT_EQ(save.child("SaveData").child("m_money").text().as_int(), 20 + 3 + 5) << "each reward once";
+    EXPECT_EQ(data.child("numClickedAchievementButton").text().as_int(), 6);
+    std::vector<int> claimed;
+    for (auto id : data.child("completedAchievements").children("int")) claimed.push_back(id.text().as_int());
+    EXPECT_EQ(claimed, (std::vector<int>{43, 0}));
+}
+
+} // namespace
