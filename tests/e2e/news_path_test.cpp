@@ -85,6 +85,7 @@ TEST(NewsPath, TheServersNewsAndBannersOpenOnlyThroughTheGate) {
     status = run("", "news_screens.txt", "data2", "screens.txt");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(dir.path() / "screens.txt");
     EXPECT_NE(log.find("scripted run: the address is not handed to the desktop"), std::string::npos);
+    EXPECT_NE(log.find("CrossPromo: DownloadBanner"), std::string::npos) << log;
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
     // What the game downloaded lies in its cache folders.
     EXPECT_TRUE(fs::exists(dir.path() / "data" / "cache" / "news" / "apps_sheet_en.png"));

@@ -245,7 +245,7 @@ TEST_F(RenderTest, PicturesEncodeAndDecode) {
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon, Texture::Load("textures/horseshoe.png")) << "loaded once";
     EXPECT_FALSE(Texture::Decode("not a picture", "junk"));
-    EXPECT_TRUE(Logged("picture junk: cannot decode"));
+    EXPECT_TRUE(Logged("picture junk: not a picture"));
     EXPECT_FALSE(Texture::Load("../../etc/passwd"));
     EXPECT_FALSE(runtime().Screenshot((dataDir() / "x.png").string())) << "headless draws nothing";
 }

@@ -116,9 +116,9 @@ TEST_F(Menus, FlagsReplaceThePopupOnTopAndPauseAndResumeTime) {
 }
 
 TEST_F(Menus, MissingTemplatesAndEmptyStacksOnlyLog) {
-    EXPECT_EQ(menu->ShowPopup(PopupType::Event), nullptr);
-    EXPECT_TRUE(Logged("popup prefab file not found: Event"));
-    EXPECT_TRUE(Logged("popup not found: Event"));
+    EXPECT_EQ(menu->ShowPopup(PopupType::EnterSaveGameName), nullptr);
+    EXPECT_TRUE(Logged("popup prefab file not found: EnterSaveGameName"));
+    EXPECT_TRUE(Logged("popup not found: EnterSaveGameName"));
     MenuController::ClosePopup();
     MenuController::ClosePopup();
     EXPECT_TRUE(Logged("no popup to close"));
