@@ -21,7 +21,7 @@ void AniOverlay::ApplyAt(float t) {
     const engine::Vector2 s = startScale + (endScale - startScale) * t;
     transform().SetLocalScale({s.x, s.y, 0});
     if (auto* image = gameObject()->GetComponent<engine::Image>())
-        image->color = engine::Color(1, 1, 1, startAlpha + (endAlpha - startAlpha) * t);
+        image->color = engine::Color{1, 1, 1, startAlpha + (endAlpha - startAlpha) * t};
 }
 
 void AniOverlay::PlayAni() {

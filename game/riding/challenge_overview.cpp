@@ -133,7 +133,7 @@ void ChallengeSlot::Populate() {
         SetActive(timeIcon.get(), false);
     } else if (lastTimeText) {
         lastTimeText->text = MarbisUtils::GetFormattedTime(ShownTime(info.last.laptime));
-        if (info.last.laptime > info.best.laptime) lastTimeText->color = engine::Color(1, 0, 0, 1);
+        if (info.last.laptime > info.best.laptime) lastTimeText->color = engine::Color{1, 0, 0, 1};
     }
     // The reveal runs on this object: switch it on for the start, then back as it was.
     const bool was = gameObject()->activeSelf();
@@ -152,13 +152,13 @@ engine::Routine ChallengeSlot::Reveal(float delay, RidingResult result) {
     const int n = XP::CalculateStars(result);
     const float target = challenge ? challenge->targetTimeSeconds : 0;
     for (int i = 1; i <= 3; ++i) {
-        if (delay > 0) co_await engine::WaitForSeconds(delay);
+        if (delay > 0) co_await engine::WaitForSeconds{delay};
         if (n >= i) {
             SetActive(stars[static_cast<size_t>(i - 1)], true);
             if (delay > 0) SoundPlayer::Play(ESound::RidingGotStar);
         }
     }
-    if (delay > 0) co_await engine::WaitForSeconds(delay);
+    if (delay > 0) co_await engine::WaitForSeconds{delay};
     if (XP::HasMedal(result, target)) {
         SetActive(medal.get(), true);
         if (delay > 0) SoundPlayer::Play(ESound::RidingGotMedal);

@@ -205,7 +205,7 @@ engine::Routine GateChallenge::PickUpCoin(engine::Ref<engine::GameObject> place)
                     fx = p->gameObject();
                 }
             }
-    co_await engine::WaitForSeconds(2);
+    co_await engine::WaitForSeconds{2};
     if (fx) fx->SetActive(false);
 }
 
@@ -216,7 +216,7 @@ engine::Routine GateChallenge::PenaltyBlink() {
     label->gameObject()->SetActive(false);
     for (int i = 0; i < 5; ++i) {
         if (label) label->gameObject()->SetActive(!label->gameObject()->activeSelf());
-        co_await engine::WaitForSeconds(0.5f);
+        co_await engine::WaitForSeconds{0.5f};
     }
     if (label) label->gameObject()->SetActive(true);
 }

@@ -150,7 +150,7 @@ void RideGearButton::OnBeginDrag(const engine::PointerEvent&) {
     if (m_PressedButton)
         m_ButtonImage->sprite = m_PressedButton;
     else
-        m_ButtonImage->color = engine::Color(0.86f, 0.78f, 0.66f, 1);
+        m_ButtonImage->color = engine::Color{0.86f, 0.78f, 0.66f, 1};
 }
 
 void RideGearButton::OnDrag(const engine::PointerEvent& e) {
@@ -166,7 +166,7 @@ void RideGearButton::OnEndDrag(const engine::PointerEvent&) {
     if (m_NormalButton)
         m_ButtonImage->sprite = m_NormalButton;
     else
-        m_ButtonImage->color = engine::Color(1, 1, 1, 1);
+        m_ButtonImage->color = engine::Color{1, 1, 1, 1};
 }
 
 void RideGearButton::OnPointerClick(const engine::PointerEvent& e) {
