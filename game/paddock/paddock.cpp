@@ -65,6 +65,16 @@ STALLORA_REFLECT(Paddock) {
     t.Op("OnHorseAction", &Paddock::OnHorseAction);
     t.Op("OnCloseHorseMenu", &Paddock::OnCloseHorseMenu);
     t.Op("OnBackButton", &Paddock::OnBackButton);
+    // Horses wander between the plain waypoints: a paddock needs at least four of them.
+    t.Check([](const Paddock& p, engine::ContentCheck& c) {
+        int plain = 0;
+        if (p.m_WaypointParent)
+            for (engine::Transform* child : p.m_WaypointParent->transform().children())
+                if (auto* wp = child->gameObject()->GetComponent<PaddockWP>(); wp && wp->m_PlayAnimationOnReach.empty())
+                    ++plain;
+        if (plain < 4)
+            c.Error("m_WaypointParent", "has " + std::to_string(plain) + " plain waypoints; a paddock needs at least 4");
+    });
 }
 
 STALLORA_STATIC_RESET({ Paddock::m_HorsesOnPaddock = -1; });
