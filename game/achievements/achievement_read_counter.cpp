@@ -4,6 +4,7 @@
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "game/achievements/achievement_system.h"
+#include "game/core/menu_controller.h"
 #include "game/menus/info_text_popup.h"
 
 STALLORA_REFLECT(AchievementReadCounter) {
@@ -41,5 +42,9 @@ engine::Routine AchievementReadCounter::RefreshAtEndOfFrame() {
     // Goals met away from a ride or a care game (gear bought in the shop) are announced when the
     // HUD comes back, if no dialog is open then.
     AchievementSystem* system = AchievementSystem::GetInstance();
-    if (system && !system->pendingIds.empty()) InfoTextPopup::ShowAchievementsIfRequired();
+    if (!system || system->pendingIds.empty()) co_return;
+    // The saddle house's own panel is the scene, not a dialog: the notice goes over it.
+    MenuController* menu = MenuController::instance.get();
+    const Popup* top = menu ? menu->GetPopup() : nullptr;
+    InfoTextPopup::ShowAchievementsIfRequired(top && top->type == PopupType::PimpMyHorse);
 }

@@ -1,5 +1,7 @@
 #include "game/achievements/achievements_popup.h"
 
+#include "engine/ui/scroll_rect.h"
+
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -8,6 +10,7 @@
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/achievements/achievement.h"
 #include "game/achievements/achievement_element.h"
@@ -51,10 +54,26 @@ void AchievementsPopup::Fill() {
         engine::GameObject* row = engine::Instantiate(elementTemplate.get(), parent);
         auto* element = row ? row->GetComponent<AchievementElement>() : nullptr;
         if (!element) continue;
+        // Named by id, so a row can be found (and tapped by a script) whatever its place.
+        row->name = "Achievement" + std::to_string(a->id);
         element->Setup(a.get());
         m_rows.emplace_back(element);
     }
     UpdateSummary();
+    StartCoroutine(ShowFirstToCollect());
+}
+
+engine::Routine AchievementsPopup::ShowFirstToCollect() {
+    // Once the list is laid out: a goal waiting to be collected is in view when the list opens.
+    co_await engine::NextFrame{};
+    auto* scroll = m_Container ? m_Container->gameObject()->GetComponentInParent<engine::ScrollRect>() : nullptr;
+    if (!scroll) co_return;
+    for (const auto& row : m_rows) {
+        Achievement* a = row ? row->achievement() : nullptr;
+        if (!a || a->CalculateCurrentState() != AchievementState::Fulfilled) continue;
+        if (auto* rt = row->gameObject()->GetComponent<engine::RectTransform>()) scroll->ScrollIntoView(*rt);
+        co_return;
+    }
 }
 
 void AchievementsPopup::Update() {

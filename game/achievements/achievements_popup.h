@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/routine.h"
+
 #include <vector>
 
 #include "engine/core/component.h"
@@ -33,6 +35,7 @@ public:
 private:
     void Fill();
     void UpdateSummary();
+    engine::Routine ShowFirstToCollect();
     std::vector<engine::Ref<AchievementElement>> m_rows;
     int m_shownCompleted = -1;
 };

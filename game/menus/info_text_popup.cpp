@@ -66,7 +66,7 @@ InfoTextPopup* InfoTextPopup::ShowMinigameMessage() {
     return info;
 }
 
-void InfoTextPopup::ShowAchievementsIfRequired() {
+void InfoTextPopup::ShowAchievementsIfRequired(bool overOtherDialog) {
     AchievementNotices* notices = AchievementNotices::current;
     const std::vector<int> pending = notices ? notices->PendingIds() : std::vector<int>{};
     if (pending.empty() && Waiting().empty()) {
@@ -79,6 +79,7 @@ void InfoTextPopup::ShowAchievementsIfRequired() {
     if (Popup* top = menu->GetPopup()) {
         // Another kind of dialog is up: the notice waits for a later chance.
         info = top->gameObject()->GetComponent<InfoTextPopup>();
+        if (!info && overOtherDialog) info = ShowPopup();
         if (!info) return;
     } else {
         info = ShowPopup();

@@ -1,5 +1,7 @@
 #include "game/riding/challenge_overview.h"
 
+#include "game/menus/info_text_popup.h"
+
 #include <algorithm>
 #include <fmt/core.h>
 
@@ -21,6 +23,7 @@
 #include "game/horses/horse_manager.h"
 #include "game/hud/ingame_ui.h"
 #include "game/loca/loca_manager.h"
+#include "game/menus/info_text_popup.h"
 #include "game/riding/gate_challenge.h"
 #include "game/riding/riding_hall.h"
 #include "game/save/save_data.h"
@@ -278,6 +281,15 @@ void ChallengeResultsPopup::SetChallenge(GateChallenge* c, int index) {
         if (m_RewardText) m_RewardText->text = fmt::format("+{}", xp);
         SetActive(m_RewardBanner.get(), m_RewardText.get() != nullptr);
     }
+    StartCoroutine(AnnounceAfterReveal());
+}
+
+engine::Routine ChallengeResultsPopup::AnnounceAfterReveal() {
+    // Stars and medal come one a second; a goal the ride met is announced over the results once
+    // they are all out.
+    co_await engine::WaitForSecondsRealtime{4.5f};
+    if (MenuController* menu = MenuController::instance.get(); menu && menu->GetPopup() == gameObject()->GetComponent<Popup>())
+        InfoTextPopup::ShowAchievementsIfRequired(true);
 }
 
 void ChallengeResultsPopup::BackToChallengeOverview(const EventInfo&) {

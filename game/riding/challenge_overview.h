@@ -74,6 +74,9 @@ public:
     void BackToChallengeOverview(const EventInfo& info);
     void RideAgain(const EventInfo& info);
     void Awake() override;
+
+private:
+    engine::Routine AnnounceAfterReveal();
 };
 
 // A banner for another game of the makers; on the desktop its list is empty and it never shows.

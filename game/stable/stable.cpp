@@ -454,6 +454,8 @@ void Stable::EnterState(StableState s) {
         m_StablePaddockButton =
             popup ? popup->gameObject()->GetComponentInChildren<StablePaddockButton>(true) : nullptr;
         if (popup) StartCoroutine(FocusCareButtons(engine::Ref<Popup>(popup)));
+        // A goal the last care game met was kept while the game's own overlay was up.
+        InfoTextPopup::ShowAchievementsIfRequired(true);
         break;
     }
     case StableState::RenameHorse:

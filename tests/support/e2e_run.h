@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "engine/render/texture.h"
@@ -42,6 +43,15 @@ inline ScriptRun RunE2EScript(const std::filesystem::path& dir, const std::strin
     run.status = std::system(cmd.c_str());
     run.log = ReadAll(dir / "log.txt");
     return run;
+}
+
+// Copies screenshots a run took in `dir` to ./screenshots of the test's working folder, where
+// they are kept to be looked at.
+inline void KeepScreenshots(const std::filesystem::path& dir, std::initializer_list<const char*> names) {
+    const std::filesystem::path keep = std::filesystem::current_path() / "screenshots";
+    std::filesystem::create_directories(keep);
+    for (const char* name : names)
+        std::filesystem::copy_file(dir / name, keep / name, std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace stallora_test
