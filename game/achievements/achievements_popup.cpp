@@ -88,8 +88,5 @@ void AchievementsPopup::UpdateSummary() {
     m_shownCompleted = completed;
     std::string text = LocaManager::GetString("ACHIEVEMENTS_SUMMARY");
     const std::string total = std::to_string(system->achievements().size());
-    for (auto [key, value] : {std::pair<std::string, std::string>{"%1", std::to_string(completed)}, {"%2", total}})
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-            text.replace(at, key.size(), value);
-    summaryText->text = text;
+    summaryText->text = LocaManager::FillIn(LocaManager::FillIn(text, "%1", std::to_string(completed)), "%2", total);
 }

@@ -40,13 +40,6 @@ STALLORA_REFLECT(DecorationPopup) {
     t.Op("OnPopupClosed", &DecorationPopup::OnPopupClosed);
 }
 
-namespace {
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-    return text;
-}
-} // namespace
 
 void DecorationPopup::Start() {
     SelectTab(DecoTab::SaddleCloth);
@@ -150,7 +143,7 @@ void DecorationPopup::OnElementSelected(PurchasableListElement* element) {
         // Too dear: how far the player is from it, so they know what to play for.
         const int missing = std::max(1, item->price - save->m_money);
         std::string text = LocaManager::GetString(missing == 1 ? "DECO_MISSING_SHOE" : "DECO_MISSING_SHOES");
-        text = Replace(Replace(text, "%NAME%", item->GetName()), "%COUNT%", std::to_string(missing));
+        text = LocaManager::FillIn(LocaManager::FillIn(text, "%NAME%", item->GetName()), "%COUNT%", std::to_string(missing));
         engine::Log::Infof("deco {} is {} horseshoes away", item->id, missing);
         menu->Notify(text);
         return;
@@ -162,8 +155,8 @@ void DecorationPopup::OnElementSelected(PurchasableListElement* element) {
         return;
     }
     m_pending = element;
-    std::string text = Replace(LocaManager::GetString("DECO_BUY_QUESTION"), "%NAME%", item->GetName());
-    text = Replace(text, "%PRICE%", std::to_string(item->price));
+    std::string text = LocaManager::FillIn(LocaManager::GetString("DECO_BUY_QUESTION"), "%NAME%", item->GetName());
+    text = LocaManager::FillIn(text, "%PRICE%", std::to_string(item->price));
     menu->Confirm(text, gameObject(), "OnBuyConfirmed", "OnBuyCancelled");
 }
 

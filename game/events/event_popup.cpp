@@ -26,13 +26,6 @@ STALLORA_REFLECT(EventPopup) {
     t.Op("OnStartRide", &EventPopup::OnStartRide);
 }
 
-namespace {
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-    return text;
-}
-} // namespace
 
 void EventPopup::Start() {
     ShowStamps();
@@ -66,7 +59,7 @@ void EventPopup::ShowStamps() {
         std::snprintf(time, sizeof time, "%02d:%02d", next->hour, next->minute);
         const engine::DateTime now = engine::Clock::Now();
         const bool today = next->year == now.year && next->month == now.month && next->day == now.day;
-        text = Replace(LocaManager::GetString(today ? "EVENT_STATUS_LATER_TODAY" : "EVENT_STATUS_TOMORROW"), "%s",
+        text = LocaManager::FillIn(LocaManager::GetString(today ? "EVENT_STATUS_LATER_TODAY" : "EVENT_STATUS_TOMORROW"), "%s",
                        time);
     } else {
         text = LocaManager::GetString("EVENT_STATUS_OVER");

@@ -147,3 +147,10 @@ bool LocaManager::Exists(const std::string& id) {
     const std::string key = FullKey(id);
     return MarbisTools::ILocaManager::Instance()[key] != nullptr || English()[key] != nullptr;
 }
+
+std::string LocaManager::FillIn(std::string text, const std::string& key, const std::string& value) {
+    if (key.empty()) return text;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    return text;
+}

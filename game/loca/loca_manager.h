@@ -26,6 +26,8 @@ public:
 
     // The text of a loca id ("Default." is added to ids without a group).
     static std::string GetString(const std::string& id);
+    // `text` with every `key` (a placeholder such as "%NAME%") replaced by `value`.
+    static std::string FillIn(std::string text, const std::string& key, const std::string& value);
     static bool Exists(const std::string& id);
     static std::string GetLocale();
     static void SetLocale(const std::string& locale);

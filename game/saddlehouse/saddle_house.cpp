@@ -57,12 +57,6 @@ STALLORA_REFLECT(SaddleHouse) {
 namespace {
 std::vector<engine::Ref<DecoItem>> s_items;
 
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-    return text;
-}
-
 Popup* TopPopup() {
     MenuController* menu = MenuController::instance.get();
     return menu ? menu->GetPopup() : nullptr;
@@ -421,8 +415,8 @@ void SaddleHouse::OnEquip() {
         return;
     }
     m_pendingBuy = activeItem;
-    std::string text = Replace(LocaManager::GetString("DECO_BUY_QUESTION"), "%NAME%", item->GetName());
-    text = Replace(text, "%PRICE%", std::to_string(item->price));
+    std::string text = LocaManager::FillIn(LocaManager::GetString("DECO_BUY_QUESTION"), "%NAME%", item->GetName());
+    text = LocaManager::FillIn(text, "%PRICE%", std::to_string(item->price));
     menu->Confirm(text, gameObject(), "OnBuyConfirmed", "OnBuyCancelled");
 }
 
