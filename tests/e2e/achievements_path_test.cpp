@@ -8,6 +8,7 @@
 #include "game/save/save_data.h"
 #include "game/save/save_format.h"
 #include "support/e2e_run.h"
+#include "support/played_farm.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
@@ -16,25 +17,13 @@ namespace {
 
 TEST(AchievementsPath, AGoalIsAnnouncedCollectedOnceAndTheBadgeCountsDown) {
     stallora_test::TempDir dir;
-    fs::create_directories(dir.path() / "data");
     // A farm played a while: hints read, ten grooming games behind it, 20 horseshoes.
-    SaveData farm;
-    farm.name = "Farm 1";
-    farm.m_money = 20;
-    farm.m_xp = 40;
-    farm.hasGotLevelMoney = true;
-    farm.hasSeenWelcomeMessage = true;
-    farm.hasSeenShopMessage = true;
+    SaveData farm = stallora_test::PlayedFarm(20, 40);
     farm.hasSeenStable = true;
     farm.achievementData.emplace();
     farm.achievementData->strokeGameCounts[static_cast<int>(MinigameType::Groom)] = 6;
     farm.achievementData->strokeGameCounts[static_cast<int>(MinigameType::Brush)] = 4;
-    for (HorseType t : {HorseType::BigBrownHorse, HorseType::BigWhiteHorse, HorseType::PremiumPony,
-                        HorseType::Appaloosa, HorseType::ShireHorse, HorseType::Quarterhorse, HorseType::Clydesdale,
-                        HorseType::Mustang, HorseType::Knabstrupper, HorseType::Unicorn, HorseType::Tinker,
-                        HorseType::Halloween18, HorseType::Christmas18})
-        farm.AddHorse(t).horseName = "Horse";
-    { std::ofstream(dir.path() / "data" / "savegame1.xml") << SaveFormat::Write(farm); }
+    stallora_test::WriteSlot(dir.path(), farm);
 
     const fs::path script = fs::path(STALLORA_TEST_DATA_DIR).parent_path() / "e2e" / "achievements_path.txt";
     const std::string cmd = "cd '" + dir.path().string() + "' && ALSOFT_DRIVERS=null " + STALLORA_BINARY +

@@ -8,6 +8,7 @@
 #include "game/save/save_data.h"
 #include "game/save/save_format.h"
 #include "support/e2e_run.h"
+#include "support/played_farm.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
@@ -20,21 +21,8 @@ bool BarnRed(engine::Color c) {
 
 TEST(GearShopPath, ABridleIsBoughtFromTheHudAndTheBadgeGoes) {
     stallora_test::TempDir dir;
-    fs::create_directories(dir.path() / "data");
     // A farm a player has played a little: its hints read, 30 horseshoes saved up.
-    SaveData farm;
-    farm.name = "Farm 1";
-    farm.m_money = 30;
-    farm.m_xp = 40;
-    farm.hasGotLevelMoney = true;
-    farm.hasSeenWelcomeMessage = true;
-    farm.hasSeenShopMessage = true;
-    for (HorseType t : {HorseType::BigBrownHorse, HorseType::BigWhiteHorse, HorseType::PremiumPony,
-                        HorseType::Appaloosa, HorseType::ShireHorse, HorseType::Quarterhorse, HorseType::Clydesdale,
-                        HorseType::Mustang, HorseType::Knabstrupper, HorseType::Unicorn, HorseType::Tinker,
-                        HorseType::Halloween18, HorseType::Christmas18})
-        farm.AddHorse(t).horseName = "Horse";
-    { std::ofstream(dir.path() / "data" / "savegame1.xml") << SaveFormat::Write(farm); }
+    stallora_test::WriteSlot(dir.path(), stallora_test::PlayedFarm(30, 40));
 
     auto run = stallora_test::RunE2EScript(dir.path(), "gear_shop_path.txt");
     const std::string& log = run.log;
