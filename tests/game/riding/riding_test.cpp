@@ -3,8 +3,11 @@
 // with one coin place, locked courses and the hall selection's latch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -14,6 +17,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/height_field_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "game/core/game.h"
 #include "game/core/menu_controller.h"
 #include "game/horses/horse_manager.h"
@@ -356,6 +360,63 @@ TEST_F(RidingTest, TheHorseStaysOnTheGroundUpAndDownSlopes) {
             EXPECT_LT(worst, 0.06f);
             (void)model;
         }
+}
+
+// The ridden horse wears the active horse's gear (the riding versions), and every shown piece
+// keeps to the horse's own bones in mid-stride, leaning into a turn, and over a jump.
+TEST_F(RidingTest, TheRiddenHorseWearsItsGearThroughTheRide) {
+    HorseManager::GetHorse()->equippedItems = {10, 23, 34, 42, 56};
+    EnterHall();
+    Ride(0);
+    ASSERT_NE(horse, nullptr);
+    GameObject* gear = horse->gearModel();
+    ASSERT_NE(gear, nullptr);
+    std::set<std::string> shown;
+    for (engine::Transform* c : gear->transform().children())
+        if (c->gameObject()->activeSelf() && c->gameObject()->GetComponent<engine::MeshRenderer>())
+            shown.insert(c->gameObject()->name);
+    EXPECT_EQ(shown, (std::set<std::string>{"SaddleCloth_Green", "Saddle_Black", "Bridle_Green", "Fun_UnicornHorn",
+                                            "Bandages_Green"}));
+    ASSERT_TRUE(RidingHorse::horse);
+    auto* body = RidingHorse::horse->transform().Find("Body")->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    // Every shown piece's bones where the horse's own are, after each of these moments.
+    auto expectOnTheHorse = [&](const char* when) {
+        SCOPED_TRACE(when);
+        body->UpdatePose();
+        const auto& bodyNames = body->mesh->boneNames;
+        for (const std::string& piece : shown) {
+            auto* mesh = gear->transform().Find(piece)->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
+            ASSERT_NE(mesh, nullptr) << piece;
+            mesh->UpdatePose();
+            int compared = 0;
+            for (size_t j = 0; j < mesh->mesh->boneNames.size(); ++j) {
+                auto k = std::find(bodyNames.begin(), bodyNames.end(), mesh->mesh->boneNames[j]);
+                if (k == bodyNames.end()) continue;
+                const auto& a = mesh->jointMatrices()[j];
+                const auto& b = body->jointMatrices()[static_cast<size_t>(k - bodyNames.begin())];
+                for (int col = 0; col < 4; ++col)
+                    for (int row = 0; row < 4; ++row)
+                        ASSERT_NEAR(a[col][row], b[col][row], 1e-4f) << piece << " " << mesh->mesh->boneNames[j];
+                ++compared;
+            }
+            EXPECT_GT(compared, 3) << piece;
+        }
+    };
+    RideGearButton* knob = Knob();
+    ASSERT_NE(knob, nullptr);
+    knob->SetGear(3);
+    Seconds(1.3f);
+    ASSERT_TRUE(horse->anim->IsPlaying("ride_trot"));
+    expectOnTheHorse("trotting");
+    engine::Input::FeedKey(engine::KeyCode::Left, true);
+    Seconds(0.6f);
+    expectOnTheHorse("trotting in a turn");
+    engine::Input::FeedKey(engine::KeyCode::Left, false);
+    horse->OnJump();
+    Seconds(0.5f);
+    ASSERT_TRUE(horse->IsJumping());
+    expectOnTheHorse("in the air");
 }
 
 // Two quick taps on the hall's cards load the hall once.
