@@ -16,9 +16,11 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/height_field_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/core/game.h"
+#include "game/core/marbis_utils.h"
 #include "game/core/menu_controller.h"
 #include "game/horses/horse_manager.h"
 #include "game/hud/ingame_ui.h"
@@ -417,6 +419,71 @@ TEST_F(RidingTest, TheRiddenHorseWearsItsGearThroughTheRide) {
     Seconds(0.5f);
     ASSERT_TRUE(horse->IsJumping());
     expectOnTheHorse("in the air");
+}
+
+// A cleared jump looked at frame by frame at 30 frames a second, from the approach at a canter
+// to a stride after landing: no hoof inside a pole or stand, hooves on the ground while the horse
+// is not in the air (no float), and nothing jumps from one frame to the next (no pop).
+TEST_F(RidingTest, AJumpClearsFrameByFrame) {
+    save->unlockedChallenges = std::vector<bool>{true, true};
+    EnterHall();
+    Ride(1); // a straight line through a canter marker onto a blue cross
+    ASSERT_NE(horse, nullptr);
+    GateChallenge* course = hall->GetChallange();
+    ASSERT_NE(course, nullptr);
+    auto* jump = dynamic_cast<JumpGate*>(course->gates()[2].get());
+    ASSERT_NE(jump, nullptr);
+    ASSERT_TRUE(RidingHorse::horse);
+    std::vector<engine::Transform*> hooves;
+    for (const char* bone : {"ForeHoofL", "ForeHoofR", "HindHoofL", "HindHoofR"}) {
+        engine::GameObject* b = MarbisUtils::FindTransformInChildren(RidingHorse::horse.get(), bone);
+        ASSERT_NE(b, nullptr) << bone;
+        hooves.push_back(&b->transform());
+    }
+    Knob()->SetGear(4);
+    const float dt = 1.0f / 30;
+    std::vector<Vector3> last;
+    float lastY = horse->transform().position().y;
+    bool jumped = false, airborne = false;
+    float highest = 0;
+    int after = -1;
+    for (int frame = 0; frame < 30 * 12 && after != 0; ++frame) {
+        runtime().Step(dt, false);
+        if (!jumped && course->GetCurrentGate() == jump && horse->CanJump()) {
+            horse->OnJump();
+            jumped = true;
+        }
+        if (after < 0 && (jump->passedCorrectly || jump->passedWrong)) after = 20;
+        if (after > 0) --after;
+        SCOPED_TRACE(testing::Message() << "frame " << frame << (horse->IsJumping() ? " in the jump" : ""));
+        std::vector<Vector3> now;
+        float lowest = 1e9f;
+        for (engine::Transform* h : hooves) {
+            const Vector3 p = h->position();
+            now.push_back(p);
+            lowest = std::min(lowest, p.y);
+            EXPECT_TRUE(engine::Physics::OverlapSphere(p, 0.08f, 1 << horse->jumpLayer,
+                                                       engine::QueryTriggerInteraction::Ignore)
+                            .empty())
+                << h->gameObject()->name << " inside the jump at " << p.x << ", " << p.y << ", " << p.z;
+        }
+        if (horse->IsJumping()) {
+            airborne = true;
+            highest = std::max(highest, lowest);
+        } else {
+            EXPECT_LT(lowest, 0.25f) << "no hoof near the ground";
+        }
+        const float y = horse->transform().position().y;
+        EXPECT_LT(std::abs(y - lastY), 0.1f) << "the horse pops";
+        lastY = y;
+        for (size_t i = 0; i < last.size(); ++i)
+            EXPECT_LT(glm::length(now[i] - last[i]), 0.6f) << hooves[i]->gameObject()->name << " pops";
+        last = now;
+    }
+    ASSERT_TRUE(jumped) << "the horse never came to the jump";
+    EXPECT_TRUE(airborne);
+    EXPECT_TRUE(jump->passedCorrectly) << "the jump was not cleared";
+    EXPECT_GT(highest, 0.4f) << "all four hooves should leave the ground together over the poles";
 }
 
 // Two quick taps on the hall's cards load the hall once.
