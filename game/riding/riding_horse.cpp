@@ -83,6 +83,8 @@ STALLORA_REFLECT(RidingHorse) {
     t.Field("jumpApexTime", &RidingHorse::jumpApexTime);
     t.Field("riderViewAnchor", &RidingHorse::riderViewAnchor);
     t.Field("riderCamera", &RidingHorse::riderCamera);
+    t.Field("hoofClips", &RidingHorse::hoofClips);
+    t.Field("hoofVolume", &RidingHorse::hoofVolume);
 }
 
 namespace {
@@ -268,6 +270,15 @@ void RidingHorse::BuildModels() {
     horse = model;
     anim = model->GetComponentInChildren<engine::Animation>(true);
     SetRiderEnabled(false);
+    // The clips' footfall events go to the object that plays them.
+    if (anim && !hoofClips.empty()) {
+        engine::GameObject* feet = anim->gameObject();
+        hoofSounds = feet->AddComponent<HoofSounds>();
+        hoofSounds->clips = hoofClips;
+        hoofSounds->volume = hoofVolume;
+        hoofSounds->rider = this;
+        hoofSounds->source = feet->AddComponent<engine::AudioSource>();
+    }
     // The horse's worn gear, riding versions, on the horse's own bones.
     if (inRig->pimpItemsTemplate)
         if ((m_gearModel = GearModel::Build(inRig->pimpItemsTemplate.get(), model, model->transform().parent())))

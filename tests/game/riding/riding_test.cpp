@@ -28,6 +28,7 @@
 #include "game/riding/challenge_overview.h"
 #include "game/riding/gate.h"
 #include "game/riding/gate_challenge.h"
+#include "game/riding/hoof_sounds.h"
 #include "game/riding/ride_ui.h"
 #include "game/riding/riding_hall.h"
 #include "game/riding/riding_horse.h"
@@ -484,6 +485,65 @@ TEST_F(RidingTest, AJumpClearsFrameByFrame) {
     EXPECT_TRUE(airborne);
     EXPECT_TRUE(jump->passedCorrectly) << "the jump was not cleared";
     EXPECT_GT(highest, 0.4f) << "all four hooves should leave the ground together over the poles";
+}
+
+// Each hoof is heard on its footfall: the step of the gear's gait on the ground under the horse,
+// once per foot and stride however far the horse leans into a turn, and none while it stands or
+// is in the air.
+TEST_F(RidingTest, HoovesAreHeardOnTheirFootfallsInTheGaitOnTheGround) {
+    EnterHall();
+    Ride(0);
+    ASSERT_NE(horse, nullptr);
+    HoofSounds* hooves = horse->hoofSounds.get();
+    ASSERT_NE(hooves, nullptr);
+    auto* floor = world().FindObject("Floor")->GetComponent<GroundSurface>();
+    ASSERT_NE(floor, nullptr);
+    // Steps heard in two seconds of a gear, straight on or turning.
+    auto stepsIn = [&](int gear, bool turning) {
+        Knob()->SetGear(gear);
+        Seconds(1); // into the gait
+        engine::Input::FeedKey(engine::KeyCode::Left, turning);
+        Seconds(0.3f);
+        const int before = hooves->steps;
+        Seconds(2);
+        engine::Input::FeedKey(engine::KeyCode::Left, false);
+        return hooves->steps - before;
+    };
+    struct Case {
+        int gear;
+        const char* ground;
+        WalkType gait;
+    };
+    for (const Case& c : {Case{2, "sand", WalkType::Strode}, Case{3, "grass", WalkType::Trod},
+                          Case{4, "earth", WalkType::Gallop}, Case{0, "sand", WalkType::Reverse}}) {
+        SCOPED_TRACE(testing::Message() << "gear " << c.gear << " on " << c.ground);
+        floor->surface = c.ground;
+        const float length = horse->anim->GetState(horse->runModes[static_cast<size_t>(c.gear)].animCenter)->length();
+        const int straight = stepsIn(c.gear, false);
+        // Four feet a stride.
+        EXPECT_NEAR(straight, 4 * 2 / length, 2);
+        ASSERT_NE(hooves->lastPlayed, nullptr);
+        EXPECT_EQ(hooves->lastPlayed->ground, c.ground);
+        EXPECT_EQ(hooves->lastPlayed->walkType, c.gait);
+        if (c.gear != 0) {
+            EXPECT_NEAR(stepsIn(c.gear, true), straight, 2) << "a turn is heard twice";
+        }
+    }
+    EXPECT_EQ(stepsIn(1, false), 0) << "a standing horse";
+    // A ground without steps of its own sounds like sand.
+    floor->surface = "snow";
+    stepsIn(3, false);
+    ASSERT_NE(hooves->lastPlayed, nullptr);
+    EXPECT_EQ(hooves->lastPlayed->ground, "sand");
+    // In the air.
+    Knob()->SetGear(4);
+    Seconds(0.5f);
+    horse->OnJump();
+    Frames(2);
+    ASSERT_TRUE(horse->IsJumping());
+    const int before = hooves->steps;
+    Seconds(0.4f);
+    EXPECT_EQ(hooves->steps, before);
 }
 
 // Two quick taps on the hall's cards load the hall once.
