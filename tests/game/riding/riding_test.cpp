@@ -22,6 +22,8 @@
 #include "game/core/game.h"
 #include "game/core/marbis_utils.h"
 #include "game/core/menu_controller.h"
+#include "game/crosspromo/cross_promo_popup.h"
+#include "game/crosspromo/cross_promo_ui.h"
 #include "game/horses/horse_manager.h"
 #include "game/hud/ingame_ui.h"
 #include "game/riding/camera_switch.h"
@@ -544,6 +546,35 @@ TEST_F(RidingTest, HoovesAreHeardOnTheirFootfallsInTheGaitOnTheGround) {
     const int before = hooves->steps;
     Seconds(0.4f);
     EXPECT_EQ(hooves->steps, before);
+}
+
+// The show-jumping banner after a course the scene lists: its link waits behind the grown-up
+// gate, and closing it ends the ride and shows the overview.
+TEST_F(RidingTest, TheShowJumpingBannerLeadsOutOnlyThroughTheGrownUpGate) {
+    EnterHall();
+    Ride(0);
+    ASSERT_NE(horse, nullptr);
+    hall->m_BannerAppearAfterChallengesIndex = {0};
+    hall->OnBack();
+    Frames(2);
+    Popup* top = MenuController::instance->GetPopup();
+    ASSERT_TRUE(top && top->type == PopupType::BannerShowjumping);
+    auto* banner = top->gameObject()->GetComponent<BannerShowjumping>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->link.empty());
+    banner->OpenLink(EventInfo{});
+    Frames(2);
+    CrossPromoPopup* gate = CrossPromoUI::instance ? CrossPromoUI::instance->popup.get() : nullptr;
+    ASSERT_TRUE(gate && gate->IsActive()) << "the link left without the gate";
+    gate->OnDown();
+    Frames(2);
+    banner->OnClosePopup(EventInfo{});
+    Seconds(1);
+    EXPECT_EQ(hall->GetChallange(), nullptr);
+    top = MenuController::instance->GetPopup();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->type, PopupType::ChallengeOverview);
+    EXPECT_TRUE(errorLines().empty()) << errorLines().front();
 }
 
 // Two quick taps on the hall's cards load the hall once.
