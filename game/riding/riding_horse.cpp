@@ -15,10 +15,12 @@
 #include "engine/physics/character_controller.h"
 #include "engine/platform/log.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/navigation.h"
 #include "engine/platform/device.h"
 #include "game/audio/sound_player.h"
 #include "game/core/game.h"
 #include "game/core/marbis_utils.h"
+#include "game/core/menu_controller.h"
 #include "game/deco/gear_model.h"
 #include "game/framework/focus_manager.h"
 #include "game/horses/horse_manager.h"
@@ -250,6 +252,7 @@ void RidingHorse::OnDestroy() {
     if (target) engine::World::current()->Destroy(target.get());
     if (horse && horse->transform().IsChildOf(&transform())) horse = nullptr;
     IngameUI::ShowRideUI(false);
+    engine::Navigation::SetSceneFocus(false);
 }
 
 void RidingHorse::BuildModels() {
@@ -405,6 +408,9 @@ void RidingHorse::EndJump() {
 
 void RidingHorse::Update() {
     const float f = engine::Time::deltaTime;
+    // With no dialog up, Space and the pad's A are the horse's, not the focused HUD button's.
+    MenuController* menu = MenuController::instance.get();
+    engine::Navigation::SetSceneFocus(!menu || !menu->GetPopup());
     if (!anim && horse) {
         Log::Warning("Animation component lost");
         anim = horse->GetComponentInChildren<engine::Animation>(true);

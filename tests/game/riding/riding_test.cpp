@@ -19,6 +19,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/ui/navigation.h"
 #include "game/core/game.h"
 #include "game/core/marbis_utils.h"
 #include "game/core/menu_controller.h"
@@ -575,6 +576,24 @@ TEST_F(RidingTest, TheShowJumpingBannerLeadsOutOnlyThroughTheGrownUpGate) {
     ASSERT_TRUE(top);
     EXPECT_EQ(top->type, PopupType::ChallengeOverview);
     EXPECT_TRUE(errorLines().empty()) << errorLines().front();
+}
+
+// The ride's keys are the ride's: Space jumps again and again without putting the focus on a HUD
+// button (whose next Space would open a dialog in mid-ride); Tab still reaches the buttons.
+TEST_F(RidingTest, SpaceDuringARideNeverPressesAHudButton) {
+    EnterHall();
+    Ride(0);
+    ASSERT_NE(horse, nullptr);
+    Knob()->SetGear(3);
+    for (int i = 0; i < 3; ++i) {
+        Key("Space");
+        Seconds(1.5f);
+        EXPECT_EQ(engine::Navigation::selected(), nullptr) << "press " << i;
+        EXPECT_EQ(MenuController::instance->GetPopup(), nullptr) << "press " << i;
+    }
+    Key("Tab");
+    Frames(2);
+    EXPECT_NE(engine::Navigation::selected(), nullptr);
 }
 
 // Two quick taps on the hall's cards load the hall once.
