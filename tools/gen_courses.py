@@ -279,6 +279,10 @@ def gate_template(kind):
                                       "material": {"color": color}}]})
         posts.append({"name": "Cap" + side, "position": [x, 1.53, 0], "scale": [0.17, 0.17, 0.17],
                       "components": [{"type": "MeshRenderer", "mesh": "sphere", "material": {"color": color}}]})
+        posts.append({"name": "Sign" + side, "position": [x, 1.9, 0], "scale": [0.56, 0.56, 0.03],
+                      "components": [{"type": "MeshRenderer", "mesh": "box", "castShadows": False,
+                                      "material": {"texture": f"textures/courses/sign_{SIGN_NAMES[kind]}.png",
+                                                   "transparent": True}}]})
     if kind == "S":
         posts.append({"name": "Banner", "position": [0, 1.95, 0], "scale": [3.96, 0.36, 0.05],
                       "components": [{"type": "MeshRenderer", "mesh": "box",
@@ -386,6 +390,45 @@ def write_templates():
         dump(challenge(c), os.path.join(out, f"Challenge{c[0]:02d}.json"), f"Riding hall course {c[0]}: {c[3]}.")
 
 
+# The markers' signs: what each gate asks for, drawn so a rider who cannot read the message sees
+# it too. More horseshoes go faster; a halt pauses; a reverse points back; the start is a flag.
+SIGN_NAMES = {"S": "start", "W": "walk", "T": "trot", "G": "canter", "H": "halt", "R": "reverse"}
+
+
+def paint_sign(gp, kind):
+    c = gp.Canvas(128)
+    color = tuple(int(v * 255) for v in GAIT_COLOR["All" if kind == "S" else KINDS[kind][1][0]])
+    dark = (74, 50, 34)
+    c.circle(64, 64, 62, dark)
+    c.circle(64, 64, 58, color)
+    c.circle(64, 64, 46, (255, 244, 222))
+
+    def shoe(cx, cy, k):
+        c.ring(cx, cy - 4 * k, 13 * k, 7 * k, dark, 150, 30)
+        c.stroke(cx - 11.5 * k, cy + 3 * k, cx - 10.5 * k, cy + 14 * k, 7 * k, dark)
+        c.stroke(cx + 11.5 * k, cy + 3 * k, cx + 10.5 * k, cy + 14 * k, 7 * k, dark)
+
+    if kind in "WTG":
+        n = {"W": 1, "T": 2, "G": 3}[kind]
+        k = {1: 1.6, 2: 1.15, 3: 0.95}[n]
+        step = 30 * k
+        for i in range(n):
+            shoe(64 + (i - (n - 1) / 2) * step, 64, k)
+    elif kind == "H":
+        c.box(44, 40, 58, 88, dark, radius=4)
+        c.box(70, 40, 84, 88, dark, radius=4)
+    elif kind == "R":
+        c.ring(64, 64, 24, 9, dark, 200, 120)
+        c.polygon([(30, 66), (52, 66), (41, 82)], dark)
+    else:
+        c.stroke(46, 34, 46, 94, 6, dark)
+        for row in range(3):
+            for col in range(4):
+                col_ = dark if (row + col) % 2 == 0 else (255, 255, 255)
+                c.box(49 + col * 9, 36 + row * 9, 58 + col * 9, 45 + row * 9, col_)
+    return c
+
+
 def paint_plans(out_dir):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import gen_pictures as gp
@@ -420,6 +463,8 @@ def paint_plans(out_dir):
         cv.circle(sx0, sy0, 6, (74, 50, 34))
         cv.circle(sx0, sy0, 4.2, (255, 244, 222))
         cv.write(os.path.join(out_dir, f"{c[0]:02d}.png"))
+    for kind, name in SIGN_NAMES.items():
+        paint_sign(gp, kind).write(os.path.join(out_dir, f"sign_{name}.png"))
 
 
 if __name__ == "__main__":

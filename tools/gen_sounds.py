@@ -643,6 +643,68 @@ def gift_open():
     return out
 
 
+# One hoof touching down, for the ride's footfall events: what it sounds like depends on the
+# ground (arena sand, meadow grass, a beaten earth track) and on the gait (a walk sets the hoof
+# down, a canter strikes).
+HOOF_GROUNDS = {
+    # ground: (knock pitch range, knock decay, grit colour cutoff, grit amount, swish amount)
+    "sand": ((78, 96), 28, 1400, 0.35, 0.0),
+    "grass": ((70, 84), 34, 700, 0.12, 0.22),
+    "earth": ((96, 120), 22, 2200, 0.22, 0.0),
+}
+HOOF_GAITS = {
+    # gait: (length in seconds, weight of the strike, peak)
+    "walk": (0.14, 0.7, 0.42),
+    "trot": (0.15, 0.85, 0.55),
+    "canter": (0.17, 1.0, 0.68),
+}
+
+
+def hoof_step(ground, gait, seed):
+    rng = random.Random(seed)
+    (f_lo, f_hi), decay, grit_cut, grit_amount, swish_amount = HOOF_GROUNDS[ground]
+    length, weight, _ = HOOF_GAITS[gait]
+    n = int(length * RATE)
+    body = tone(rng.uniform(f_lo, f_hi) * (1.1 - 0.15 * weight), length, ((1, 1.0), (2, 0.3), (3.1, 0.08)),
+                decay=decay / weight, attack=0.002)
+    grit = lowpass(noise(length, rng, "pink"), lambda i: grit_cut - 0.6 * grit_cut * i / n)
+    grit_env = envelope(n, 0.002, length * 0.8, hold_curve=3)
+    out = [weight * b + grit_amount * g * e for b, g, e in zip(body, grit, grit_env)]
+    if swish_amount:
+        # Blades brushed aside just before the hoof lands.
+        swish = highpass(noise(length, rng), 1800)
+        swish_env = envelope(n, 0.01, length * 0.9, hold_curve=2)
+        out = [v + swish_amount * w * e for v, w, e in zip(out, swish, swish_env)]
+    return out
+
+
+def gait_bed(period, seed, breath_every=1, creak=0.5, jingle=0.4):
+    """Under the hooves: the horse's breath in time with its stride, the saddle's creak and the
+    bit's jingle, looped over four strides."""
+    rng = random.Random(seed)
+    strides = 4
+    out = silence(period * strides)
+    for k in range(strides):
+        t0 = k * period
+        if k % breath_every == 0:
+            n = int(min(0.45, period * 0.7) * RATE)
+            br = lowpass(noise(n / RATE, rng), lambda i: 500 + 700 * math.sin(math.pi * i / n))
+            env = envelope(n, n / RATE * 0.35, n / RATE * 0.5, hold_curve=1.5)
+            mix(out, [0.35 * v * e for v, e in zip(br, env)], start=t0, wrap=True)
+        # Leather flexing as the back swings.
+        n = int(0.12 * RATE)
+        cr = [math.sin(TAU * (210 + 60 * rng.random()) * i / RATE) * (0.5 + 0.5 * math.sin(TAU * 31 * i / RATE))
+              for i in range(n)]
+        env = envelope(n, 0.02, 0.08)
+        mix(out, [creak * 0.12 * v * e for v, e in zip(cr, env)], start=t0 + period * 0.4, wrap=True)
+        # The bit's rings.
+        if rng.random() < jingle:
+            mix(out, [0.05 * v for v in bell(rng.uniform(2400, 3100), 0.18, decay=18)],
+                start=t0 + period * rng.uniform(0.1, 0.8), wrap=True)
+    mix(out, [0.04 * v for v in lowpass(noise(period * strides, rng, "brown"), lambda i: 250)])
+    return out
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "content", "sounds")
@@ -698,7 +760,21 @@ def main():
         write(os.path.join(out_dir, name + ".wav"), samples)
     for name, samples in loops.items():
         write(os.path.join(out_dir, name + ".wav"), samples, loop=True, peak=BED_PEAK)
-    print(f"wrote {len(effects) + len(loops) + len(care)} files to {out_dir}")
+    seed = 70
+    hooves = 0
+    for ground in HOOF_GROUNDS:
+        for gait, (_, _, peak) in HOOF_GAITS.items():
+            seed += 1
+            write(os.path.join(out_dir, f"riding_hoof_{ground}_{gait}.wav"), hoof_step(ground, gait, seed), peak=peak)
+            hooves += 1
+    beds = {
+        "riding_gait_walk": gait_bed(1.1, 81, breath_every=2, creak=0.4, jingle=0.3),
+        "riding_gait_trot": gait_bed(0.72, 82, breath_every=2, creak=0.7, jingle=0.5),
+        "riding_gait_canter": gait_bed(0.62, 83, breath_every=1, creak=0.9, jingle=0.6),
+    }
+    for name, samples in beds.items():
+        write(os.path.join(out_dir, name + ".wav"), samples, loop=True, peak=BED_PEAK * 0.7)
+    print(f"wrote {len(effects) + len(loops) + len(care) + hooves + len(beds)} files to {out_dir}")
 
 
 if __name__ == "__main__":

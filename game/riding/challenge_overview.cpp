@@ -10,7 +10,6 @@
 #include "engine/core/world.h"
 #include "engine/data/instantiate.h"
 #include "engine/data/reflect.h"
-#include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "game/audio/sound_player.h"
 #include "game/core/game.h"
+#include "game/crosspromo/cross_promo_ui.h"
 #include "game/core/marbis_utils.h"
 #include "game/core/menu_controller.h"
 #include "game/horses/horse_manager.h"
@@ -322,7 +322,8 @@ void ChallengeResultsPopup::RideAgain(const EventInfo&) {
 // ---------------------------------------------------------------- banner
 
 void BannerShowjumping::OpenLink(const EventInfo&) {
-    if (!link.empty()) engine::Device::OpenURL(link);
+    // A link out of the game is for a grown-up to follow.
+    if (!link.empty()) CrossPromoUI::OpenGated(link);
 }
 
 void BannerShowjumping::OnClosePopup(const EventInfo&) {

@@ -15,10 +15,12 @@
 #include "engine/physics/character_controller.h"
 #include "engine/platform/log.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/navigation.h"
 #include "engine/platform/device.h"
 #include "game/audio/sound_player.h"
 #include "game/core/game.h"
 #include "game/core/marbis_utils.h"
+#include "game/core/menu_controller.h"
 #include "game/deco/gear_model.h"
 #include "game/framework/focus_manager.h"
 #include "game/horses/horse_manager.h"
@@ -83,6 +85,8 @@ STALLORA_REFLECT(RidingHorse) {
     t.Field("jumpApexTime", &RidingHorse::jumpApexTime);
     t.Field("riderViewAnchor", &RidingHorse::riderViewAnchor);
     t.Field("riderCamera", &RidingHorse::riderCamera);
+    t.Field("hoofClips", &RidingHorse::hoofClips);
+    t.Field("hoofVolume", &RidingHorse::hoofVolume);
 }
 
 namespace {
@@ -248,6 +252,7 @@ void RidingHorse::OnDestroy() {
     if (target) engine::World::current()->Destroy(target.get());
     if (horse && horse->transform().IsChildOf(&transform())) horse = nullptr;
     IngameUI::ShowRideUI(false);
+    engine::Navigation::SetSceneFocus(false);
 }
 
 void RidingHorse::BuildModels() {
@@ -268,6 +273,15 @@ void RidingHorse::BuildModels() {
     horse = model;
     anim = model->GetComponentInChildren<engine::Animation>(true);
     SetRiderEnabled(false);
+    // The clips' footfall events go to the object that plays them.
+    if (anim && !hoofClips.empty()) {
+        engine::GameObject* feet = anim->gameObject();
+        hoofSounds = feet->AddComponent<HoofSounds>();
+        hoofSounds->clips = hoofClips;
+        hoofSounds->volume = hoofVolume;
+        hoofSounds->rider = this;
+        hoofSounds->source = feet->AddComponent<engine::AudioSource>();
+    }
     // The horse's worn gear, riding versions, on the horse's own bones.
     if (inRig->pimpItemsTemplate)
         if ((m_gearModel = GearModel::Build(inRig->pimpItemsTemplate.get(), model, model->transform().parent())))
@@ -394,6 +408,9 @@ void RidingHorse::EndJump() {
 
 void RidingHorse::Update() {
     const float f = engine::Time::deltaTime;
+    // With no dialog up, Space and the pad's A are the horse's, not the focused HUD button's.
+    MenuController* menu = MenuController::instance.get();
+    engine::Navigation::SetSceneFocus(!menu || !menu->GetPopup());
     if (!anim && horse) {
         Log::Warning("Animation component lost");
         anim = horse->GetComponentInChildren<engine::Animation>(true);

@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/input/gestures.h"
+#include "game/riding/hoof_sounds.h"
 #include "game/riding/walk_type.h"
 
 namespace engine {
@@ -142,6 +143,10 @@ public:
     // The rider's view is hung at this anchor of the horse model.
     std::string riderViewAnchor = "Anchor_RiderView";
     engine::Ref<engine::GameObject> riderCamera;
+    // The hooves' steps per gait and ground, played on the model's footfall events.
+    std::vector<HoofSoundClip> hoofClips;
+    float hoofVolume = 0.6f;
+    engine::Ref<HoofSounds> hoofSounds;
     // The horse model of the running ride.
     static inline engine::Ref<engine::GameObject> horse;
 

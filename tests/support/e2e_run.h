@@ -32,12 +32,14 @@ struct ScriptRun {
 
 // Plays tests/e2e/<script> with the real program in `dir` (data folder "data"), drawn offscreen
 // without sound; the GL driver keeps memory until exit, so leaks are not checked. `headless` runs
-// it without drawing, for scripts that look at no pictures.
-inline ScriptRun RunE2EScript(const std::filesystem::path& dir, const std::string& script, bool headless = false) {
+// it without drawing, for scripts that look at no pictures. `args` go on the command line as they are.
+inline ScriptRun RunE2EScript(const std::filesystem::path& dir, const std::string& script, bool headless = false,
+                              const std::string& args = {}) {
     const std::filesystem::path file = std::filesystem::path(STALLORA_TEST_DATA_DIR).parent_path() / "e2e" / script;
     std::string cmd = "cd '" + dir.string() +
                       "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
-                      std::string(STALLORA_BINARY) + (headless ? " --headless" : "") + " --data-dir data --script '" +
+                      std::string(STALLORA_BINARY) + (headless ? " --headless" : "") + (args.empty() ? "" : " " + args) +
+                      " --data-dir data --script '" +
                       file.string() + "' 2>log.txt";
     ScriptRun run;
     run.status = std::system(cmd.c_str());

@@ -3,8 +3,11 @@
 // with one coin place, locked courses and the hall selection's latch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -13,15 +16,22 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/height_field_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/ui/navigation.h"
 #include "game/core/game.h"
+#include "game/core/marbis_utils.h"
 #include "game/core/menu_controller.h"
+#include "game/crosspromo/cross_promo_popup.h"
+#include "game/crosspromo/cross_promo_ui.h"
 #include "game/horses/horse_manager.h"
 #include "game/hud/ingame_ui.h"
 #include "game/riding/camera_switch.h"
 #include "game/riding/challenge_overview.h"
 #include "game/riding/gate.h"
 #include "game/riding/gate_challenge.h"
+#include "game/riding/hoof_sounds.h"
 #include "game/riding/ride_ui.h"
 #include "game/riding/riding_hall.h"
 #include "game/riding/riding_horse.h"
@@ -356,6 +366,234 @@ TEST_F(RidingTest, TheHorseStaysOnTheGroundUpAndDownSlopes) {
             EXPECT_LT(worst, 0.06f);
             (void)model;
         }
+}
+
+// The ridden horse wears the active horse's gear (the riding versions), and every shown piece
+// keeps to the horse's own bones in mid-stride, leaning into a turn, and over a jump.
+TEST_F(RidingTest, TheRiddenHorseWearsItsGearThroughTheRide) {
+    HorseManager::GetHorse()->equippedItems = {10, 23, 34, 42, 56};
+    EnterHall();
+    Ride(0);
+    ASSERT_NE(horse, nullptr);
+    GameObject* gear = horse->gearModel();
+    ASSERT_NE(gear, nullptr);
+    std::set<std::string> shown;
+    for (engine::Transform* c : gear->transform().children())
+        if (c->gameObject()->activeSelf() && c->gameObject()->GetComponent<engine::MeshRenderer>())
+            shown.insert(c->gameObject()->name);
+    EXPECT_EQ(shown, (std::set<std::string>{"SaddleCloth_Green", "Saddle_Black", "Bridle_Green", "Fun_UnicornHorn",
+                                            "Bandages_Green"}));
+    ASSERT_TRUE(RidingHorse::horse);
+    auto* body = RidingHorse::horse->transform().Find("Body")->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    // Every shown piece's bones where the horse's own are, after each of these moments.
+    auto expectOnTheHorse = [&](const char* when) {
+        SCOPED_TRACE(when);
+        body->UpdatePose();
+        const auto& bodyNames = body->mesh->boneNames;
+        for (const std::string& piece : shown) {
+            auto* mesh = gear->transform().Find(piece)->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
+            ASSERT_NE(mesh, nullptr) << piece;
+            mesh->UpdatePose();
+            int compared = 0;
+            for (size_t j = 0; j < mesh->mesh->boneNames.size(); ++j) {
+                auto k = std::find(bodyNames.begin(), bodyNames.end(), mesh->mesh->boneNames[j]);
+                if (k == bodyNames.end()) continue;
+                const auto& a = mesh->jointMatrices()[j];
+                const auto& b = body->jointMatrices()[static_cast<size_t>(k - bodyNames.begin())];
+                for (int col = 0; col < 4; ++col)
+                    for (int row = 0; row < 4; ++row)
+                        ASSERT_NEAR(a[col][row], b[col][row], 1e-4f) << piece << " " << mesh->mesh->boneNames[j];
+                ++compared;
+            }
+            EXPECT_GT(compared, 3) << piece;
+        }
+    };
+    RideGearButton* knob = Knob();
+    ASSERT_NE(knob, nullptr);
+    knob->SetGear(3);
+    Seconds(1.3f);
+    ASSERT_TRUE(horse->anim->IsPlaying("ride_trot"));
+    expectOnTheHorse("trotting");
+    engine::Input::FeedKey(engine::KeyCode::Left, true);
+    Seconds(0.6f);
+    expectOnTheHorse("trotting in a turn");
+    engine::Input::FeedKey(engine::KeyCode::Left, false);
+    horse->OnJump();
+    Seconds(0.5f);
+    ASSERT_TRUE(horse->IsJumping());
+    expectOnTheHorse("in the air");
+}
+
+// A cleared jump looked at frame by frame at 30 frames a second, from the approach at a canter
+// to a stride after landing: no hoof inside a pole or stand, hooves on the ground while the horse
+// is not in the air (no float), and nothing jumps from one frame to the next (no pop).
+TEST_F(RidingTest, AJumpClearsFrameByFrame) {
+    save->unlockedChallenges = std::vector<bool>{true, true};
+    EnterHall();
+    Ride(1); // a straight line through a canter marker onto a blue cross
+    ASSERT_NE(horse, nullptr);
+    GateChallenge* course = hall->GetChallange();
+    ASSERT_NE(course, nullptr);
+    auto* jump = dynamic_cast<JumpGate*>(course->gates()[2].get());
+    ASSERT_NE(jump, nullptr);
+    ASSERT_TRUE(RidingHorse::horse);
+    std::vector<engine::Transform*> hooves;
+    for (const char* bone : {"ForeHoofL", "ForeHoofR", "HindHoofL", "HindHoofR"}) {
+        engine::GameObject* b = MarbisUtils::FindTransformInChildren(RidingHorse::horse.get(), bone);
+        ASSERT_NE(b, nullptr) << bone;
+        hooves.push_back(&b->transform());
+    }
+    Knob()->SetGear(4);
+    const float dt = 1.0f / 30;
+    std::vector<Vector3> last;
+    float lastY = horse->transform().position().y;
+    bool jumped = false, airborne = false;
+    float highest = 0;
+    int after = -1;
+    for (int frame = 0; frame < 30 * 12 && after != 0; ++frame) {
+        runtime().Step(dt, false);
+        if (!jumped && course->GetCurrentGate() == jump && horse->CanJump()) {
+            horse->OnJump();
+            jumped = true;
+        }
+        if (after < 0 && (jump->passedCorrectly || jump->passedWrong)) after = 20;
+        if (after > 0) --after;
+        SCOPED_TRACE(testing::Message() << "frame " << frame << (horse->IsJumping() ? " in the jump" : ""));
+        std::vector<Vector3> now;
+        float lowest = 1e9f;
+        for (engine::Transform* h : hooves) {
+            const Vector3 p = h->position();
+            now.push_back(p);
+            lowest = std::min(lowest, p.y);
+            EXPECT_TRUE(engine::Physics::OverlapSphere(p, 0.08f, 1 << horse->jumpLayer,
+                                                       engine::QueryTriggerInteraction::Ignore)
+                            .empty())
+                << h->gameObject()->name << " inside the jump at " << p.x << ", " << p.y << ", " << p.z;
+        }
+        if (horse->IsJumping()) {
+            airborne = true;
+            highest = std::max(highest, lowest);
+        } else {
+            EXPECT_LT(lowest, 0.25f) << "no hoof near the ground";
+        }
+        const float y = horse->transform().position().y;
+        EXPECT_LT(std::abs(y - lastY), 0.1f) << "the horse pops";
+        lastY = y;
+        for (size_t i = 0; i < last.size(); ++i)
+            EXPECT_LT(glm::length(now[i] - last[i]), 0.6f) << hooves[i]->gameObject()->name << " pops";
+        last = now;
+    }
+    ASSERT_TRUE(jumped) << "the horse never came to the jump";
+    EXPECT_TRUE(airborne);
+    EXPECT_TRUE(jump->passedCorrectly) << "the jump was not cleared";
+    EXPECT_GT(highest, 0.4f) << "all four hooves should leave the ground together over the poles";
+}
+
+// Each hoof is heard on its footfall: the step of the gear's gait on the ground under the horse,
+// once per foot and stride however far the horse leans into a turn, and none while it stands or
+// is in the air.
+TEST_F(RidingTest, HoovesAreHeardOnTheirFootfallsInTheGaitOnTheGround) {
+    EnterHall();
+    Ride(0);
+    ASSERT_NE(horse, nullptr);
+    HoofSounds* hooves = horse->hoofSounds.get();
+    ASSERT_NE(hooves, nullptr);
+    auto* floor = world().FindObject("Floor")->GetComponent<GroundSurface>();
+    ASSERT_NE(floor, nullptr);
+    // Steps heard in two seconds of a gear, straight on or turning.
+    auto stepsIn = [&](int gear, bool turning) {
+        Knob()->SetGear(gear);
+        Seconds(1); // into the gait
+        engine::Input::FeedKey(engine::KeyCode::Left, turning);
+        Seconds(0.3f);
+        const int before = hooves->steps;
+        Seconds(2);
+        engine::Input::FeedKey(engine::KeyCode::Left, false);
+        return hooves->steps - before;
+    };
+    struct Case {
+        int gear;
+        const char* ground;
+        WalkType gait;
+    };
+    for (const Case& c : {Case{2, "sand", WalkType::Strode}, Case{3, "grass", WalkType::Trod},
+                          Case{4, "earth", WalkType::Gallop}, Case{0, "sand", WalkType::Reverse}}) {
+        SCOPED_TRACE(testing::Message() << "gear " << c.gear << " on " << c.ground);
+        floor->surface = c.ground;
+        const float length = horse->anim->GetState(horse->runModes[static_cast<size_t>(c.gear)].animCenter)->length();
+        const int straight = stepsIn(c.gear, false);
+        // Four feet a stride.
+        EXPECT_NEAR(straight, 4 * 2 / length, 2);
+        ASSERT_NE(hooves->lastPlayed, nullptr);
+        EXPECT_EQ(hooves->lastPlayed->ground, c.ground);
+        EXPECT_EQ(hooves->lastPlayed->walkType, c.gait);
+        if (c.gear != 0) {
+            EXPECT_NEAR(stepsIn(c.gear, true), straight, 2) << "a turn is heard twice";
+        }
+    }
+    EXPECT_EQ(stepsIn(1, false), 0) << "a standing horse";
+    // A ground without steps of its own sounds like sand.
+    floor->surface = "snow";
+    stepsIn(3, false);
+    ASSERT_NE(hooves->lastPlayed, nullptr);
+    EXPECT_EQ(hooves->lastPlayed->ground, "sand");
+    // In the air.
+    Knob()->SetGear(4);
+    Seconds(0.5f);
+    horse->OnJump();
+    Frames(2);
+    ASSERT_TRUE(horse->IsJumping());
+    const int before = hooves->steps;
+    Seconds(0.4f);
+    EXPECT_EQ(hooves->steps, before);
+}
+
+// The show-jumping banner after a course the scene lists: its link waits behind the grown-up
+// gate, and closing it ends the ride and shows the overview.
+TEST_F(RidingTest, TheShowJumpingBannerLeadsOutOnlyThroughTheGrownUpGate) {
+    EnterHall();
+    Ride(0);
+    ASSERT_NE(horse, nullptr);
+    hall->m_BannerAppearAfterChallengesIndex = {0};
+    hall->OnBack();
+    Frames(2);
+    Popup* top = MenuController::instance->GetPopup();
+    ASSERT_TRUE(top && top->type == PopupType::BannerShowjumping);
+    auto* banner = top->gameObject()->GetComponent<BannerShowjumping>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->link.empty());
+    banner->OpenLink(EventInfo{});
+    Frames(2);
+    CrossPromoPopup* gate = CrossPromoUI::instance ? CrossPromoUI::instance->popup.get() : nullptr;
+    ASSERT_TRUE(gate && gate->IsActive()) << "the link left without the gate";
+    gate->OnDown();
+    Frames(2);
+    banner->OnClosePopup(EventInfo{});
+    Seconds(1);
+    EXPECT_EQ(hall->GetChallange(), nullptr);
+    top = MenuController::instance->GetPopup();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->type, PopupType::ChallengeOverview);
+    EXPECT_TRUE(errorLines().empty()) << errorLines().front();
+}
+
+// The ride's keys are the ride's: Space jumps again and again without putting the focus on a HUD
+// button (whose next Space would open a dialog in mid-ride); Tab still reaches the buttons.
+TEST_F(RidingTest, SpaceDuringARideNeverPressesAHudButton) {
+    EnterHall();
+    Ride(0);
+    ASSERT_NE(horse, nullptr);
+    Knob()->SetGear(3);
+    for (int i = 0; i < 3; ++i) {
+        Key("Space");
+        Seconds(1.5f);
+        EXPECT_EQ(engine::Navigation::selected(), nullptr) << "press " << i;
+        EXPECT_EQ(MenuController::instance->GetPopup(), nullptr) << "press " << i;
+    }
+    Key("Tab");
+    Frames(2);
+    EXPECT_NE(engine::Navigation::selected(), nullptr);
 }
 
 // Two quick taps on the hall's cards load the hall once.
