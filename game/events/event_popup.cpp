@@ -26,7 +26,6 @@ STALLORA_REFLECT(EventPopup) {
     t.Op("OnStartRide", &EventPopup::OnStartRide);
 }
 
-
 void EventPopup::Start() {
     ShowStamps();
 }
@@ -45,6 +44,7 @@ void EventPopup::ShowStamps() {
     if (m_DoubleButton) m_DoubleButton->SetActive(false);
     const bool canCollect = EventManager::CanCollect();
     const bool rideThere = engine::Content::SceneExists(rideLevel);
+    engine::Log::Infof("event card: {} collected, {}", collected, canCollect ? "one to find now" : "none to find now");
     if (m_RideButton) m_RideButton->SetActive(canCollect && rideThere);
     const bool all = EventManager::EverythingCollected();
     if (m_EventAchieved) m_EventAchieved->SetActive(all);

@@ -77,7 +77,10 @@ void PumpkinHider::Start() {
     // A copy: switching objects off never changes the list, but stay safe.
     const std::vector<engine::Transform*> list = places;
     for (int i = 0; i < static_cast<int>(list.size()); ++i) list[i]->gameObject()->SetActive(i == chosen);
-    if (chosen >= 0) engine::Log::Infof("today's pumpkin hides at {}", list[static_cast<size_t>(chosen)]->gameObject()->name);
+    if (chosen >= 0)
+        engine::Log::Infof("today's pumpkin hides at {}", list[static_cast<size_t>(chosen)]->gameObject()->name);
+    else
+        engine::Log::Info("no pumpkin hides today");
 }
 
 void CollectablePumpkin::Start() {

@@ -9,8 +9,9 @@
 namespace stallora_test {
 
 // A farm that has been played past its welcome: every breed in its box, the first hints read, the
-// level money paid. Tests add what their story needs and write it with WriteSlot.
-inline SaveData PlayedFarm(int money = 20, int xp = 40) {
+// level money paid (`without` stays out: a prize still to be won). Tests add what their story
+// needs and write it with WriteSlot.
+inline SaveData PlayedFarm(int money = 20, int xp = 40, HorseType without = HorseType::None) {
     SaveData farm;
     farm.name = "Farm 1";
     farm.m_money = money;
@@ -22,7 +23,7 @@ inline SaveData PlayedFarm(int money = 20, int xp = 40) {
                         HorseType::Appaloosa, HorseType::ShireHorse, HorseType::Quarterhorse, HorseType::Clydesdale,
                         HorseType::Mustang, HorseType::Knabstrupper, HorseType::Unicorn, HorseType::Tinker,
                         HorseType::Halloween18, HorseType::Christmas18})
-        farm.AddHorse(t).horseName = "Horse";
+        if (t != without) farm.AddHorse(t).horseName = "Horse";
     return farm;
 }
 
