@@ -285,8 +285,10 @@ def challenge(ls, course, index):
         else:
             tmpl = f"riding/{gc.KINDS[code[0]][0]}"
         # Gates stand on the land wherever it rises or falls.
-        children.append({"name": name, "template": tmpl, "position": [x, 0, z], "rotation": [0, h, 0],
-                         "components": [{"type": "SnapToGround"}]})
+        entry = {"name": name, "template": tmpl, "position": [x, 0, z], "rotation": [0, h, 0]}
+        if name != "gate01":
+            entry["components"] = [{"type": "SnapToGround"}]
+        children.append(entry)
     coins = []
     for i, ((_, _, x0, z0, _), (_, _, x1, z1, _)) in enumerate(zip(gates, gates[1:])):
         if i % 2 == 1:
@@ -313,6 +315,10 @@ def challenge(ls, course, index):
 def site(ls):
     s = {"name": site_name(ls), "material": ls["material"], "origin": [-HALF, -HALF], "size": [2 * HALF, 2 * HALF],
          "resolution": 181, "paint": 720, "floor": -6, "ceiling": 44, "hills": ls["hills"]}
+    # Each course starts on level ground at height 0, where the horse is put before the gates
+    # have settled on the land.
+    s["pads"] = [{"name": f"Start{c[0]}", "center": [c[5][0][1], c[5][0][2]], "size": [8, 8], "height": 0, "margin": 10}
+                 for c in ls["courses"]]
     for key in ("paths", "pond", "brook", "fences", "banks", "forest"):
         if key in ls and ls[key]:
             s[key] = ls[key]
