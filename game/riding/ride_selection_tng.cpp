@@ -301,7 +301,8 @@ void RideSelectionTNG::Update() {
             return;
         }
     }
-    m_LoadingAlphaTimer += engine::Time::deltaTime;
+    // Unscaled: a pausing dialog must not hold the screen half black.
+    m_LoadingAlphaTimer += engine::Time::unscaledDeltaTime;
 }
 
 void RideSelectionTNG::OnEnable() {
