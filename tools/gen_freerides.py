@@ -25,6 +25,7 @@ import gen_courses as gc  # noqa: E402
 
 HALF = 180          # the sites reach from -HALF to +HALF in x and z
 WALK = 150          # the walk area's half size: the rim rises beyond it
+COVER = 120         # grass tufts and flowers within this; the rising land beyond is painted only
 
 # Gate codes as in the hall's table: S start, W walk, T trot, G canter, X/V/O + colour jumps.
 # A course is a list of (code, x, z); headings point from each gate to the next.
@@ -33,7 +34,7 @@ LANDSCAPES = [
          first="FREERIDE_FIRST_VISIT", atmo="sounds/atmo_meadow.wav", music="sounds/music_countryside.wav",
          randoms=["sounds/atmo_bird.wav", "sounds/atmo_bird.wav", "sounds/atmo_snort.wav"],
          settings=dict(ambientLight=[0.64, 0.62, 0.56], ambientSkyColor=[0.6, 0.72, 0.88], ambientGroundColor=[0.42, 0.42, 0.3],
-                       fogColor=[0.8, 0.87, 0.93], fogStartDistance=70, fogEndDistance=260, exposure=1.0, warmth=0.25, windStrength=1.0),
+                       fogColor=[0.8, 0.87, 0.93], fogStartDistance=110, fogEndDistance=360, exposure=1.0, warmth=0.25, windStrength=1.0),
          sun=dict(rotation=[44, 30, 0], color=[1, 0.94, 0.82], intensity=1.3),
          cover=dict(density=1.0, flowerDensity=1.0, grassColor=None),
          hills=dict(seed=71, height=12, scale=80, ripple=0.35, rim=[60, 26], calm=[[0, 0, 40, 60]]),
@@ -44,9 +45,9 @@ LANDSCAPES = [
                  dict(name="PastureEast", style="paddock", origin=[0, 0], points=[[30, -110], [90, -110], [100, -40], [60, -10]])],
          banks=dict(seed=8, reeds=40, rocks=20),
          forest=[dict(points=[[-175, 170], [-80, 150], [0, 172], [90, 150], [175, 168]], width=30, count=60, seed=31),
-                 dict(points=[[-168, 150], [-172, 40], [-160, -60], [-170, -170]], width=28, count=50, seed=32),
-                 dict(points=[[168, 160], [160, 40], [172, -60], [165, -170]], width=28, count=50, seed=33),
-                 dict(points=[[-160, -170], [-60, -160], [40, -172], [160, -162]], width=26, count=46, seed=34),
+                 dict(points=[[-168, 150], [-172, 40], [-160, -60], [-170, -170]], width=28, count=50, seed=32, far=True),
+                 dict(points=[[168, 160], [160, 40], [172, -60], [165, -170]], width=28, count=50, seed=33, far=True),
+                 dict(points=[[-160, -170], [-60, -160], [40, -172], [160, -162]], width=26, count=46, seed=34, far=True),
                  dict(points=[[60, 60], [100, 90], [130, 120]], width=22, count=18, seed=35)],
          props=[("scenery/Farmhouse", [70, 0, 40], 200, 1.0), ("scenery/Barn", [92, 0, 52], 170, 1.0),
                 ("scenery/HayBaleRound", [60, 0, 24], 20, 1.0), ("scenery/HayBaleRound", [63, 0, 21], 70, 1.0),
@@ -64,13 +65,13 @@ LANDSCAPES = [
               "A loop past the farmhouse, over the brook's bridge and through the pastures.",
               "Eine Runde am Bauernhaus vorbei, über die Brücke am Bach und durch die Weiden.",
               [("S", 0, -100), ("T", 10, -60), ("G", 20, -10), ("Xg", 30, 20), ("G", 20, 70), ("T", -20, 95),
-               ("G", -80, 90), ("W", -90, 30), ("T", -55, -30), ("G", -20, -70)], 34, 11),
+               ("G", -80, 90), ("T", -90, 30), ("T", -55, -30), ("G", -20, -70)], 34, 11),
          ]),
     dict(scene="FreerideBeach", group="FreerideBeach", material="kit/TerrainBeach", sky="SkyBeach",
          first="FREERIDE_FIRST_VISIT", atmo="sounds/atmo_surf.wav", music="sounds/music_beach.wav",
          randoms=["sounds/atmo_gull.wav", "sounds/atmo_gull.wav", "sounds/atmo_snort.wav"],
          settings=dict(ambientLight=[0.7, 0.68, 0.62], ambientSkyColor=[0.62, 0.76, 0.94], ambientGroundColor=[0.6, 0.55, 0.42],
-                       fogColor=[0.82, 0.9, 0.96], fogStartDistance=80, fogEndDistance=300, exposure=1.05, warmth=0.3, windStrength=1.6),
+                       fogColor=[0.82, 0.9, 0.96], fogStartDistance=120, fogEndDistance=400, exposure=1.05, warmth=0.3, windStrength=1.6),
          sun=dict(rotation=[50, 150, 0], color=[1, 0.96, 0.86], intensity=1.4),
          cover=dict(density=0.35, flowerDensity=0.05, grassColor=[0.62, 0.64, 0.36]),
          hills=dict(seed=81, height=9, scale=45, ripple=0.5, rim=[60, 20], calm=[[0, 60, 80, 50]]),
@@ -90,7 +91,7 @@ LANDSCAPES = [
               "Trot along the beach at the water's edge and canter back over the dunes.",
               "Trabe am Strand die Wasserlinie entlang und galoppiere über die Dünen zurück.",
               [("S", -120, 90), ("T", -80, 100), ("T", -30, 108), ("T", 20, 104), ("G", 70, 100), ("G", 110, 80),
-               ("G", 80, 40), ("G", 20, 30), ("W", -40, 40), ("T", -100, 50)], 30, 10),
+               ("G", 80, 40), ("G", 20, 30), ("T", -40, 40), ("T", -100, 50)], 30, 10),
              (45, "Dunes and driftwood", "Dünen und Treibholz",
               "Jump the driftwood fences between the dunes and round the beach huts.",
               "Spring über die Treibholz-Hindernisse zwischen den Dünen und um die Strandhütten.",
@@ -101,7 +102,7 @@ LANDSCAPES = [
          first="FREERIDE_FIRST_VISIT", atmo="sounds/atmo_canyon.wav", music="sounds/music_western.wav",
          randoms=["sounds/atmo_hawk.wav", "sounds/atmo_snort.wav"],
          settings=dict(ambientLight=[0.7, 0.6, 0.52], ambientSkyColor=[0.62, 0.7, 0.86], ambientGroundColor=[0.62, 0.42, 0.3],
-                       fogColor=[0.92, 0.82, 0.7], fogStartDistance=90, fogEndDistance=320, exposure=1.05, warmth=0.55, windStrength=0.8),
+                       fogColor=[0.92, 0.84, 0.74], fogStartDistance=130, fogEndDistance=420, exposure=1.0, warmth=0.4, saturation=0.9, windStrength=0.8),
          sun=dict(rotation=[38, 230, 0], color=[1, 0.88, 0.72], intensity=1.45),
          cover=dict(density=0.22, flowerDensity=0.0, grassColor=[0.64, 0.58, 0.32]),
          hills=dict(seed=91, height=16, scale=60, ripple=0.4, rim=[70, 40], calm=[[0, 0, 60, 50]]),
@@ -132,7 +133,7 @@ LANDSCAPES = [
          first="FREERIDE_FREE_FIRST_VISIT", atmo="sounds/atmo_meadow.wav", music="sounds/music_meadow.wav",
          randoms=["sounds/atmo_bird.wav", "sounds/atmo_bird.wav", "sounds/atmo_snort.wav"],
          settings=dict(ambientLight=[0.66, 0.64, 0.58], ambientSkyColor=[0.62, 0.74, 0.92], ambientGroundColor=[0.44, 0.46, 0.3],
-                       fogColor=[0.84, 0.9, 0.95], fogStartDistance=90, fogEndDistance=320, exposure=1.02, warmth=0.2, windStrength=1.3),
+                       fogColor=[0.84, 0.9, 0.95], fogStartDistance=120, fogEndDistance=400, exposure=1.02, warmth=0.2, windStrength=1.3),
          sun=dict(rotation=[56, 320, 0], color=[1, 0.96, 0.86], intensity=1.3),
          cover=dict(density=1.2, flowerDensity=2.0, grassColor=None),
          hills=dict(seed=101, height=8, scale=90, ripple=0.3, rim=[60, 22], calm=[[0, 0, 50, 60]]),
@@ -151,7 +152,7 @@ LANDSCAPES = [
               "An easy ride across the open meadow: the gates are far apart, the view is wide.",
               "Ein leichter Ritt über die weite Wiese: die Tore liegen weit auseinander, der Blick ist frei.",
               [("S", -100, -100), ("T", -60, -60), ("T", -10, -30), ("G", 40, 0), ("G", 80, 50), ("T", 40, 100),
-               ("W", -20, 90), ("T", -80, 50)], 26, 9),
+               ("T", -20, 90), ("T", -80, 50)], 26, 9),
              (49, "Over the hedges", "Über die Hecken",
               "Gallop over the meadow's hedges and round the pond.",
               "Galoppiere über die Hecken der Wiese und um den Teich herum.",
@@ -231,7 +232,7 @@ MATERIALS = {
     "kit/TerrainBeach": ("The beach: pale sand with a little dune grass, dark wet sand by the water.",
                          "textures/surfaces/sand.png", [1.05, 1.0, 0.86], [0.86, 0.9, 0.62], "freeridebeach"),
     "kit/TerrainCanyon": ("The canyon floor: red dust and dry earth.",
-                          "textures/surfaces/sand.png", [1.0, 0.66, 0.46], [0.86, 0.5, 0.34], "freeridewestern"),
+                          "textures/surfaces/sand.png", [0.96, 0.78, 0.64], [0.9, 0.64, 0.5], "freeridewestern"),
     "kit/TerrainMeadow": ("The open meadow: lush grass, a little drier on the hills.",
                           "textures/surfaces/grass.png", [0.88, 1.02, 0.8], [1.0, 0.95, 0.66], "freeride_free"),
 }
@@ -398,8 +399,8 @@ def scene(ls):
                               "playOnAwake": True, "channel": "Music"}]}]},
         {"name": "Settings",
          "components": [dict({"type": "SceneRenderSettings", "fog": True, "fogMode": "Linear", "skybox": ls["sky"]}, **st)]},
-        {"name": "Camera Start", "position": [0, 14, -WALK + 10],
-         "components": [{"type": "CameraTarget", "rotation": [12, 0, 0], "offset": [0, 0, 0]}]},
+        {"name": "Camera Start", "position": [0, 20, -WALK + 4],
+         "components": [{"type": "CameraTarget", "rotation": [11, 0, 0], "offset": [0, 0, 0]}]},
         {"name": "Sun", "rotation": ls["sun"]["rotation"],
          "components": [{"type": "Light", "lightType": "Directional", "color": ls["sun"]["color"],
                          "intensity": ls["sun"]["intensity"]}]},
@@ -424,7 +425,7 @@ def scene(ls):
         objs.append({"name": "Forest", "template": f"models/scenery/sites/{name}_Forest.glb"})
     for f in ls.get("fences", []):
         objs.append({"name": f["name"], "template": f"models/scenery/sites/{name}_{f['name']}.glb"})
-    cover = {"type": "GroundCover", "area": [-WALK, -WALK, 2 * WALK, 2 * WALK], "seed": ls["hills"]["seed"],
+    cover = {"type": "GroundCover", "area": [-COVER, -COVER, 2 * COVER, 2 * COVER], "seed": ls["hills"]["seed"],
              "mask": f"textures/terrain/{name}_paint.png", "maskArea": [-HALF, -HALF, 2 * HALF, 2 * HALF],
              "groundLayers": 2048, "density": ls["cover"]["density"], "flowerDensity": ls["cover"]["flowerDensity"]}
     if ls["cover"]["grassColor"]:
@@ -451,7 +452,7 @@ def page(scene_name, loca, index):
     obj = {
         "name": f"Page {scene_name}",
         "components": [
-            {"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": [700, 440]},
+            {"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": [700, 420]},
             {"type": "Image", "color": [0.29, 0.2, 0.13, 0.35], "cornerRadius": 30},
             {"type": "Button", "targetGraphic": f"/Carousel/Pages/Page {scene_name}/Face", "pressedColor": [0.88, 0.88, 0.88, 1]},
             {"type": "CanvasGroup"},
@@ -464,7 +465,7 @@ def page(scene_name, loca, index):
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 4], "sizeDelta": [0, -8]},
                 {"type": "Image", "color": "#FFF4DE", "cornerRadius": 30, "raycastTarget": False}]},
             {"name": "Picture", "components": [
-                {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "anchoredPosition": [0, -176], "sizeDelta": [560, 336]},
+                {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "anchoredPosition": [0, -166], "sizeDelta": [540, 316]},
                 {"type": "RawImage", "texture": f"textures/freeride/{scene_name}.png", "raycastTarget": False}]},
             {"name": "Name", "template": "ui/Label", "components": [
                 {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "anchoredPosition": [0, 62], "sizeDelta": [640, 44]},
@@ -529,8 +530,8 @@ def selection_scene():
               "children": [{"name": "Title", "components": [{"type": "LocaText", "id": "FREERIDE_TITLE"}]}]},
              {"name": "Pages",
               "components": [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "anchoredPosition": [0, -40],
-                              "sizeDelta": [700, 440]},
-                             {"type": "ScaleToFit", "margin": [240, 240]}],
+                              "sizeDelta": [700, 420]},
+                             {"type": "ScaleToFit", "margin": [150, 150]}],
               "children": pages},
              arrow("PrevButton", -450, "textures/ui/chevron_left.png", "SwipePrev"),
              arrow("NextButton", 450, "textures/ui/chevron_right.png", "SwipeNext"),
