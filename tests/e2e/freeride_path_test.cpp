@@ -73,4 +73,20 @@ TEST(FreeridePath, ARoamThroughTheValleyCountsItsDistance) {
     EXPECT_FALSE(seen[11]) << "the open meadow greets its visitors itself";
 }
 
+// Every landscape of the carousel reached by its page, and the way back from each: the save
+// keeps the shared first visit of the free rides and the open meadow's own.
+TEST(FreeridePath, EveryLandscapeIsReachedFromTheCarousel) {
+    stallora_test::TempDir dir;
+    WriteFarm(dir.path());
+    auto run = stallora_test::RunE2EScript(dir.path(), "freeride_tour.txt", true);
+    ASSERT_TRUE(run.ok()) << run.log;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << run.log;
+    std::vector<bool> seen;
+    for (pugi::xml_node b : doc.child("SaveData").child("hasSeenRiding").children("boolean"))
+        seen.push_back(b.text().as_bool());
+    ASSERT_GT(seen.size(), 11u);
+    for (size_t g : {2, 4, 5, 6, 7, 8, 11}) EXPECT_TRUE(seen[g]) << "group " << g;
+}
+
 } // namespace
