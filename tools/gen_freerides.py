@@ -173,7 +173,7 @@ PAGES = [
 TEXTS = [
     ("FREERIDE_TITLE", "Free rides", "Freies Reiten"),
     ("FREERIDE_RIDE", "Ride!", "Losreiten!"),
-    ("FREERIDE_PAGE_FARM", "Countryside", "Rund um den Hof"),
+    ("FREERIDE_PAGE_FARM", "Countryside", "Heimattal"),
     ("FREERIDE_PAGE_FARM_DESC", "The farm's own valley: meadows, a brook, the woods and the old farmhouse.",
      "Das Tal um den Hof: Wiesen, ein Bach, die Wälder und das alte Bauernhaus."),
     ("FREERIDE_PAGE_BEACH", "Beach", "Strand"),
@@ -201,12 +201,12 @@ TEXTS = [
      "Diese Landschaft wird noch vorbereitet. Bald kannst du dort reiten!"),
     ("FREERIDE_FIRST_VISIT",
      "Out in the open! Here you ride where you like: the gates show a route through the landscape, and "
-     "the coins along it are yours. The ride you cover here counts for your free-ride badges.",
+     "the coins along it are yours. Take your time and enjoy the view.",
      "Raus ins Freie! Hier reitest du, wohin du willst: die Tore zeigen einen Weg durch die Landschaft, "
-     "und die Münzen daran gehören dir. Jeder Meter hier zählt für deine Ausritt-Abzeichen."),
+     "und die Münzen daran gehören dir. Lass dir Zeit und genieß die Aussicht."),
     ("FREERIDE_FREE_FIRST_VISIT",
-     "The open meadow is all yours. Pick a route, take your time and enjoy the wide view.",
-     "Die weite Wiese gehört ganz dir. Such dir einen Weg aus, lass dir Zeit und genieß die Aussicht."),
+     "The open meadow is all yours. Pick a route, ride as far as you like and enjoy the wide view.",
+     "Die weite Wiese gehört ganz dir. Such dir einen Weg aus, reite so weit du willst und genieß die weite Sicht."),
     ("FREERIDE_TUTORIAL",
      "Free rides are long: canter on with W and steer with A and D. The arrows over the next gate show "
      "the way.",
