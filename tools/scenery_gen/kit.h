@@ -42,6 +42,8 @@ Model JackOLantern();
 Model Gravestone();
 Model TreeBare();
 
+// ---- the free rides' landscapes (freeride.cpp) ----
+std::vector<KitModel> FreerideModels();
 // Every model of the kit, in a fixed order.
 std::vector<KitModel> KitModels();
 

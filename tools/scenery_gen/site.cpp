@@ -64,6 +64,7 @@ struct Site {
     uint32_t seed = 1;
     float hillHeight = 6, hillScale = 70, ripple = 0.3f;
     std::vector<vec4> calm; // centre x, z, radius, fade
+    vec2 rim{0}; // the land rises by rim.y towards the site's edges over the last rim.x metres
     std::vector<Pad> pads;
     std::vector<Path> paths;
     bool pond = false;
@@ -103,6 +104,7 @@ Site Read(const json& j) {
         s.hillHeight = h.value("height", 6.0f);
         s.hillScale = h.value("scale", 70.0f);
         s.ripple = h.value("ripple", 0.3f);
+        if (h.contains("rim")) s.rim = V2(h["rim"]);
         for (const json& c : h.value("calm", json::array()))
             s.calm.push_back(vec4(c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(), c.at(3).get<float>()));
     }
@@ -247,6 +249,11 @@ public:
         hills = std::max(0.0f, hills - 0.32f) / 0.68f;
         float h = s.hillHeight * hills * hills * 1.6f * calm;
         h += s.ripple * (Fbm2(q.x / 13.0f, q.y / 13.0f, s.seed + 50, 2) - 0.5f) * 2 * (0.35f + 0.65f * calm);
+        if (s.rim.x > 0) {
+            const vec2 lo = q - s.origin, hi = s.origin + s.size - q;
+            const float edge = 1 - Smoothstep(0, s.rim.x, std::min(std::min(lo.x, lo.y), std::min(hi.x, hi.y)));
+            h += s.rim.y * edge * edge * (0.75f + 0.5f * Fbm2(q.x / 40.0f, q.y / 40.0f, s.seed + 90, 2));
+        }
         for (const Pad& p : s.pads) {
             if (!p.flatten) continue;
             float w = 1 - Smoothstep(0, p.margin, PadDistance(p, q));
