@@ -46,6 +46,8 @@ public:
     static void LoadLevel(const std::string& levelName);
     static void ShowFarmOverview();
     static void ShowFreerideSelection();
+    // Set by the event card: the next ride selection opens on the event's own ride.
+    static inline bool rideSelectionAtEvent = false;
     static void ShowOutdoorSelection();
     static void ShowRidinghallSelection();
     static void LoadSaveGame(const std::string& fileName);

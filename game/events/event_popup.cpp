@@ -82,5 +82,7 @@ void EventPopup::OnStartRide(const EventInfo&) {
     }
     m_loading = true;
     MenuController::ClosePopup();
+    // The card's ride is the event's: the carousel opens on its page.
+    Game::rideSelectionAtEvent = true;
     Game::LoadLevel(rideLevel);
 }

@@ -167,6 +167,11 @@ void RideSelectionTNG::Start() {
     ShowOverlay(0);
     if (MusicTheme* music = Music()) music->FadeIn();
     m_CurrentLevel = 0;
+    if (Game::rideSelectionAtEvent)
+        for (int i = 0; i < static_cast<int>(m_FreeRideLevels.size()); ++i)
+            if (auto* page = Page(i) ? Page(i)->GetComponent<RideSelectionPage>() : nullptr; page && page->eventOnly)
+                m_CurrentLevel = i;
+    Game::rideSelectionAtEvent = false;
     m_LevelSelected = false;
     m_LoadingAlphaTimer = 0;
     RefreshPages();
