@@ -42,6 +42,9 @@ Model JackOLantern();
 Model Gravestone();
 Model TreeBare();
 
+// ---- the outdoor trails' cross-country jumps (natural.cpp) ----
+std::vector<KitModel> NaturalJumpModels();
+
 // Every model of the kit, in a fixed order.
 std::vector<KitModel> KitModels();
 
