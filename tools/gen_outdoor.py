@@ -46,7 +46,8 @@ TRAILS = [
      "pond": {"center": [6, -6], "radii": [9, 6], "level": -0.35, "depth": 1.2, "bank": 3, "seed": 12},
      "brook": None, "ambience": ("sounds/atmo_meadow.wav", [[-6, -18, 24, 24]]),
      "fog": (60, 190), "sun": [44, 30, 0], "light": [1, 0.94, 0.82], "cover": 23, "forest_seed": 40,
-     "props": "meadow"},
+     "props": "meadow", "mounds": [((-24, -12), (10, 6), 3.6, 14), ((8, 44), (14, 8), 4.0, 14), ((36, -24), (8, 10), 3.0, 12),
+                                   ((-50, 10), (16, 20), 5.0, 16), ((60, 40), (20, 16), 6.0, 18)]},
     {"scene": "_lvl_ride_forest", "site": "trail_forest", "group": "Outdoor_iApp01", "first": "OUTDOOR_FIRST_VISIT",
      "title": "a winding trail through an old wood",
      "track": [(-10, -54), (-10, -22), (-8, 8), (-20, 26), (-34, 40), (-18, 54), (6, 48), (18, 28), (34, 14),
@@ -54,7 +55,8 @@ TRAILS = [
      "hills": {"seed": 61, "height": 9, "scale": 48, "ripple": 0.35},
      "pond": None, "brook": None, "ambience": ("sounds/atmo_meadow.wav", []),
      "fog": (35, 140), "sun": [52, 120, 0], "light": [1, 0.92, 0.78], "cover": 29, "forest_seed": 60,
-     "props": "forest"},
+     "props": "forest", "mounds": [((-10, -18), (8, 6), 4.2, 14), ((36, 2), (8, 10), 5.0, 14), ((-28, 48), (10, 8), 3.5, 12),
+                                   ((10, 10), (16, 16), 6.0, 14)]},
     {"scene": "_lvl_ride_lake", "site": "trail_lake", "group": "Outdoor_iApp02", "first": "OUTDOOR_FIRST_VISIT",
      "title": "the shore of a lake, through the water at the brook",
      "track": [(-30, -50), (-30, -18), (-28, 12), (-16, 36), (6, 46), (26, 40), (40, 22), (44, -4), (40, -30),
@@ -66,7 +68,8 @@ TRAILS = [
                "bank": 2.5},
      "ambience": ("sounds/atmo_meadow.wav", [[-40, -22, 48, 40]]),
      "fog": (60, 200), "sun": [40, 220, 0], "light": [1, 0.95, 0.86], "cover": 37, "forest_seed": 70,
-     "props": "lake"},
+     "props": "lake", "mounds": [((-30, -22), (8, 6), 3.4, 13), ((48, -18), (8, 12), 4.0, 12), ((10, 50), (16, 6), 3.0, 12),
+                                 ((-64, -30), (18, 24), 7.0, 18)]},
     {"scene": "_lvl_ride_hills", "site": "trail_hills", "group": "Outdoor_Free", "first": "OUTDOOR_FREE_FIRST_VISIT",
      "title": "open rolling hills with stone walls",
      "track": [(-20, -56), (-20, -24), (-20, 8), (-30, 32), (-10, 52), (16, 50), (30, 30), (44, 8), (38, -20),
@@ -74,7 +77,8 @@ TRAILS = [
      "hills": {"seed": 84, "height": 13, "scale": 62, "ripple": 0.2},
      "pond": None, "brook": None, "ambience": ("sounds/atmo_meadow.wav", []),
      "fog": (70, 220), "sun": [36, 320, 0], "light": [1, 0.93, 0.8], "cover": 41, "forest_seed": 80,
-     "props": "hills"},
+     "props": "hills", "mounds": [((-20, -20), (8, 8), 5.0, 16), ((-22, 30), (10, 10), 6.5, 16), ((24, 42), (12, 8), 5.5, 16),
+                                  ((42, -6), (10, 12), 6.5, 16), ((12, -54), (12, 8), 4.5, 14), ((8, 0), (22, 22), 8.0, 18)]},
 ]
 
 # id, trail index, English and German name and description, gates as "code@metres[+offset]";
@@ -398,6 +402,9 @@ def site(trail):
         "origin": [-120, -120], "size": [240, 240], "resolution": 161, "paint": 512,
         "floor": -4, "ceiling": 26,
         "hills": dict(trail["hills"]),
+        # Mounds the track climbs over and rises beyond it: flat-topped hills blended into the land.
+        "pads": [{"name": f"Hill{i + 1}", "center": list(c), "size": list(sz), "height": hgt, "margin": m}
+                 for i, (c, sz, hgt, m) in enumerate(trail["mounds"])],
         "paths": [{"points": [list(p) for p in poly[::2]] + [list(poly[0])], "width": 3.4}],
     }
     if trail["pond"]:
