@@ -525,8 +525,8 @@ def scene(trail, ti):
             {"type": "SceneRenderSettings", "ambientLight": [0.64, 0.62, 0.56], "ambientSkyColor": [0.6, 0.72, 0.88],
              "ambientGroundColor": [0.42, 0.42, 0.3], "fog": True, "fogColor": [0.8, 0.87, 0.93], "fogMode": "Linear",
              "fogStartDistance": fog0, "fogEndDistance": fog1, "skybox": "Sky", "warmth": 0.2}]},
-        {"name": "Camera Start", "position": [x0 - 9, 6.5, z0 - 12],
-         "components": [{"type": "CameraTarget", "rotation": [14, 35, 0], "offset": [0, 0, 0]}]},
+        {"name": "Camera Start", "position": [x0 - 12, 13, z0 - 16],
+         "components": [{"type": "CameraTarget", "rotation": [20, 38, 0], "offset": [0, 0, 0]}]},
         {"name": "Sun", "rotation": trail["sun"],
          "components": [{"type": "Light", "lightType": "Directional", "color": trail["light"], "intensity": 1.3}]},
         # The horse's carrot stays in this box: the wood all round begins at its edges.
@@ -625,11 +625,12 @@ def paint_plans(out_dir):
     for c in COURSES:
         trail = TRAILS[c[1]]
         poly = straight_start(trail)
+        # Seen from above with the start's leg running to the right: screen right is +z, down is +x.
         xs, zs = [p[0] for p in poly], [p[1] for p in poly]
         cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
-        k = min((W - 30) / (max(xs) - min(xs)), (H - 24) / (max(zs) - min(zs)))
-        sx = lambda x: W / 2 + (x - cx) * k  # noqa: E731
-        sy = lambda z: H / 2 - (z - cz) * k  # noqa: E731
+        k = min((W - 30) / (max(zs) - min(zs)), (H - 24) / (max(xs) - min(xs)))
+        sx = lambda x, z: W / 2 + (z - cz) * k  # noqa: E731
+        sy = lambda x, z: H / 2 + (x - cx) * k  # noqa: E731
         cv = gp.Wide(W, H)
         cv.box(0, 0, W, H, (120, 150, 86), radius=14)
         cv.box(6, 6, W - 6, H - 6, (152, 186, 104), radius=10)
@@ -637,38 +638,39 @@ def paint_plans(out_dir):
             px, pz = trail["pond"]["center"]
             rx, rz = trail["pond"]["radii"]
             for i in range(12):
-                cv.circle(sx(px + rx * 0.45 * math.cos(i / 2)), sy(pz + rz * 0.45 * math.sin(i / 2)),
-                          k * min(rx, rz) * 0.7, (86, 150, 196))
+                qx, qz = px + rx * 0.45 * math.cos(i / 2), pz + rz * 0.45 * math.sin(i / 2)
+                cv.circle(sx(qx, qz), sy(qx, qz), k * min(rx, rz) * 0.7, (86, 150, 196))
         if trail["brook"]:
             pts = trail["brook"]["points"]
             for a, b in zip(pts, pts[1:]):
-                cv.stroke(sx(a[0]), sy(a[1]), sx(b[0]), sy(b[1]), 3.2, (86, 150, 196))
+                cv.stroke(sx(*a), sy(*a), sx(*b), sy(*b), 3.2, (86, 150, 196))
         for a, b in zip(poly, poly[1:]):
-            cv.stroke(sx(a[0]), sy(a[1]), sx(b[0]), sy(b[1]), 3.0, (196, 160, 110))
+            cv.stroke(sx(*a), sy(*a), sx(*b), sy(*b), 3.0, (196, 160, 110))
         gates = gate_list(c)
         for a, b in zip(gates, gates[1:]):
             steps = max(1, int(abs(b[5] - a[5]) / 2))
             for i in range(steps):
                 p0 = along(poly, a[5] + (b[5] - a[5]) * i / steps)
                 p1 = along(poly, a[5] + (b[5] - a[5]) * (i + 0.5) / steps)
-                cv.stroke(sx(p0[0]), sy(p0[1]), sx(p1[0]), sy(p1[1]), 2.2, (110, 74, 44))
+                cv.stroke(sx(*p0[:2]), sy(*p0[:2]), sx(*p1[:2]), sy(*p1[:2]), 2.2, (110, 74, 44))
         for name, code, x, z, h, _ in gates:
-            px, py = sx(x), sy(z)
-            dx, dy = math.cos(math.radians(h)), math.sin(math.radians(h))
+            px, py = sx(x, z), sy(x, z)
+            # Across the way ridden: the fence line, on screen.
+            dx, dy = -math.sin(math.radians(h)), math.cos(math.radians(h))
             if code[0] in NATURAL:
                 col = {"L": (120, 80, 46), "E": (56, 110, 50), "B": (150, 120, 70), "A": (150, 150, 150),
                        "D": (60, 100, 150), "K": (110, 90, 60)}[code[0]]
-                cv.stroke(px - dx * 8, py + dy * 8, px + dx * 8, py - dy * 8, 5, col)
+                cv.stroke(px - dx * 8, py - dy * 8, px + dx * 8, py + dy * 8, 5, col)
             elif code[0] in gc.JUMP_SHAPES:
                 col = {"Red": (200, 70, 58), "Blue": (60, 110, 200), "Green": (70, 150, 80),
                        "Yellow": (230, 180, 50)}[gc.COLORS[code[1]]]
-                cv.stroke(px - dx * 8, py + dy * 8, px + dx * 8, py - dy * 8, 4, col)
+                cv.stroke(px - dx * 8, py - dy * 8, px + dx * 8, py + dy * 8, 4, col)
             else:
                 col = tuple(int(v * 255) for v in gc.GAIT_COLOR[gc.KINDS[code[0]][1][0]])
                 for s in (-1, 1):
-                    cv.circle(px + s * dx * 7, py - s * dy * 7, 3.2, (74, 50, 34))
-                    cv.circle(px + s * dx * 7, py - s * dy * 7, 2.3, col)
-        sx0, sy0 = sx(gates[0][2]), sy(gates[0][3])
+                    cv.circle(px + s * dx * 7, py + s * dy * 7, 3.2, (74, 50, 34))
+                    cv.circle(px + s * dx * 7, py + s * dy * 7, 2.3, col)
+        sx0, sy0 = sx(gates[0][2], gates[0][3]), sy(gates[0][2], gates[0][3])
         cv.circle(sx0, sy0, 6, (74, 50, 34))
         cv.circle(sx0, sy0, 4.2, (255, 244, 222))
         cv.write(os.path.join(out_dir, f"{c[0]:02d}.png"))

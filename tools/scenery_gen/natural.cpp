@@ -57,13 +57,17 @@ Model JumpHedge() {
     m.aoRange = 0.9f;
     Part& leaves = m.P("Leaves", mat::FoliageStill);
     Part& wood = m.P("Wood", mat::Wood);
-    // A hedge clipped low and flat for jumping, with a guard rail in front.
-    for (int i = 0; i < 6; ++i) {
+    // A hedge clipped low and flat for jumping, with a guard rail in front: a clipped core with
+    // leafy bulges along its faces.
+    m.Tint(vec3(0.86f, 0.95f, 0.84f));
+    m.Box(leaves, vec3(0, 0.4f, 0), vec3(3.7f, 0.8f, 0.82f));
+    for (int i = 0; i < 12; ++i) {
         auto g = m.Push();
-        m.Tint(vec3(0.82f + 0.14f * Hash01(51, uint32_t(i)), 0.9f + 0.1f * Hash01(52, uint32_t(i)), 0.82f));
-        m.Blob(leaves, vec3(-1.6f + 0.64f * float(i), 0.44f, 0), vec3(0.46f, 0.5f, 0.5f), 0.1f, 300 + uint32_t(i), 2);
+        m.Tint(vec3(0.8f + 0.16f * Hash01(51, uint32_t(i)), 0.9f + 0.1f * Hash01(52, uint32_t(i)), 0.8f));
+        const float side = i % 2 ? 0.22f : -0.22f;
+        m.Blob(leaves, vec3(-1.62f + 0.295f * float(i), 0.42f, side), vec3(0.34f, 0.42f, 0.3f), 0.14f, 300 + uint32_t(i), 2);
     }
-    for (vec3& q : leaves.pos) q.y = std::min(std::max(q.y, -0.05f), 0.86f);
+    for (vec3& q : leaves.pos) q.y = std::min(std::max(q.y, -0.05f), 0.84f);
     for (float x : {-1.9f, 1.9f}) Stake(m, wood, vec3(x, 0, 0.62f), 0.42f, 0.06f);
     m.Beam(wood, vec3(-1.95f, 0.3f, 0.62f), vec3(1.95f, 0.3f, 0.62f), 0.1f, 0.1f);
     return m;
@@ -73,19 +77,22 @@ Model JumpBrush() {
     Model m("JumpBrush");
     m.aoRange = 0.8f;
     Part& wood = m.P("Wood", mat::Wood);
-    Part& brush = m.P("Brush", mat::Straw);
-    // A timber box frame filled with upright birch brush, higher at the back than at the front.
+    Part& brush = m.P("Brush", mat::FoliageStill);
+    // A timber box frame filled with birch brush, higher at the back than at the front.
     m.Tint(vec3(0.72f, 0.58f, 0.44f));
     m.Box(wood, vec3(0, 0.22f, 0), vec3(3.6f, 0.44f, 0.9f), Grain::X);
     for (float x : {-1.8f, 1.8f}) m.Box(wood, vec3(x, 0.34f, 0), vec3(0.14f, 0.68f, 1.0f));
-    m.Tint(vec3(0.62f, 0.55f, 0.36f));
     brush.twoSided = true;
-    for (int i = 0; i < 46; ++i) {
-        const float x = -1.7f + 3.4f * (float(i) + 0.5f) / 46.0f;
-        const float z = (Hash01(61, uint32_t(i)) - 0.5f) * 0.7f;
-        const float top = 0.86f + 0.16f * Hash01(62, uint32_t(i)) + 0.1f * (-z);
-        const vec3 a(x, 0.4f, z), b(x + (Hash01(63, uint32_t(i)) - 0.5f) * 0.18f, top, z - 0.06f);
-        m.Rod(brush, a, b, 0.045f, 4, false);
+    m.Tint(vec3(0.7f, 0.66f, 0.42f));
+    m.Box(brush, vec3(0, 0.62f, 0), vec3(3.4f, 0.36f, 0.7f));
+    for (int i = 0; i < 90; ++i) {
+        auto g = m.Push();
+        m.Tint(glm::mix(vec3(0.62f, 0.55f, 0.34f), vec3(0.5f, 0.6f, 0.3f), Hash01(64, uint32_t(i))));
+        const float x = -1.7f + 3.4f * (float(i) + 0.5f) / 90.0f;
+        const float z = (Hash01(61, uint32_t(i)) - 0.5f) * 0.66f;
+        const float top = 0.9f + 0.14f * Hash01(62, uint32_t(i)) + 0.1f * (-z);
+        const vec3 a(x, 0.5f, z), b(x + (Hash01(63, uint32_t(i)) - 0.5f) * 0.16f, top, z - 0.05f);
+        m.Rod(brush, a, b, 0.035f, 4, false);
     }
     return m;
 }
@@ -93,24 +100,28 @@ Model JumpBrush() {
 Model JumpWall() {
     Model m("JumpWall");
     m.aoRange = 0.7f;
-    Part& stone = m.P("Stone", mat::Stone);
-    // A dry-stone wall: courses of rough stones, a row of upright copings on top.
-    for (int course = 0; course < 3; ++course) {
-        const float y = 0.12f + 0.2f * float(course);
-        const float off = course % 2 ? 0.2f : 0.0f;
-        for (int i = 0; i < 9; ++i) {
-            const float x = -1.8f + off + 0.42f * float(i) + 0.05f;
-            if (x > 1.75f) continue;
-            auto g = m.Push();
-            m.Tint(vec3(0.85f + 0.15f * Hash01(71, uint32_t(course * 10 + i))));
-            m.Blob(stone, vec3(x + 0.16f, y, 0), vec3(0.22f, 0.12f, 0.3f - 0.03f * float(course)), 0.18f,
-                   700 + uint32_t(course * 10 + i), 1);
+    Part& stone = m.P("Stone", mat::Rock);
+    // A dry-stone wall: a battered core of rough stones, faces of big stones, upright copings.
+    m.Tint(vec3(0.8f));
+    m.Box(stone, vec3(0, 0.3f, 0), vec3(3.7f, 0.6f, 0.5f));
+    for (int course = 0; course < 2; ++course) {
+        const float y = 0.16f + 0.28f * float(course);
+        const float off = course % 2 ? 0.24f : 0.0f;
+        for (int i = 0; i < 8; ++i) {
+            const float x = -1.64f + off + 0.46f * float(i);
+            if (x > 1.7f) continue;
+            for (float side : {-1.0f, 1.0f}) {
+                auto g = m.Push();
+                const uint32_t k = uint32_t(course * 20 + i * 2 + (side > 0));
+                m.Tint(vec3(0.78f + 0.2f * Hash01(71, k)));
+                m.Blob(stone, vec3(x, y, side * 0.2f), vec3(0.26f, 0.16f, 0.16f), 0.2f, 700 + k, 1);
+            }
         }
     }
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 16; ++i) {
         auto g = m.Push();
-        m.Tint(vec3(0.8f + 0.15f * Hash01(72, uint32_t(i))));
-        m.Blob(stone, vec3(-1.68f + 0.26f * float(i), 0.68f, 0), vec3(0.1f, 0.14f, 0.2f), 0.15f, 760 + uint32_t(i), 1);
+        m.Tint(vec3(0.75f + 0.2f * Hash01(72, uint32_t(i))));
+        m.Blob(stone, vec3(-1.7f + 0.227f * float(i), 0.7f, 0), vec3(0.12f, 0.16f, 0.24f), 0.15f, 760 + uint32_t(i), 1);
     }
     for (vec3& q : stone.pos) q.y = std::max(q.y, -0.05f);
     return m;
