@@ -61,11 +61,13 @@ TRAILS = [
      "title": "the shore of a lake, through the water at the brook",
      "track": [(-30, -50), (-30, -18), (-28, 12), (-16, 36), (6, 46), (26, 40), (40, 22), (44, -4), (40, -30),
                (22, -52), (-6, -62)],
-     "hills": {"seed": 73, "height": 8, "scale": 60, "ripple": 0.3},
+     # The brook's valley is calm, so its bed stays shallow where the track fords it.
+     "hills": {"seed": 73, "height": 8, "scale": 60, "ripple": 0.3,
+               "calm": [[-66, 36, 10, 12], [-44, 26, 12, 12], [-24, 14, 12, 12], [-8, 6, 8, 10]]},
      "pond": {"center": [8, -4], "radii": [20, 16], "level": -0.4, "depth": 1.6, "bank": 4, "seed": 21},
      # The brook runs from the hills in the north-west into the lake and crosses the track.
-     "brook": {"points": [[-70, 40], [-44, 26], [-30, 20], [-14, 10], [-4, 4]], "width": 3.2, "depth": 0.45,
-               "bank": 2.5},
+     "brook": {"points": [[-70, 40], [-44, 26], [-30, 20], [-14, 10], [-4, 4]], "width": 3.2, "depth": 0.4,
+               "bank": 4},
      "ambience": ("sounds/atmo_meadow.wav", [[-40, -22, 48, 40]]),
      "fog": (60, 200), "sun": [40, 220, 0], "light": [1, 0.95, 0.86], "cover": 37, "forest_seed": 70,
      "props": "lake", "mounds": [((-30, -22), (8, 6), 3.4, 13), ((48, -18), (8, 12), 4.0, 12), ((10, 50), (16, 6), 3.0, 12),
@@ -311,7 +313,11 @@ def natural_jump_template(piece):
     t["name"] = f"Jump{piece}"
     # Deeper pieces (a bank, a ditch) are taken from the same line: their middle is the fence.
     t["children"][0] = {"name": "Obstacle", "template": f"scenery/Jump{piece}",
-                        "components": [{"type": "AudioSource", "clip": "sounds/riding_pole_fall.wav", "volume": 0.6}]}
+                        "components": [{"type": "AudioSource", "clip": "sounds/riding_pole_fall.wav", "volume": 0.6}],
+                        # Stops a horse that does not jump, until the fence counts as knocked (as a
+                        # pole does in the hall); it is named so that a knock lets the horse on.
+                        "addChildren": [{"name": "PoleBlock", "position": [0, 0.45, 0],
+                                         "components": [{"type": "BoxCollider", "size": [3.6, 0.9, 0.4]}]}]}
     t["components"].append({"type": "SnapToGround"})
     return t
 

@@ -97,7 +97,7 @@ TEST_F(OutdoorTest, TheTrailsFillTheirIdsOfTheCatalogueInChains) {
 }
 
 // Every trail lists its own courses; a course's markers and jumps stand on the land, the horse
-// starts on the ground and stays on it riding over the hills.
+// starts on the ground and stays on it riding over the hills and past a knocked natural jump.
 TEST_F(OutdoorTest, EveryTrailsCoursesStandOnTheLandAndTheHorseStaysOnTheGround) {
     for (const Trail& t : kTrails) {
         SCOPED_TRACE(t.scene);
@@ -125,7 +125,9 @@ TEST_F(OutdoorTest, EveryTrailsCoursesStandOnTheLandAndTheHorseStaysOnTheGround)
         EXPECT_GE(gates, 8);
         RidingHorse* horse = hall->horse.get();
         ASSERT_NE(horse, nullptr);
-        // Ride on in canter for a while: whatever the land does, the horse neither sinks nor flies.
+        // Ride on in canter for a while: whatever the land does, the horse neither sinks nor flies;
+        // the natural jump it does not jump stops it until it counts as knocked, then lets it on.
+        ClearLog();
         for (int i = 0; i < 3; ++i) {
             Key("W");
             Frames(3);
@@ -140,6 +142,8 @@ TEST_F(OutdoorTest, EveryTrailsCoursesStandOnTheLandAndTheHorseStaysOnTheGround)
         }
         EXPECT_LT(worst, 0.35f);
         EXPECT_GT(horse->travelledDistance, 20);
+        EXPECT_TRUE(Logged("passed without jumping: gate03"));
+        EXPECT_GT(horse->transform().position().z, course->transform().Find("gate03")->position().z + 1);
         hall->RemoveChallenge();
     }
 }
