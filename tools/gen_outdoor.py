@@ -486,6 +486,11 @@ def props(trail, courses):
         room = 6.0 if kind.startswith("Tree") else 4.2
         if near_track(poly, x, z, room):
             continue
+        # Nothing stands in front of the overview's camera.
+        cam = (trail["track"][0][0] - 12, trail["track"][0][1] - 16)
+        ahead = (cam[0] + 12 * math.sin(math.radians(38)), cam[1] + 12 * math.cos(math.radians(38)))
+        if math.hypot(x - cam[0], z - cam[1]) < 14 or math.hypot(x - ahead[0], z - ahead[1]) < 12:
+            continue
         if pond and ((x - pond["center"][0]) / (pond["radii"][0] + 3)) ** 2 + \
                 ((z - pond["center"][1]) / (pond["radii"][1] + 3)) ** 2 < 1:
             if kind != "Reeds":
