@@ -590,13 +590,15 @@ def write_loca():
         with open(path, encoding="utf-8") as f:
             text = f.read()
         start, end = "    <!-- outdoor: written by tools/gen_outdoor.py -->\n", "    <!-- /outdoor -->\n"
+        block = start + "".join(f'    <{k}>{gc.xml_escape(v)}</{k}>\n' for k, v in loca_block(lang)) + end
         if start in text:
+            # Rewritten where it stands, so that the other generated blocks keep their order.
             a = text.index(start)
             b = text.index(end) + len(end)
-            text = text[:a] + text[b:]
-        probe = text.rfind("\n", 0, text.index("</Default>")) + 1
-        block = start + "".join(f'    <{k}>{gc.xml_escape(v)}</{k}>\n' for k, v in loca_block(lang)) + end
-        text = text[:probe] + block + text[probe:]
+            text = text[:a] + block + text[b:]
+        else:
+            probe = text.rfind("\n", 0, text.index("</Default>")) + 1
+            text = text[:probe] + block + text[probe:]
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
 
