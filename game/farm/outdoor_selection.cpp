@@ -1,6 +1,7 @@
 #include "game/farm/outdoor_selection.h"
 
 #include "engine/core/world.h"
+#include "engine/data/content.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "game/audio/music_theme.h"
@@ -13,6 +14,7 @@
 STALLORA_REFLECT(OutdoorSelection) {
     t.Base<HouseInside>();
     t.Op("OnIconClicked", &OutdoorSelection::OnIconClicked);
+    t.Op("OnFreerideClicked", &OutdoorSelection::OnFreerideClicked);
 }
 
 STALLORA_STATIC_RESET({ OutdoorSelection::m_LevelSelected = false; });
@@ -49,5 +51,19 @@ void OutdoorSelection::OnIconClicked(const EventInfo& info) {
     engine::Log::Infof("load level: {}", house->levelName);
     m_LevelSelected = true;
     Game::LoadLevel(house->levelName);
+    if (MusicTheme* music = Music()) music->FadeOut();
+}
+
+void OutdoorSelection::OnFreerideClicked(const EventInfo&) {
+    engine::Log::Info("clicked icon: free rides");
+    if (m_LevelSelected) return;
+    // A refused load (the scene is missing) tells the player and leaves the choice open.
+    if (!engine::Content::SceneExists(Game::rideselectionLevel)) {
+        Game::ShowFreerideSelection();
+        return;
+    }
+    engine::Log::Infof("load level: {}", Game::rideselectionLevel);
+    m_LevelSelected = true;
+    Game::ShowFreerideSelection();
     if (MusicTheme* music = Music()) music->FadeOut();
 }

@@ -12,6 +12,7 @@
 #include "engine/data/instantiate.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
+#include "engine/render/terrain.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_player.h"
@@ -108,7 +109,14 @@ void GateChallenge::Start() {
     ActivateGate(0);
     if (RidingHorse* h = m_horse.get()) {
         engine::Transform& first = m_gates.front()->transform();
-        h->transform().SetPosition(first.position());
+        // Outdoors the start stands on the land, which its own snap may not have reached yet.
+        engine::Vector3 at = first.position();
+        for (engine::Terrain* ground : engine::World::current()->FindObjectsOfType<engine::Terrain>())
+            if (ground->Contains(at)) {
+                at.y = ground->SampleHeight(at);
+                break;
+            }
+        h->transform().SetPosition(at);
         h->SetRotation(first.rotation());
         h->travelledDistance = 0;
     }

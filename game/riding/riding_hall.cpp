@@ -200,7 +200,9 @@ void RidingHall::StartChallenge(int index) {
         Log::Errorf("challenge {} cannot be ridden: it has no gates", index);
         RemoveChallenge();
         ShowChallengeOverview();
+        return;
     }
+    Log::Infof("challenge {} started", index);
 }
 
 void RidingHall::BuildRig() {

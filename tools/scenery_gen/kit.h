@@ -44,6 +44,10 @@ Model TreeBare();
 
 // ---- the free rides' landscapes (freeride.cpp) ----
 std::vector<KitModel> FreerideModels();
+
+// ---- the outdoor trails' cross-country jumps (natural.cpp) ----
+std::vector<KitModel> NaturalJumpModels();
+
 // Every model of the kit, in a fixed order.
 std::vector<KitModel> KitModels();
 

@@ -87,6 +87,7 @@ std::vector<KitModel> KitModels() {
         {"GiftGreenClosed", [] { return GiftClosed("GiftGreenClosed", vec3(0.22f, 0.6f, 0.3f)); }},
         {"GiftGreenOpen", [] { return GiftOpen("GiftGreenOpen", vec3(0.22f, 0.6f, 0.3f)); }},
     };
+    for (KitModel& n : NaturalJumpModels()) k.push_back(std::move(n));
     // Jumps in four colours: poles, wing stands and cavaletti.
     const std::pair<const char*, vec3> colours[] = {{"Red", Red}, {"Blue", Blue}, {"Yellow", Yellow}, {"Green", Green}};
     for (auto& [name, c] : colours) {

@@ -194,7 +194,7 @@ TEST_F(FarmTest, TheStableIsOpen) {
     EXPECT_EQ(world().activeScene(), "_lvl_stable");
 }
 
-TEST_F(FarmTest, TheOutdoorSelectionLoadsTheFirstRideTappedAndNamesTheOnesNotBuilt) {
+TEST_F(FarmTest, TheOutdoorSelectionLoadsTheFirstRideTapped) {
     StartNewGame("en_US");
     Seconds(2);
     ReadHints();
@@ -205,23 +205,15 @@ TEST_F(FarmTest, TheOutdoorSelectionLoadsTheFirstRideTappedAndNamesTheOnesNotBui
     auto icon = [&](const char* name) {
         return world().FindObject(name)->GetComponent<EventListener>();
     };
-    // Not built yet: a hint, and the next choice still counts.
-    selection->OnIconClicked(EventInfo{icon("RideForest"), {}});
-    ASSERT_NE(TopInfo(), nullptr);
-    EXPECT_EQ(TopInfo()->text->text, LocaManager::GetString("COMING_SOON_RIDE"));
-    EXPECT_FALSE(OutdoorSelection::m_LevelSelected);
-    TopInfo()->OnCloseSelf();
-    Frames(2);
-
-    world().FindObject("RideMeadow")->GetComponent<House>()->levelName = Game::farmLevel;
-    world().FindObject("RideLake")->GetComponent<House>()->levelName = Game::outdoorselectionLevel;
+    // Every trail is there: the first tap loads its ride, the second changes nothing.
     ClearLog();
     selection->OnIconClicked(EventInfo{icon("RideMeadow"), {}});
     selection->OnIconClicked(EventInfo{icon("RideLake"), {}});
-    EXPECT_TRUE(Logged("load level: _lvl_farm"));
-    EXPECT_FALSE(Logged("load level: _lvl_outdoor_selection"));
+    EXPECT_TRUE(Logged("load level: _lvl_ride_meadow"));
+    EXPECT_FALSE(Logged("load level: _lvl_ride_lake"));
+    EXPECT_TRUE(OutdoorSelection::m_LevelSelected);
     Seconds(2);
-    EXPECT_EQ(world().activeScene(), "_lvl_farm");
+    EXPECT_EQ(world().activeScene(), "_lvl_ride_meadow");
 }
 
 TEST_F(FarmTest, LeavingForASceneThatIsNotThereKeepsThePlayerWhereTheyAre) {
