@@ -96,6 +96,7 @@ std::vector<KitModel> KitModels() {
         k.push_back({"JumpStand" + n, [n, col] { return JumpStand("JumpStand" + n, col); }});
         k.push_back({"Cavaletti" + n, [n, col] { return Cavaletti("Cavaletti" + n, col); }});
     }
+    for (KitModel& m : FarLandscapeModels()) k.push_back(std::move(m));
     return k;
 }
 
