@@ -38,8 +38,8 @@ LANDS = {
                      "material": "kit/Ice"},
             "pads": [{"name": "Cabin", "center": [-40, 35], "size": [9, 8], "margin": 6, "paint": "dirt", "paintMargin": 1.5},
                      {"name": "Start", "center": [-10, -72], "size": [8, 8], "margin": 6}],
-            "paths": [{"points": [[-10, -85], [-12, -60], [-25, -30], [-38, 0], [-40, 30]], "width": 2.6},
-                      {"points": [[-40, 40], [-30, 60], [0, 72], [40, 62], [70, 30]], "width": 2.2}],
+            "paths": [{"points": [[-10, -85], [-12, -60], [-25, -30], [-38, 0], [-40, 30]], "width": 1.9},
+                      {"points": [[-40, 40], [-30, 60], [0, 72], [40, 62], [70, 30]], "width": 1.7}],
             "banks": {"seed": 8, "reeds": 26, "rocks": 22},
             "kind": "snowpine",
         },
@@ -49,14 +49,14 @@ LANDS = {
                    "fog": True, "fogColor": [0.86, 0.9, 0.95], "fogMode": "Linear", "fogStartDistance": 50, "fogEndDistance": 230,
                    "exposure": 1.0, "warmth": -0.25, "saturation": 0.95, "windStrength": 0.7},
         "sun": {"rotation": [28, 200, 0], "color": [1.0, 0.95, 0.9], "intensity": 1.15},
-        "cover": {"density": 3, "flowerDensity": 0, "plantDensity": 0.05, "size": 0.8,
-                  "grassColor": [0.72, 0.76, 0.7, 1], "dryGrassColor": [0.82, 0.8, 0.68, 1]},
+        "cover": {"density": 1.2, "flowerDensity": 0, "plantDensity": 0, "size": 0.75,
+                  "grassColor": [0.78, 0.74, 0.6, 1], "dryGrassColor": [0.86, 0.82, 0.7, 1]},
         "atmo": "sounds/freeride_winter_atmo.wav", "music": "sounds/music_winter.wav",
         "random": ["sounds/freeride_winter_crow.wav", "sounds/atmo_snort.wav"],
         "areas": [("sounds/freeride_winter_ice.wav", [[-5, -50, 60, 40]], 0.6)],
         "camera": {"position": [-28, 9, -98], "rotation": [8, 28, 0]},
         "props": [("LogCabin", -40, 35, 160, 1.0), ("Snowman", -33.5, 30.5, 200, 1.0), ("Bench", -45.5, 30.2, 160, 1.0),
-                  ("Signpost", -14, -58, 20, 1.0), ("RockSnow", 58, -12, 30, 1.2), ("RockSnow", 44, -52, 100, 0.9),
+                  ("Signpost", -17.5, -62, 20, 1.0), ("RockSnow", 58, -12, 30, 1.2), ("RockSnow", 44, -52, 100, 0.9),
                   ("CliffSnow", 84, 40, 250, 1.0), ("CliffSnow", -86, -30, 80, 1.1), ("CliffSnow", 30, 92, 180, 1.0),
                   ("SnowPineSmall", 6, -22, 0, 1.0), ("SnowPineSmall", 8, -40, 70, 0.9), ("HayBaleRound", -35, 40.5, 0, 1.0),
                   ("FencePaddock", -47.5, 39.5, 90, 1.0), ("FencePaddock", -47.5, 36.5, 90, 1.0), ("Barrel", -35.6, 31.2, 0, 1.0)],
@@ -69,8 +69,8 @@ LANDS = {
         "comment": "The mountain pass: an alpine meadow of flowers in a bowl of peaks, a waterfall tumbling "
                    "from the western cliffs into its pool, a brook, a herdsman's hut and the track up to the pass.",
         "site": {
-            "hills": {"seed": 73, "height": 9, "scale": 65, "ripple": 0.4,
-                      "calm": [[0, -72, 12, 10], [40, 50, 10, 10], [-76, 18, 16, 12]]},
+            "hills": {"seed": 73, "height": 5, "scale": 70, "ripple": 0.4,
+                      "calm": [[0, -72, 18, 14], [40, 50, 10, 10], [-76, 18, 16, 12]]},
             "rim": {"center": [0, 0], "half": [100, 100], "height": 44, "width": 50},
             "pond": {"center": [-76, 18], "radii": [9, 7], "level": -0.3, "depth": 1.0, "bank": 3, "seed": 5},
             "brook": {"points": [[-69, 17], [-50, 10], [-30, 14], [-8, 0], [10, -20], [22, -46], [28, -80]],
@@ -101,7 +101,7 @@ LANDS = {
                   ("CliffGrey", -84, 56, 100, 1.1), ("CliffGrey", 88, 10, 270, 1.3), ("CliffGrey", 20, 100, 180, 1.2),
                   ("CliffGrey", -30, 98, 170, 1.1), ("RockLarge", 68, -38, 20, 1.2), ("RockLarge", 74, -44, 100, 0.9),
                   ("RockMedium", 63, -45, 50, 1.0), ("RockMedium", -62, 22, 10, 1.0), ("RockLarge", -66, 10, 200, 1.0),
-                  ("Signpost", 6, -58, 0, 1.0), ("Signpost", -4, 80, 180, 1.0), ("Bench", 46, 45, 200, 1.0),
+                  ("Signpost", 8, -62, 0, 1.0), ("Signpost", -9, 80, 180, 1.0), ("Bench", 46, 45, 200, 1.0),
                   ("WaterTrough", 34, 44, 90, 1.0), ("Bridge", -8.5, 0.5, 140, 1.0), ("RockFlat", -4, 86, 0, 1.6)],
         "trees": ("Pine", 30, 73),
         "palette": {"ground": (150, 196, 110), "edge": (150, 150, 150), "water": (120, 180, 220), "path": (190, 160, 120),
@@ -116,13 +116,12 @@ LANDS = {
                       "calm": [[20, 10, 26, 14], [-45, -30, 16, 10], [10, -72, 10, 10]]},
             "rim": {"center": [0, 0], "half": [102, 102], "height": 24, "width": 42},
             "pond": {"center": [20, 10], "radii": [15, 10], "level": -0.3, "depth": 1.0, "bank": 3, "seed": 21},
-            "pads": [{"name": "Oasis", "center": [20, 10], "size": [44, 34], "margin": 8, "paint": "sand", "paintMargin": 6, "flatten": False},
+            "pads": [{"name": "Oasis", "center": [20, 10], "size": [34, 24], "margin": 8, "paint": "sand", "paintMargin": 9, "flatten": False},
                      {"name": "Ruins", "center": [-45, -30], "size": [22, 16], "margin": 6, "paint": "cobbles", "paintMargin": 2},
                      {"name": "Start", "center": [10, -72], "size": [8, 8], "margin": 6}],
             "paths": [{"points": [[10, -88], [8, -60], [-20, -40], [-40, -32], [-60, -10], [-50, 30], [-10, 45], [20, 30]], "width": 3.0}],
             "banks": {"seed": 3, "reeds": 34, "rocks": 10},
             "kind": "palm",
-            "oasisBelt": True,
         },
         "material": "kit/TerrainDesert", "floor": -4, "ceiling": 44,
         "sky": "SkyDesert",
@@ -143,8 +142,10 @@ LANDS = {
                   ("PalmSmall", 4, 2, 250, 1.0), ("Palm", 18, -4, 300, 0.9), ("PalmSmall", 38, 14, 80, 1.0),
                   ("Well", 2, 18, 0, 1.0), ("RockRed", 60, -50, 20, 1.3), ("CliffRed", 80, 40, 250, 1.0),
                   ("CliffRed", -84, 20, 90, 1.1), ("CliffRed", -20, 92, 180, 1.0), ("RockRed", -70, 60, 60, 1.1),
-                  ("Barrel", 5, 21, 0, 1.0), ("Signpost", 14, -58, 10, 1.0)],
-        "trees": None,
+                  ("Barrel", 5, 21, 0, 1.0), ("Signpost", 17, -60, 10, 1.0), ("CliffRed", 60, -96, 200, 1.2),
+                  ("CliffRed", -70, -90, 150, 1.0), ("RockRed", 90, -20, 0, 1.4), ("RockRed", -96, -40, 90, 1.3),
+                  ("CliffRed", 96, 80, 230, 1.1), ("RockRed", -40, 96, 30, 1.2), ("RockRed", 30, -40, 70, 0.8)],
+        "trees": ("Palm", 16, 91),
         "palette": {"ground": (236, 204, 150), "edge": (214, 170, 110), "water": (90, 170, 200), "path": (190, 150, 110),
                     "tree": (80, 140, 70)},
     },
@@ -334,11 +335,8 @@ def site(key):
     if kind != "palm":
         ring = [[round(175 * math.cos(a * math.pi / 8), 1), round(175 * math.sin(a * math.pi / 8), 1)] for a in range(17)]
         belts.append({"points": ring, "width": 30, "count": 110, "seed": 43, "kind": kind, "far": True})
-    if s.get("oasisBelt"):
-        c = s["pond"]["center"]
-        ring = [[round(c[0] + 21 * math.cos(a * math.pi / 6), 1), round(c[1] + 15 * math.sin(a * math.pi / 6), 1)] for a in range(13)]
-        belts.append({"points": ring, "width": 5, "count": 18, "seed": 47, "kind": "palm"})
-    out["forest"] = belts
+    if belts:
+        out["forest"] = belts
     return out
 
 
@@ -365,25 +363,31 @@ def scatter_trees(key):
     while len(out) < count and tries < count * 40:
         tries += 1
         x, z = rng.uniform(-92, 92), rng.uniform(-92, 92)
+        if key == "desert":
+            c, r = s["pond"]["center"], s["pond"]["radii"]
+            a, d = rng.uniform(0, 2 * math.pi), rng.uniform(1.35, 1.9)
+            x, z = c[0] + math.cos(a) * r[0] * d, c[1] + math.sin(a) * r[1] * d
         # Not on the tracks, the water, the places or the courses' lines.
         if "pond" in s:
             c, r = s["pond"]["center"], s["pond"]["radii"]
             if ((x - c[0]) / (r[0] + 8)) ** 2 + ((z - c[1]) / (r[1] + 8)) ** 2 < 1:
                 continue
-        if any(math.hypot(x - p["center"][0], z - p["center"][1]) < max(p["size"]) * 0.5 + 8 for p in s["pads"]):
+        if any(math.hypot(x - p["center"][0], z - p["center"][1]) < max(p["size"]) * 0.5 + 8 for p in s["pads"]
+               if p.get("flatten", True)):
             continue
-        if any(near_line(path["points"], x, z) < 6 for path in s["paths"]):
+        room = 3 if key == "desert" else 6  # palms crowd round the water
+        if any(near_line(path["points"], x, z) < room for path in s["paths"]):
             continue
-        if any(near_line([(g[1], g[2]) for g in ch[5]], x, z) < 7 for ch in CHALLENGES if ch[1] == key):
+        if any(near_line([(g[1], g[2]) for g in ch[5]], x, z) < room + 1 for ch in CHALLENGES if ch[1] == key):
             continue
         if "brook" in s and near_line(s["brook"]["points"], x, z) < 5:
             continue
-        if any(math.hypot(x - p[1], z - p[2]) < 9 for p in L["props"]):
+        if any(math.hypot(x - p[1], z - p[2]) < room + 1 for p in L["props"]):
             continue
-        if any(math.hypot(x - t["position"][0], z - t["position"][2]) < 7 for t in out):
+        if any(math.hypot(x - t["position"][0], z - t["position"][2]) < (4 if key == "desert" else 7) for t in out):
             continue
         # Clumps: more trees towards the edges.
-        if max(abs(x), abs(z)) < 45 and rng.random() < 0.6:
+        if key != "desert" and max(abs(x), abs(z)) < 45 and rng.random() < 0.6:
             continue
         out.append(prop(f"Tree {len(out) + 1}", template, round(x, 2), round(z, 2), round(rng.uniform(0, 360), 1),
                         round(rng.uniform(0.75, 1.2), 2)))
@@ -434,7 +438,8 @@ def scene(key):
         objects.append({"name": "Water", "template": f"models/scenery/sites/{name}_Water.glb"})
     if s.get("banks"):
         objects.append({"name": "Banks", "template": f"models/scenery/sites/{name}_Banks.glb"})
-    objects.append({"name": "Forest", "template": f"models/scenery/sites/{name}_Forest.glb"})
+    if s["kind"] != "palm":
+        objects.append({"name": "Forest", "template": f"models/scenery/sites/{name}_Forest.glb"})
     cover = {"type": "GroundCover", "area": [-HALF - 10, -HALF - 10, 2 * HALF + 20, 2 * HALF + 20], "seed": 50 + len(key),
              "mask": f"textures/terrain/{name}_paint.png", "maskArea": [-220, -220, 440, 440], "groundLayers": 2048}
     cover.update(L["cover"])

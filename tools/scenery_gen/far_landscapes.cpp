@@ -14,7 +14,7 @@ const vec3 kUp(0, 1, 0);
 // A fir whose tiers carry caps of snow (white lathes laid on the upper face of each tier).
 void SnowyFir(Model& m, const std::string& bark, const std::string& needles, float h, int sides, float snow) {
     FirTree(m, bark, needles, h, sides);
-    for (vec4& c : m.P("Needles", needles).col) c = vec4(vec3(c) * vec3(0.5f, 0.66f, 0.58f), c.w);
+    for (vec4& c : m.P("Needles", needles).col) c = vec4(vec3(c) * vec3(0.72f, 0.86f, 0.78f), c.w);
     if (snow <= 0) return;
     Part& cap = m.P("Snow", kSnow);
     cap.receives = false;
