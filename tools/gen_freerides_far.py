@@ -33,7 +33,7 @@ LANDS = {
         "site": {
             "hills": {"seed": 61, "height": 5, "scale": 55, "ripple": 0.35,
                       "calm": [[25, -30, 34, 14], [-40, 35, 10, 10], [-10, -72, 10, 10]]},
-            "rim": {"center": [0, 0], "half": [104, 104], "height": 30, "width": 46},
+            "rim": {"center": [0, 0], "half": [90, 90], "height": 30, "width": 46},
             "pond": {"center": [25, -30], "radii": [27, 17], "level": -0.12, "depth": 0.08, "bank": 5, "seed": 14,
                      "material": "kit/Ice"},
             "pads": [{"name": "Cabin", "center": [-40, 35], "size": [9, 8], "margin": 6, "paint": "dirt", "paintMargin": 1.5},
@@ -71,7 +71,7 @@ LANDS = {
         "site": {
             "hills": {"seed": 73, "height": 5, "scale": 70, "ripple": 0.4,
                       "calm": [[0, -72, 18, 14], [40, 50, 10, 10], [-76, 18, 16, 12]]},
-            "rim": {"center": [0, 0], "half": [100, 100], "height": 44, "width": 50},
+            "rim": {"center": [0, 0], "half": [88, 88], "height": 44, "width": 50},
             "pond": {"center": [-76, 18], "radii": [9, 7], "level": -0.3, "depth": 1.0, "bank": 3, "seed": 5},
             "brook": {"points": [[-69, 17], [-50, 10], [-30, 14], [-8, 0], [10, -20], [22, -46], [28, -80]],
                       "width": 2.4, "depth": 0.5, "bank": 2.6},
@@ -114,7 +114,7 @@ LANDS = {
         "site": {
             "hills": {"seed": 83, "height": 6, "scale": 34, "ripple": 0.5,
                       "calm": [[20, 10, 26, 14], [-45, -30, 16, 10], [10, -72, 10, 10]]},
-            "rim": {"center": [0, 0], "half": [102, 102], "height": 24, "width": 42},
+            "rim": {"center": [0, 0], "half": [90, 90], "height": 24, "width": 42},
             "pond": {"center": [20, 10], "radii": [15, 10], "level": -0.3, "depth": 1.0, "bank": 3, "seed": 21},
             "pads": [{"name": "Oasis", "center": [20, 10], "size": [34, 24], "margin": 8, "paint": "sand", "paintMargin": 9, "flatten": False},
                      {"name": "Ruins", "center": [-45, -30], "size": [22, 16], "margin": 6, "paint": "cobbles", "paintMargin": 2},

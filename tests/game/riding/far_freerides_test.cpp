@@ -80,9 +80,16 @@ TEST_P(FarFreeride, LoadsWithItsChallengesAndClosesItsEdgesWithLand) {
     EXPECT_EQ(hall->challengeGroup, land.group);
     EXPECT_FALSE(hall->firstVisitLocaId.empty());
     EXPECT_TRUE(HasText("en", hall->firstVisitLocaId) && HasText("de", hall->firstVisitLocaId));
+    // The landscape's tune fades in and keeps to the music switch.
     LandscapeMusic* music = engine::World::current()->FindObjectOfType<LandscapeMusic>();
     ASSERT_NE(music, nullptr);
     EXPECT_NE(music->music, nullptr);
+    Seconds(music->fadeTime + 0.5f);
+    EXPECT_FLOAT_EQ(music->currentVolume(), music->volume);
+    Game::MuteMusic(true);
+    Seconds(music->fadeTime + 0.5f);
+    EXPECT_EQ(music->currentVolume(), 0);
+    Game::MuteMusic(false);
 
     for (int id = land.firstId; id <= land.lastId; ++id) {
         SCOPED_TRACE(testing::Message() << "challenge " << id);
@@ -110,7 +117,8 @@ TEST_P(FarFreeride, LoadsWithItsChallengesAndClosesItsEdgesWithLand) {
         EXPECT_GE(gates, 6);
     }
 
-    // Thirty metres past every side the land stands well above the open ground inside.
+    // At every side the ground already climbs where the walk area ends (no flat ground cut off by
+    // the box), and thirty metres further it stands well above the open ground inside.
     const Vector3 half = area->size * 0.5f, mid = area->transform().position();
     const float inside = terrain->SampleHeight(mid);
     for (int i = 0; i < 64; ++i) {
@@ -119,6 +127,8 @@ TEST_P(FarFreeride, LoadsWithItsChallengesAndClosesItsEdgesWithLand) {
         const float s = 1 / std::max(std::abs(dir.x) / half.x, std::abs(dir.z) / half.z);
         const Vector3 beyond = mid + dir * (s + 30);
         EXPECT_GT(terrain->SampleHeight(beyond), inside + 4) << "at " << i * 360 / 64 << " degrees";
+        EXPECT_GT(terrain->SampleHeight(mid + dir * (s + 6)), terrain->SampleHeight(mid + dir * (s - 6)) + 0.5f)
+            << "at " << i * 360 / 64 << " degrees";
     }
 }
 
