@@ -46,7 +46,7 @@ LANDS = {
         "material": "kit/TerrainWinter", "floor": -4, "ceiling": 50,
         "sky": "SkyWinter",
         "render": {"ambientLight": [0.66, 0.7, 0.8], "ambientSkyColor": [0.7, 0.78, 0.92], "ambientGroundColor": [0.62, 0.64, 0.7],
-                   "fog": True, "fogColor": [0.86, 0.9, 0.95], "fogMode": "Linear", "fogStartDistance": 50, "fogEndDistance": 230,
+                   "fog": True, "fogColor": [0.86, 0.9, 0.95], "fogMode": "Linear", "fogStartDistance": 60, "fogEndDistance": 245,
                    "exposure": 1.0, "warmth": -0.25, "saturation": 0.95, "windStrength": 0.7},
         "sun": {"rotation": [28, 200, 0], "color": [1.0, 0.95, 0.9], "intensity": 1.15},
         "cover": {"density": 1.2, "flowerDensity": 0, "plantDensity": 0, "size": 0.75,
@@ -61,6 +61,7 @@ LANDS = {
                   ("SnowPineSmall", 6, -22, 0, 1.0), ("SnowPineSmall", 8, -40, 70, 0.9), ("HayBaleRound", -35, 40.5, 0, 1.0),
                   ("FencePaddock", -47.5, 39.5, 90, 1.0), ("FencePaddock", -47.5, 36.5, 90, 1.0), ("Barrel", -35.6, 31.2, 0, 1.0)],
         "trees": ("SnowPine", 46, 71),
+        "peaks": ("PeakSnowy", 7, 5),
         "palette": {"ground": (238, 243, 250), "edge": (196, 210, 228), "water": (176, 210, 232), "path": (190, 170, 150),
                     "tree": (64, 104, 92)},
     },
@@ -87,7 +88,7 @@ LANDS = {
         "material": "kit/TerrainMountain", "floor": -4, "ceiling": 70,
         "sky": "SkyMountain",
         "render": {"ambientLight": [0.62, 0.64, 0.62], "ambientSkyColor": [0.55, 0.7, 0.92], "ambientGroundColor": [0.4, 0.44, 0.3],
-                   "fog": True, "fogColor": [0.74, 0.83, 0.94], "fogMode": "Linear", "fogStartDistance": 70, "fogEndDistance": 260,
+                   "fog": True, "fogColor": [0.74, 0.83, 0.94], "fogMode": "Linear", "fogStartDistance": 85, "fogEndDistance": 248,
                    "exposure": 1.0, "warmth": 0.1, "saturation": 1.05, "windStrength": 1.0},
         "sun": {"rotation": [42, 140, 0], "color": [1.0, 0.96, 0.88], "intensity": 1.3},
         "cover": {"density": 12, "flowerDensity": 1.4, "plantDensity": 0.4, "size": 0.85,
@@ -104,6 +105,7 @@ LANDS = {
                   ("Signpost", 8, -62, 0, 1.0), ("Signpost", -9, 80, 180, 1.0), ("Bench", 46, 45, 200, 1.0),
                   ("WaterTrough", 34, 44, 90, 1.0), ("Bridge", -8.5, 0.5, 140, 1.0), ("RockFlat", -4, 86, 0, 1.6)],
         "trees": ("Pine", 30, 73),
+        "peaks": ("PeakAlpine", 8, 6),
         "palette": {"ground": (150, 196, 110), "edge": (150, 150, 150), "water": (120, 180, 220), "path": (190, 160, 120),
                     "tree": (52, 96, 64)},
     },
@@ -126,7 +128,7 @@ LANDS = {
         "material": "kit/TerrainDesert", "floor": -4, "ceiling": 44,
         "sky": "SkyDesert",
         "render": {"ambientLight": [0.72, 0.64, 0.54], "ambientSkyColor": [0.62, 0.7, 0.86], "ambientGroundColor": [0.7, 0.56, 0.4],
-                   "fog": True, "fogColor": [0.95, 0.86, 0.72], "fogMode": "Linear", "fogStartDistance": 60, "fogEndDistance": 250,
+                   "fog": True, "fogColor": [0.95, 0.86, 0.72], "fogMode": "Linear", "fogStartDistance": 75, "fogEndDistance": 248,
                    "exposure": 1.05, "warmth": 0.45, "saturation": 1.0, "windStrength": 0.5},
         "sun": {"rotation": [50, 250, 0], "color": [1.0, 0.9, 0.74], "intensity": 1.4},
         "cover": {"density": 1.2, "flowerDensity": 0, "plantDensity": 0.08, "size": 1.1,
@@ -146,6 +148,7 @@ LANDS = {
                   ("CliffRed", -70, -90, 150, 1.0), ("RockRed", 90, -20, 0, 1.4), ("RockRed", -96, -40, 90, 1.3),
                   ("CliffRed", 96, 80, 230, 1.1), ("RockRed", -40, 96, 30, 1.2), ("RockRed", 30, -40, 70, 0.8)],
         "trees": ("Palm", 16, 91),
+        "peaks": ("PeakRed", 5, 7),
         "palette": {"ground": (236, 204, 150), "edge": (214, 170, 110), "water": (90, 170, 200), "path": (190, 150, 110),
                     "tree": (80, 140, 70)},
     },
@@ -169,6 +172,9 @@ PIECES = {
     "CliffRed": ("A red sandstone cliff, 14 m wide.", [box([0, 3, -0.5], [13, 6, 4])]),
     "RockSnow": ("A boulder with a cap of snow.", [box([0, 0.8, 0], [2.6, 1.6, 2.4])]),
     "RockRed": ("A red desert boulder.", [box([0, 0.9, 0], [2.6, 1.8, 2.4])]),
+    "PeakSnowy": ("A snowy mountain for the horizon, 120 m high.", []),
+    "PeakAlpine": ("A rocky alpine peak with a snow cap, 130 m high.", []),
+    "PeakRed": ("A worn red mesa for the desert's horizon.", []),
     "Waterfall": ("A waterfall down a 12 m rock face into a foaming pool.", [box([0, 6, -0.6], [17, 12, 4])]),
     "Palm": ("A tall palm with a crown of fronds and coconuts.", [box([0, 1.5, 0], [0.5, 3, 0.5])]),
     "PalmSmall": ("A young palm.", [box([0, 1.5, 0], [0.45, 3, 0.45])]),
@@ -452,6 +458,18 @@ def scene(key):
             "grassColor": [0.32, 0.56, 0.2, 1], "dryGrassColor": [0.5, 0.55, 0.24, 1]}]})
     props = [prop(f"{t} {i + 1}", t, x, z, yaw, sc) for i, (t, x, z, yaw, sc) in enumerate(L["props"])]
     objects.append({"name": "Places", "children": props})
+    # Mountains round the horizon, standing on the far land (their feet sink into it).
+    peak, count, seed = L["peaks"]
+    rng = random.Random(seed)
+    horizon = []
+    for i in range(count):
+        a = (i + rng.uniform(-0.25, 0.25)) / count * 2 * math.pi
+        d = rng.uniform(200, 212)
+        horizon.append({"name": f"Peak {i + 1}", "template": f"scenery/{peak}",
+                        "position": [round(math.cos(a) * d, 1), 0, round(math.sin(a) * d, 1)],
+                        "components": [{"type": "SnapToGround", "offset": -8}],
+                        "rotation": [0, round(rng.uniform(0, 360), 1), 0], "scale": [round(rng.uniform(0.85, 1.15), 2)] * 3})
+    objects.append({"name": "Horizon", "children": horizon})
     trees = scatter_trees(key)
     if trees:
         objects.append({"name": "Woods", "components": [{"type": "DistanceHider", "m_RegroupObjectsDimension": 24,

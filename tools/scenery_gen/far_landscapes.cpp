@@ -280,6 +280,44 @@ Model RuinsArch() {
     return m;
 }
 
+// A mountain on the horizon, `h` high on a foot `r` across: a ragged cone of rock with snow above
+// `snowLine` (a share of the height; 1: none). Both skins are pushed out by the same noise of
+// direction, so the snow lies on the rock.
+Model Peak(const std::string& name, float h, float r, uint32_t seed, float snowLine) {
+    Model m(name);
+    m.aoGround = false;
+    m.aoRange = r * 0.2f;
+    const std::vector<vec2> profile = {{r, -4}, {r * 0.86f, h * 0.14f}, {r * 0.66f, h * 0.34f}, {r * 0.46f, h * 0.55f},
+                                       {r * 0.28f, h * 0.74f}, {r * 0.12f, h * 0.9f}, {r * 0.03f, h}};
+    auto rough = [&](Part& p, size_t from) {
+        for (size_t i = from; i < p.pos.size(); ++i) {
+            vec3& q = p.pos[i];
+            const vec3 dir = glm::normalize(vec3(q.x, q.y * 0.8f + 1, q.z));
+            const float n = Noise3(dir * 3.0f, seed) - 0.5f, fine = Noise3(dir * 9.0f, seed + 1) - 0.5f;
+            const float k = 1 + 0.5f * n + 0.18f * fine;
+            q.x *= k, q.z *= k;
+            q.y *= 1 + 0.25f * n * std::min(1.0f, q.y / h * 2);
+        }
+    };
+    Part& rock = m.P("Rock", mat::Rock);
+    m.Lathe(rock, profile, 28, false, false);
+    rough(rock, 0);
+    if (snowLine < 1) {
+        Part& snow = m.P("Snow", kSnow);
+        std::vector<vec2> cap;
+        const float y0 = h * snowLine;
+        for (size_t i = 0; i + 1 < profile.size(); ++i) {
+            const vec2 a = profile[i], b = profile[i + 1];
+            if (b.y <= y0) continue;
+            if (a.y < y0) cap.push_back({glm::mix(a.x, b.x, (y0 - a.y) / (b.y - a.y)) * 1.02f, y0});
+            cap.push_back({b.x * 1.02f, b.y + 0.3f});
+        }
+        m.Lathe(snow, cap, 28, false, false);
+        rough(snow, 0);
+    }
+    return m;
+}
+
 // A snowman of three balls with a carrot nose, coal eyes, stick arms and a scarf.
 Model Snowman() {
     Model m("Snowman");
@@ -347,6 +385,9 @@ std::vector<KitModel> FarLandscapeModels() {
         {"RuinsColumnBroken", [] { return Column("RuinsColumnBroken", 2.6f, true); }},
         {"RuinsWall", RuinsWall},
         {"RuinsArch", RuinsArch},
+        {"PeakSnowy", [] { return Peak("PeakSnowy", 110, 62, 31, 0.42f); }},
+        {"PeakAlpine", [] { return Peak("PeakAlpine", 130, 58, 37, 0.6f); }},
+        {"PeakRed", [] { return Peak("PeakRed", 55, 60, 41, 1.0f); }},
     };
 }
 
