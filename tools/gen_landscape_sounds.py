@@ -49,6 +49,16 @@ def ice():
     return out
 
 
+def frozen_lake():
+    # Out on the ice: a thinner wind and, now and then, the ice singing far off.
+    rng = random.Random(104)
+    out = wind_loop(16.0, rng, 700, 0.08)
+    out = [v * 0.7 for v in out]
+    for t, g in ((3.0, 0.5), (10.5, 0.35)):
+        mix(out, ice(), t, g, wrap=True)
+    return out
+
+
 def mountain_atmo():
     rng = random.Random(111)
     out = wind_loop(14.0, rng, 700, 0.09)
@@ -91,6 +101,22 @@ def desert_atmo():
         hiss = highpass(noise(1.6, rng), 3000)
         hiss = [v * math.sin(math.pi * i / len(hiss)) ** 3 for i, v in enumerate(hiss)]
         mix(out, hiss, rng.uniform(0, 12), 0.12, wrap=True)
+    return out
+
+
+def oasis():
+    # Water lapping at the pool's edge, reeds in the breeze and a few small birds.
+    rng = random.Random(122)
+    out = wind_loop(12.0, rng, 900, 0.15)
+    out = [v * 0.5 for v in out]
+    for _ in range(60):
+        f0 = rng.uniform(300, 700)
+        mix(out, sweep(f0, f0 * 1.4, rng.uniform(0.05, 0.1), amp_decay=20), rng.uniform(0, 11.9), 0.12, wrap=True)
+    for _ in range(6):
+        t0 = rng.uniform(0, 11)
+        for k in range(3):
+            f = rng.uniform(2800, 3600)
+            mix(out, sweep(f, f * 1.3, 0.07, amp_decay=9), t0 + k * 0.14, 0.12, wrap=True)
     return out
 
 
@@ -167,7 +193,7 @@ def desert_music():
 if __name__ == "__main__":
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "sounds")
     loops = {"freeride_winter_atmo": winter_atmo, "freeride_mountain_atmo": mountain_atmo, "freeride_desert_atmo": desert_atmo,
-             "freeride_mountain_waterfall": waterfall}
+             "freeride_mountain_waterfall": waterfall, "freeride_winter_lake": frozen_lake, "freeride_desert_oasis": oasis}
     music = {"music_winter": winter_music, "music_mountain": mountain_music, "music_desert": desert_music}
     shots = {"freeride_winter_crow": crow, "freeride_winter_ice": ice, "freeride_mountain_bells": cow_bells,
              "freeride_desert_hawk": hawk}
