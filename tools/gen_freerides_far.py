@@ -78,7 +78,7 @@ LANDS = {
                       "width": 2.4, "depth": 0.5, "bank": 2.6},
             "pads": [{"name": "Hut", "center": [40, 50], "size": [9, 8], "margin": 6, "paint": "dirt", "paintMargin": 1.2},
                      {"name": "Start", "center": [0, -72], "size": [8, 8], "margin": 6},
-                     {"name": "Pass", "center": [-5, 86], "size": [22, 10], "height": 11, "margin": 26, "paint": "sand", "paintMargin": 5},
+                     {"name": "Pass", "center": [-5, 86], "size": [22, 10], "height": 11, "margin": 36, "paint": "sand", "paintMargin": 5},
                      {"name": "Scree", "center": [70, -40], "size": [14, 10], "margin": 4, "paint": "sand", "paintMargin": 6, "flatten": False}],
             "paths": [{"points": [[0, -88], [2, -60], [-10, -30], [8, 0], [20, 30], [36, 48]], "width": 2.4},
                       {"points": [[36, 52], [20, 66], [0, 78], [-5, 92]], "width": 2.2}],
