@@ -520,15 +520,14 @@ def paint_plans(out_dir):
     for ch in CHALLENGES:
         L = LANDS[ch[1]]
         pal, s = L["palette"], L["site"]
-        k = 0.68
-        sx = lambda x: W / 2 + x * k
-        sy = lambda z: H / 2 - z * k * 0.62
+        sx = lambda x: W / 2 + x * 0.68
+        sy = lambda z: H / 2 - z * 0.68 * 0.62
         cv = gp.Wide(W, H)
         cv.box(0, 0, W, H, pal["edge"], radius=14)
         cv.ellipse(W / 2, H / 2, W / 2 - 8, H / 2 - 8, pal["ground"])
         if "pond" in s:
             c, r = s["pond"]["center"], s["pond"]["radii"]
-            cv.ellipse(sx(c[0]), sy(c[1]), r[0] * k, r[1] * k * 0.62, pal["water"])
+            cv.ellipse(sx(c[0]), sy(c[1]), r[0] * 0.68, r[1] * 0.68 * 0.62, pal["water"])
         if "brook" in s:
             pts = s["brook"]["points"]
             for a, b in zip(pts, pts[1:]):
@@ -537,7 +536,29 @@ def paint_plans(out_dir):
         for _ in range(26):
             a = rng.uniform(0, 2 * math.pi)
             x, y = W / 2 + math.cos(a) * (W / 2 - 14), H / 2 + math.sin(a) * (H / 2 - 12)
-            cv.circle(x, y, rng.uniform(4, 7), pal["tree"])
+            r = rng.uniform(4, 7)
+            if ch[1] == "desert":
+                cv.ellipse(x, y, r * 1.3, r * 0.7, pal["edge"])  # dunes
+            else:
+                cv.polygon([(x, y - r * 1.4), (x + r, y + r * 0.8), (x - r, y + r * 0.8)], pal["tree"])
+        # The landmarks, small as on a tourist's map.
+        for name, x, z, *_ in L["props"]:
+            X, Y = sx(x), sy(z)
+            if name in ("LogCabin", "AlpineHut"):
+                cv.box(X - 5, Y - 2, X + 5, Y + 5, (150, 100, 60), radius=1)
+                cv.polygon([(X - 6.5, Y - 1.5), (X + 6.5, Y - 1.5), (X, Y - 7)], (210, 225, 240) if name == "LogCabin" else (120, 70, 50))
+            elif name == "Waterfall":
+                cv.box(X - 6, Y - 5, X + 2, Y + 5, (140, 140, 140), radius=2)
+                cv.box(X - 1, Y - 3, X + 2, Y + 3, (230, 245, 255), radius=1)
+            elif name.startswith("Ruins"):
+                cv.box(X - 2.2, Y - 2.2, X + 2.2, Y + 2.2, (226, 190, 140), radius=0.8)
+            elif name.startswith("Palm"):
+                for leaf in range(5):
+                    a = leaf / 5 * 2 * math.pi
+                    cv.stroke(X, Y, X + math.cos(a) * 4.5, Y + math.sin(a) * 4.5, 1.6, (70, 140, 60))
+            elif name == "Snowman":
+                cv.circle(X, Y + 1.5, 2.2, (255, 255, 255))
+                cv.circle(X, Y - 1.6, 1.5, (255, 255, 255))
         gates = gates_of(ch)
         pts = [(sx(g[4]), sy(g[5])) for g in gates]
         for (ax, ay), (bx, by) in zip(pts, pts[1:]):
