@@ -94,7 +94,15 @@ Model Cliff(const std::string& name, float width, float height, uint32_t seed, b
         const float hh = height * (0.55f + 0.45f * Hash01(seed, uint32_t(i), 1));
         const vec3 rad(width / float(n) * (0.85f + 0.4f * Hash01(seed, uint32_t(i), 2)), hh * 0.55f,
                        2.2f + 1.6f * Hash01(seed, uint32_t(i), 3));
-        m.Blob(rock, vec3(x, hh * 0.45f, -rad.z * 0.3f), rad, 0.22f, seed * 31u + uint32_t(i), 2);
+        // A craggy column: a broad foot, then ledges stepping back and narrowing upwards.
+        const int tiers = hh > 5 ? 3 : 2;
+        for (int j = 0; j < tiers; ++j) {
+            const float f = float(j) / float(tiers);
+            const vec3 r(rad.x * (1.05f - 0.3f * f), hh / float(tiers) * 0.75f, rad.z * (1.1f - 0.35f * f));
+            const vec3 c(x + (Hash01(seed, uint32_t(i), 10 + uint32_t(j)) - 0.5f) * rad.x * 0.5f, hh * (f + 0.5f / float(tiers)),
+                         -rad.z * (0.2f + 0.35f * f));
+            m.Blob(rock, c, r, 0.34f, seed * 31u + uint32_t(i * 7 + j), 2);
+        }
         // A smaller block fallen in front.
         if (Hash01(seed, uint32_t(i), 4) > 0.5f)
             m.Blob(rock, vec3(x + 0.6f, 0.5f, rad.z * 0.6f), vec3(0.9f, 0.7f, 0.8f), 0.3f, seed * 7u + uint32_t(i), 1);
