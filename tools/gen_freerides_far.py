@@ -337,10 +337,10 @@ def site(key):
     # edge is its high dunes and red rocks: palms grow only at the water).
     for i, r in enumerate((118, 138) if kind != "palm" else ()):
         ring = [[round(r * math.cos(a * math.pi / 8), 1), round(r * math.sin(a * math.pi / 8), 1)] for a in range(17)]
-        belts.append({"points": ring, "width": 18, "count": 110 if i == 0 else 90, "seed": 40 + i, "kind": kind})
+        belts.append({"points": ring, "width": 18, "count": 80 if i == 0 else 60, "seed": 40 + i, "kind": kind})
     if kind != "palm":
         ring = [[round(175 * math.cos(a * math.pi / 8), 1), round(175 * math.sin(a * math.pi / 8), 1)] for a in range(17)]
-        belts.append({"points": ring, "width": 30, "count": 110, "seed": 43, "kind": kind, "far": True})
+        belts.append({"points": ring, "width": 30, "count": 70, "seed": 43, "kind": kind, "far": True})
     if belts:
         out["forest"] = belts
     return out

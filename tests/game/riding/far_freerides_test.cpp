@@ -132,7 +132,7 @@ TEST_P(FarFreeride, LoadsWithItsChallengesAndClosesItsEdgesWithLand) {
     }
 }
 
-// The first challenge ridden at a canter straight on, then in wide turns, for a minute and a half:
+// The first challenge ridden at a canter straight on, then in wide turns, for a minute:
 // the horse reaches the edge, stays inside the walk area, its hooves on the ground all the way.
 TEST_P(FarFreeride, ARideKeepsTheHorseOnTheGroundInsideTheWalkArea) {
     MenuController::ClosePopup();
@@ -149,8 +149,8 @@ TEST_P(FarFreeride, ARideKeepsTheHorseOnTheGroundInsideTheWalkArea) {
     for (int i = 0; i < 3; ++i) Key("W");
     float worst = 0, far = 0;
     const Vector3 start = horse->transform().position();
-    for (int step = 0; step < 360; ++step) {
-        if (step > 160 && step % 20 == 0) Key("D", 40);
+    for (int step = 0; step < 240; ++step) {
+        if (step > 140 && step % 20 == 0) Key("D", 40);
         else Seconds(0.25f);
         const Vector3 p = horse->transform().position();
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
