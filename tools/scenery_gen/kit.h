@@ -51,6 +51,11 @@ std::vector<KitModel> NaturalJumpModels();
 // Every model of the kit, in a fixed order.
 std::vector<KitModel> KitModels();
 
+// ---- the winter, mountain and desert rides (far_landscapes.cpp) ----
+std::vector<KitModel> FarLandscapeModels();
+// Trees for a site's forest belt of that kind ("snowpine", "pine", "palm"); none for others.
+std::vector<Model> LandscapeBeltTrees(const std::string& kind, bool far);
+
 // ---- the models (buildings.cpp, interior.cpp, props.cpp, plants.cpp) ----
 
 Model Stable();

@@ -98,6 +98,7 @@ std::vector<KitModel> KitModels() {
         k.push_back({"Cavaletti" + n, [n, col] { return Cavaletti("Cavaletti" + n, col); }});
     }
     for (KitModel& f : FreerideModels()) k.push_back(std::move(f));
+    for (KitModel& m : FarLandscapeModels()) k.push_back(std::move(m));
     return k;
 }
 

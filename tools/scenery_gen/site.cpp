@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <meshoptimizer.h>
@@ -53,6 +54,7 @@ struct Belt {
     int count = 40;
     uint32_t seed = 1;
     bool far = false; // simpler trees for the horizon
+    std::string kind;  // empty: the farm's broadleaves and firs; else LandscapeBeltTrees
 };
 
 struct Site {
@@ -71,6 +73,11 @@ struct Site {
     vec2 pondCenter{0}, pondRadii{5, 4};
     float pondLevel = -0.35f, pondDepth = 1.0f, pondBank = 3;
     uint32_t pondSeed = 1;
+    std::string pondMaterial = mat::Water;
+    // Land rising round a rounded rectangle (centre, half sizes): the edge of a ride's open ground.
+    bool roundRim = false; // the top-level "rim": land rising round a rounded rectangle
+    vec2 rimCenter{0}, rimHalf{50};
+    float rimHeight = 10, rimWidth = 30;
     std::vector<vec2> brook;
     float brookWidth = 2.4f, brookDepth = 0.6f, brookBank = 2.5f;
     std::vector<Fence> fences;
@@ -138,6 +145,15 @@ Site Read(const json& j) {
         s.pondDepth = p.value("depth", 1.0f);
         s.pondBank = p.value("bank", 3.0f);
         s.pondSeed = p.value("seed", 1u);
+        s.pondMaterial = p.value("material", s.pondMaterial);
+    }
+    if (j.contains("rim")) {
+        const json& r = j["rim"];
+        s.roundRim = true;
+        s.rimCenter = V2(r.at("center"));
+        s.rimHalf = V2(r.at("half"));
+        s.rimHeight = r.value("height", 10.0f);
+        s.rimWidth = r.value("width", 30.0f);
     }
     if (j.contains("brook")) {
         const json& b = j["brook"];
@@ -168,6 +184,7 @@ Site Read(const json& j) {
         belt.count = b.value("count", 40);
         belt.seed = b.value("seed", 1u);
         belt.far = b.value("far", false);
+        belt.kind = b.value("kind", "");
         s.belts.push_back(belt);
     }
     return s;
@@ -253,6 +270,14 @@ public:
             const vec2 lo = q - s.origin, hi = s.origin + s.size - q;
             const float edge = 1 - Smoothstep(0, s.rim.x, std::min(std::min(lo.x, lo.y), std::min(hi.x, hi.y)));
             h += s.rim.y * edge * edge * (0.75f + 0.5f * Fbm2(q.x / 40.0f, q.y / 40.0f, s.seed + 90, 2));
+        }
+        if (s.roundRim) {
+            // Distance outside the rounded rectangle, the line itself wavering so no edge is straight.
+            vec2 d = glm::abs(q - s.rimCenter) / s.rimHalf;
+            float k = std::pow(std::pow(d.x, 4.0f) + std::pow(d.y, 4.0f), 0.25f) - 1;
+            float out = k * std::min(s.rimHalf.x, s.rimHalf.y) + (Noise2(q.x / 40, q.y / 40, s.seed + 90) - 0.5f) * s.rimWidth * 0.5f;
+            float t = std::max(0.0f, out) / s.rimWidth;
+            h += s.rimHeight * t * t * (3 - 2 * std::min(t, 1.0f)) * (0.7f + 0.6f * Noise2(q.x / 25, q.y / 25, s.seed + 91));
         }
         for (const Pad& p : s.pads) {
             if (!p.flatten) continue;
@@ -536,7 +561,7 @@ bool MakeSite(const std::string& siteFile, const std::string& contentDir, std::s
     // Water: the pond to just past its shore, the brook as a ribbon down to the pond.
     Model water(s.name + "_Water");
     {
-        Part& w = water.P("Water", mat::Water);
+        Part& w = water.P("Water", s.pondMaterial);
         const vec3 up(0, 1, 0);
         if (s.pond) {
             const int segs = 72;
@@ -652,6 +677,7 @@ bool MakeSite(const std::string& siteFile, const std::string& contentDir, std::s
     Model forest(s.name + "_Forest");
     {
         std::vector<Model> kinds[2]; // near, far
+        std::map<std::string, std::vector<Model>> custom;
         for (int f = 0; f < 2; ++f) {
             for (int k = 0; k < 4; ++k) {
                 Model t("t");
@@ -677,7 +703,10 @@ bool MakeSite(const std::string& siteFile, const std::string& contentDir, std::s
                 vec2 q = p + off;
                 vec2 f = (q - s.origin) / s.size;
                 if (f.x < 0.01f || f.y < 0.01f || f.x > 0.99f || f.y > 0.99f || !g.Clear(q, 3.0f)) continue;
-                const auto& set = kinds[b.far ? 1 : 0];
+                if (!b.kind.empty() && !custom.count(b.kind + (b.far ? "/far" : "")))
+                    custom[b.kind + (b.far ? "/far" : "")] = LandscapeBeltTrees(b.kind, b.far);
+                const auto& own = custom[b.kind + (b.far ? "/far" : "")];
+                const auto& set = own.empty() ? kinds[b.far ? 1 : 0] : own;
                 const Model& kind = set[size_t(Hash(b.seed + uint32_t(i) * 31u)) % set.size()];
                 mat4 xf = glm::translate(mat4(1), vec3(q.x, ground(q) - 0.1f, q.y));
                 xf = glm::rotate(xf, Hash01(b.seed, uint32_t(i), 3) * 6.28f, vec3(0, 1, 0));
