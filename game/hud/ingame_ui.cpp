@@ -1,5 +1,6 @@
 #include "game/hud/ingame_ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -216,9 +217,16 @@ void IngameUI::ArrangeForWidth() {
     }
     const float width = money->canvas()->rootRect().width;
     // Both rows hang from the top corners: the panel from the left, the coins from the right.
+    constexpr float kGap = 12;
+    // Narrower still, the panel shrinks (about its top-left corner) to keep clear of the buttons.
+    const float buttonsLeft = width + buttons->anchoredPosition.x - buttons->sizeDelta.x;
+    const float room = buttonsLeft - kGap - panel->anchoredPosition.x;
+    const float k = std::clamp(room / panel->sizeDelta.x, 0.6f, 1.0f);
+    const engine::Vector3 ps = barPanel->transform().localScale();
+    if (ps.x != k || ps.y != k) barPanel->transform().SetLocalScale({k, k, ps.z});
     const float panelRight = panel->anchoredPosition.x + panel->sizeDelta.x;
     const float moneyLeft = width + m_WidePlaces.money.x - money->sizeDelta.x;
-    const bool narrow = moneyLeft < panelRight + 12;
+    const bool narrow = moneyLeft < panelRight + kGap;
     if (!narrow) {
         money->anchoredPosition = m_WidePlaces.money;
         if (close) close->anchoredPosition = m_WidePlaces.close;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/draw2d.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -22,6 +24,8 @@
 #include "game/core/game.h"
 #include "game/core/menu_controller.h"
 #include "game/hud/world_to_screen.h"
+#include "game/news/news_gui.h"
+#include "game/ui/gui_scaling.h"
 #include "game/menus/player_settings.h"
 #include "game/ui/popup.h"
 #include "support/test_world.h"
@@ -49,6 +53,15 @@ bool Inside(const engine::Rect& inner, const engine::Rect& outer, float slack = 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     return a.x < b.x + b.width - 1 && b.x < a.x + a.width - 1 && a.y < b.y + b.height - 1 &&
            b.y < a.y + a.height - 1;
+}
+
+// The part of its rectangle a text's lines take, as its alignment places them.
+engine::Rect DrawnRect(engine::Text& text, const engine::Rect& r, float scale) {
+    const engine::Vector2 need = text.DrawnSize(r, scale);
+    const int a = static_cast<int>(text.alignment);
+    const float fx = static_cast<float>(a % 3) / 2, fy = 1 - static_cast<float>(a / 3) / 2;
+    const float w = std::min(need.x, r.width), h = std::min(need.y, r.height);
+    return {r.x + (r.width - w) * fx, r.y + (r.height - h) * fy, w, h};
 }
 
 std::string Describe(const engine::Rect& r) {
@@ -86,8 +99,8 @@ protected:
                 if (g.groupAlpha < 0.01f || g.color.a < 0.01f) return;
                 engine::GameObject* o = g.gameObject();
                 const std::string path = PathOf(o);
-                shown.emplace_back(path, r);
                 auto* text = dynamic_cast<engine::Text*>(&g);
+                shown.emplace_back(path, text ? DrawnRect(*text, r, scale) : r);
                 const bool pressable = o->GetComponent<engine::Selectable>() != nullptr;
                 if (text && text->text.empty()) return;
                 if (!text && !pressable) return;
@@ -106,6 +119,23 @@ protected:
                                          std::to_string(static_cast<int>(need.y)) + " in " + Describe(r));
                 }
             });
+        // The news feed's start button, drawn over the main menu.
+        if (NewsGUI* news = NewsGUI::instance.get(); news && news->isActiveAndEnabled() && news->counterBtnPos() > 0) {
+            const float k = GuiScaling::factor();
+            const engine::Rect g = news->StartButtonRect();
+            const engine::Rect r{g.x * k, window.height - (g.y + g.height) * k, g.width * k, g.height * k};
+            shown.emplace_back("NewsStartButton", r);
+            if (!Inside(r, window)) Fault(where, "NewsStartButton leaves the window " + Describe(r));
+        }
+        // A popup over another hides the one below: nothing of it peeks out.
+        if (MenuController* menu = MenuController::instance.get())
+            for (auto& p : menu->popups)
+                if (p && p.get() != menu->GetPopup())
+                    for (engine::Graphic* g : p->gameObject()->GetComponentsInChildren<engine::Graphic>())
+                        if (g->gameObject()->activeInHierarchy() && g->groupAlpha * g->color.a > 0.01f) {
+                            Fault(where, PathOf(g->gameObject()) + " shows under " + menu->GetPopup()->gameObject()->name);
+                            break;
+                        }
         auto ends = [](const std::string& path, const std::string& tail) {
             return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
         };
@@ -118,7 +148,9 @@ protected:
     }
 
     void Fault(const std::string& where, const std::string& what) {
-        if (m_seen.insert(what.substr(0, what.find(" ("))).second) m_faults.push_back(where + ": " + what);
+        // Once per widget and kind of fault, whatever the window.
+        static const std::regex places(R"( \([^)]*\)| needs [0-9x]+ in)");
+        if (m_seen.insert(std::regex_replace(what, places, "")).second) m_faults.push_back(where + ": " + what);
     }
 
     void ExpectNoFaults() {
@@ -151,7 +183,26 @@ protected:
 class LayoutIn : public Layout, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LayoutIn, EveryScreenFitsEveryWindowAndTextSize) {
-    apart = {{"HorsePanel/Face", "MoneyDisplay/Face"}, {"HorsePanel/Face", "MoneyDisplay/Amount"}};
+    apart = {{"HorsePanel/Face", "MoneyDisplay/Face"},
+             {"HorsePanel/Face", "MoneyDisplay/Amount"},
+             {"MoneyDisplay/Face", "ShittyHackCloseButton/Face"},
+             {"MoneyDisplay/Face", "RoundButtons/OptionsButton"},
+             {"HorsePanel/Face", "RoundButtons/AchievementButton"},
+             {"HorsePanel/Face", "RoundButtons/DecorationButton"},
+             {"PaddockBar", "BackToFarmButton"},
+             {"PaddockButton/Face/Label", "PaddockButton/Face/Count"},
+             {"PaddockBar/Count", "PaddockBar/Fence"},
+             {"TitlePlate/Title", "TitlePlate/Horseshoe"},
+             {"TitlePlate/Title", "TitlePlate/HorseshoeRight"},
+             {"NewsStartButton", "PopupMainMenu/OptionsButton"},
+             {"NewsStartButton", "PopupMainMenu/NewsButton"},
+             {"PopupInfoText/Panel/Text", "PopupInfoText/Panel/ContinueButton"},
+             {"PopupInfoText/Panel/Text", "PopupInfoText/Panel/Header"},
+             {"PopupInfoText/Panel/Text", "PopupInfoText/Panel/Portrait"}};
+    engine::Device::SetLocaleOverride(GetParam());
+    LoadScene("_main");
+    Seconds(3);
+    CheckEverySize("main menu");
     Arrive(GetParam());
     // The welcome hints over the farm, one after the other.
     for (int i = 0; i < 4 && MenuController::instance->GetPopup(); ++i) {
@@ -168,6 +219,18 @@ TEST_P(LayoutIn, EveryScreenFitsEveryWindowAndTextSize) {
             Seconds(0.6f);
         }
         CheckEverySize(level);
+        if (std::string(level) == "_lvl_stable") {
+            // The first box's care buttons, and a care game under way.
+            ASSERT_TRUE(TapObject("box_0/Click"));
+            Seconds(2);
+            CheckEverySize("stable box");
+            ASSERT_TRUE(TapObject("ButtonStroke"));
+            Seconds(1.5f);
+            CheckEverySize("care game help");
+            MenuController::ClosePopup();
+            Seconds(1);
+            CheckEverySize("care game");
+        }
     }
     Visit("_lvl_farm");
     CloseAll();
@@ -177,6 +240,17 @@ TEST_P(LayoutIn, EveryScreenFitsEveryWindowAndTextSize) {
         if (!MenuController::instance->ShowPopup(type)) continue;
         Seconds(0.6f);
         CheckEverySize("popup " + PopupTypeName(type));
+        CloseAll();
+    }
+    // Dialogs over dialogs: a message over the shop, a question over the farm slots.
+    for (auto [below, above] : {std::pair{PopupType::Decoration, PopupType::Notify},
+                                std::pair{PopupType::LoadAndSave, PopupType::Confirm},
+                                std::pair{PopupType::Achievements, PopupType::InfoText}}) {
+        MenuController::instance->ShowPopup(below);
+        Seconds(0.6f);
+        MenuController::instance->ShowPopup(above);
+        Seconds(0.6f);
+        CheckEverySize("popup " + PopupTypeName(above) + " over " + PopupTypeName(below));
         CloseAll();
     }
     ExpectNoFaults();
