@@ -263,25 +263,40 @@ Model FeedBowl() {
     return m;
 }
 
-// A bucket of water tipped forward, pouring into the trough.
+// A blue enamel bucket with a white rim (the trough is grey metal), tipped on its side above the
+// trough so that its open mouth shows, water pouring from the lip down to the origin.
 Model WaterBucket() {
     Model m("WaterBucket");
     m.aoRange = 0.1f;
     m.aoGround = false;
-    Part& metal = m.P("Metal", mat::Metal);
+    Part& enamel = m.P("Enamel", mat::Paint);
     Part& iron = m.P("Iron", mat::Iron);
     Part& water = m.P("Water", mat::Water);
     water.occludes = false;
     auto g = m.Push();
     Scale(m, vec3(kToolScale * 0.9f));
-    m.Translate(vec3(0, 0.02f, -0.18f));
-    m.RotateX(55);
-    m.Lathe(metal, {{0, 0.005f}, {0.11f, 0.005f}, {0.14f, 0.27f}, {0.15f, 0.28f}, {0.135f, 0.26f}, {0.105f, 0.02f}}, 16, false,
-            false);
-    m.Lathe(water, {{0.13f, 0.2f}, {0, 0.2f}}, 16, false, false);
-    auto h = m.Push();
-    m.Translate(vec3(0, 0.27f, 0));
-    m.Arc(iron, vec3(0), 0.145f, 0.006f, 0, 180, 12, 4);
+    {
+        // The lip comes to rest 0.16 above the origin: turned about z to pour to the side, then a
+        // little towards the viewer so that the water inside shows.
+        auto h = m.Push();
+        m.Translate(vec3(-0.246f, 0.233f, 0.115f));
+        m.RotateY(25);
+        m.RotateZ(-105);
+        m.Tint(Enamel);
+        m.Lathe(enamel, {{0, 0.005f}, {0.11f, 0.005f}, {0.14f, 0.27f}, {0.135f, 0.26f}, {0.105f, 0.02f}}, 18, false,
+                false);
+        m.Tint(vec3(0.95f, 0.95f, 0.92f));
+        m.Lathe(enamel, {{0.138f, 0.262f}, {0.152f, 0.28f}, {0.146f, 0.284f}, {0.132f, 0.268f}}, 18, false, false);
+        m.Tint(vec3(1));
+        m.Lathe(water, {{0.128f, 0.24f}, {0, 0.215f}}, 18, false, false);
+        auto k = m.Push();
+        m.Translate(vec3(0, 0.25f, 0));
+        m.Arc(iron, vec3(0), 0.145f, 0.006f, 0, 180, 12, 4);
+    }
+    // The stream: from the lower edge of the mouth, thinning as it falls.
+    m.Tint(vec3(1));
+    m.Rod(water, vec3(0.012f, 0.15f, -0.01f), vec3(0.008f, 0.07f, 0), 0.016f, 8);
+    m.Rod(water, vec3(0.008f, 0.07f, 0), vec3(0, 0, 0), 0.011f, 8);
     return m;
 }
 
