@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "engine/render/draw2d.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -94,6 +95,13 @@ protected:
         const engine::Rect window{0, 0, static_cast<float>(engine::Device::screenWidth()),
                                   static_cast<float>(engine::Device::screenHeight())};
         std::vector<std::pair<std::string, engine::Rect>> shown;
+        // Buttons of one dialog (or of the HUD) never lie over each other.
+        struct Pressable {
+            engine::GameObject* object;
+            const void* owner;
+            engine::Rect rect;
+        };
+        std::vector<Pressable> pressables;
         engine::EventSystem::ForEachGraphic(
             [&](engine::Graphic& g, const engine::Rect& r, float scale, const engine::Rect* clip) {
                 if (g.groupAlpha < 0.01f || g.color.a < 0.01f) return;
@@ -102,6 +110,11 @@ protected:
                 auto* text = dynamic_cast<engine::Text*>(&g);
                 shown.emplace_back(path, text ? DrawnRect(*text, r, scale) : r);
                 const bool pressable = o->GetComponent<engine::Selectable>() != nullptr;
+                if (pressable && !clip && o->GetComponent<engine::Graphic>() == &g) {
+                    const void* owner = o->GetComponentInParent<Popup>();
+                    if (!owner) owner = o->GetComponentInParent<engine::Canvas>();
+                    pressables.push_back({o, owner, r});
+                }
                 if (text && text->text.empty()) return;
                 if (!text && !pressable) return;
                 // Parked far outside: hidden (a sign whose building is out of view).
@@ -119,6 +132,16 @@ protected:
                                          std::to_string(static_cast<int>(need.y)) + " in " + Describe(r));
                 }
             });
+        for (size_t i = 0; i < pressables.size(); ++i)
+            for (size_t j = i + 1; j < pressables.size(); ++j) {
+                const Pressable &a = pressables[i], &b = pressables[j];
+                if (a.owner != b.owner || a.object->transform().IsChildOf(&b.object->transform()) ||
+                    b.object->transform().IsChildOf(&a.object->transform()))
+                    continue;
+                if (Overlap(a.rect, b.rect))
+                    Fault(where, PathOf(a.object) + " " + Describe(a.rect) + " overlaps " + PathOf(b.object) + " " +
+                                     Describe(b.rect));
+            }
         // The news feed's start button, drawn over the main menu.
         if (NewsGUI* news = NewsGUI::instance.get(); news && news->isActiveAndEnabled() && news->counterBtnPos() > 0) {
             const float k = GuiScaling::factor();
