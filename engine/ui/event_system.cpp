@@ -191,6 +191,19 @@ void EventSystem::UpdateLayout() {
         LayoutTree(c->gameObject());
 }
 
+void EventSystem::ForEachGraphic(const std::function<void(Graphic&, const Rect&, float, const Rect*)>& fn) {
+    const std::vector<Canvas*> canvases = Canvas::Sorted();
+    for (Canvas* c : canvases)
+        LayoutTree(c->gameObject());
+    for (Canvas* c : canvases) {
+        std::vector<Rect> clips;
+        VisitWidgets(
+            c->gameObject(), CanvasRoot(c), c->scaleFactor(), false, clips,
+            [&](Graphic* g, const Rect& r, float scale, bool, const Rect* clip) { fn(*g, r, scale, clip); },
+            [](GameObject*, const Rect&, float) {});
+    }
+}
+
 void EventSystem::Press(Pointer& p, Vector2 pos) {
     p.down = true;
     p.position = p.press = pos;

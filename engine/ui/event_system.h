@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -77,6 +78,10 @@ public:
     static void SetFocus(GameObject* g);
     // Runs the layout groups of every canvas (also done each frame).
     static void UpdateLayout();
+    // Every active graphic of every canvas, laid out as it would be drawn now (motion and press
+    // feedback aside): its screen rectangle (pixels, y up), its drawing scale and the clip of the
+    // scroll views around it (none when unclipped). For checking a layout without drawing it.
+    static void ForEachGraphic(const std::function<void(Graphic&, const Rect&, float, const Rect*)>& fn);
 
 private:
     struct Pointer {

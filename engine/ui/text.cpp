@@ -80,18 +80,45 @@ int Text::FittedPixels(Font& f, int basePx, const Rect& rect) {
             widest = text;
         }
         const int floor = std::max(1, basePx * 6 / 10);
+        auto smaller = [&] { px = std::max(floor, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.94f))); };
         while (!widest.empty() && px > floor && f.Measure(widest, px, 0).x > rect.width + 0.5f)
-            px = std::max(floor, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.94f)));
+            smaller();
+        // Wrapped lines that run below the rectangle (a longer translation) shrink the same way.
+        if (wrap && rect.height > 0)
+            while (px > floor && f.Measure(text, px, rect.width).y * lineSpacing > rect.height + 0.5f)
+                smaller();
     }
     c = {text, basePx, textScale, rect, wrap, px};
     return px;
 }
 
+int Text::DrawnPixels(Font& f, const Rect& rect, float scale) {
+    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+    return FittedPixels(f, px, rect);
+}
+
+Vector2 Text::DrawnSize(const Rect& rect, float scale) {
+    if (text.empty()) return {0, 0};
+    Font& f = UsedFont();
+    const int px = DrawnPixels(f, rect, scale);
+    Vector2 need = f.Measure(text, px, wrap ? rect.width : 0);
+    need.y *= lineSpacing;
+    if (wrap) {
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find_first_of(" \n", start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) need.x = std::max(need.x, f.Measure(std::string_view(text).substr(start, end - start), px, 0).x);
+            start = end + 1;
+        }
+    }
+    return need;
+}
+
 void Text::Draw(Draw2D& out, const Rect& rect, float scale) {
     if (text.empty()) return;
     Font& f = UsedFont();
-    int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
-    px = FittedPixels(f, px, rect);
+    const int px = DrawnPixels(f, rect, scale);
     LaidOut& l = m_laidOut;
     const Texture* atlas = f.atlas(px);
     bool same = l.font == font && l.px == px && l.rect == rect && l.alignment == alignment &&

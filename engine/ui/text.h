@@ -25,6 +25,9 @@ public:
     // Size the text needs at the given width (canvas units).
     Vector2 PreferredSize(float width = 0);
     void Draw(Draw2D& out, const Rect& rect, float scale) override;
+    // What the text takes when drawn in `rect` at `scale` (pixels): the wrapped lines' width and
+    // height, and the widest word (which wrapping cannot break) when that is wider.
+    Vector2 DrawnSize(const Rect& rect, float scale);
     // The font in use: its own or Font::Default().
     Font& UsedFont();
 
@@ -54,6 +57,7 @@ private:
         int px = 0;
     };
     int FittedPixels(Font& f, int basePx, const Rect& rect);
+    int DrawnPixels(Font& f, const Rect& rect, float scale);
     Fitted m_fitted;
 };
 

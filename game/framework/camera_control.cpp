@@ -147,6 +147,8 @@ void CameraControl::MoveMoveTargetTo(CameraTarget* target) {
     if (!moveTarget || !target) return;
     moveTarget->rotation = target->rotation;
     moveTarget->offset = target->offset;
+    moveTarget->fitAspect = target->fitAspect;
+    moveTarget->fitDepth = target->fitDepth;
     moveTarget->transform().SetPosition(target->transform().position());
 }
 

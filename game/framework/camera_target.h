@@ -18,6 +18,13 @@ public:
     // Fade speeds towards and away from this target; -1 leaves the choice to the other side.
     float fadeSpeedTo = -1;
     float fadeSpeedFrom = -1;
+    // In a window narrower than fitAspect (width / height; 0: never), the pose steps back along
+    // its view so that what lies fitDepth metres ahead keeps the width it shows at that aspect:
+    // a tall window sees the whole farm as a wide one does.
+    float fitAspect = 0;
+    float fitDepth = 0;
+    // How far the pose steps back at a window aspect (0 when it fits).
+    float FitDistance(float aspect) const;
 
     // Evaluated on every call, so a moving anchor is tracked.
     engine::Vector3 GetPosition() const;

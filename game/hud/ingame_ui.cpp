@@ -1,13 +1,16 @@
 #include "game/hud/ingame_ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/data/reflect.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/count_up_text.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_motion.h"
 #include "engine/platform/log.h"
@@ -182,6 +185,7 @@ void IngameUI::Update() {
         }
     }
     UpdateCheer();
+    ArrangeForWidth();
     m_BarsShown = ApplySceneKind();
     if (!m_BarsShown) return;
     SaveData* save = Game::GetSaveData();
@@ -200,6 +204,37 @@ void IngameUI::LateUpdate() {
     }
     if (!m_BarsShown) return;
     PlayGainEffects(static_cast<int>(std::floor(std::sqrt(std::max(0, save->m_xp) / 10.0))));
+}
+
+void IngameUI::ArrangeForWidth() {
+    auto* money = moneyDisplay ? moneyDisplay->GetComponent<engine::RectTransform>() : nullptr;
+    auto* panel = barPanel ? barPanel->GetComponent<engine::RectTransform>() : nullptr;
+    auto* buttons = roundButtons ? roundButtons->GetComponent<engine::RectTransform>() : nullptr;
+    auto* close = hackCloseButton ? hackCloseButton->GetComponent<engine::RectTransform>() : nullptr;
+    if (!money || !panel || !buttons || !money->canvas()) return;
+    if (!m_WidePlaces.taken) {
+        m_WidePlaces = {true, money->anchoredPosition, close ? close->anchoredPosition : engine::Vector2(0)};
+    }
+    const float width = money->canvas()->rootRect().width;
+    // Both rows hang from the top corners: the panel from the left, the coins from the right.
+    constexpr float kGap = 12;
+    // Narrower still, the panel shrinks (about its top-left corner) to keep clear of the buttons.
+    const float buttonsLeft = width + buttons->anchoredPosition.x - buttons->sizeDelta.x;
+    const float room = buttonsLeft - kGap - panel->anchoredPosition.x;
+    const float k = std::clamp(room / panel->sizeDelta.x, 0.6f, 1.0f);
+    const engine::Vector3 ps = barPanel->transform().localScale();
+    if (ps.x != k || ps.y != k) barPanel->transform().SetLocalScale({k, k, ps.z});
+    const float panelRight = panel->anchoredPosition.x + panel->sizeDelta.x;
+    const float moneyLeft = width + m_WidePlaces.money.x - money->sizeDelta.x;
+    const bool narrow = moneyLeft < panelRight + kGap;
+    if (!narrow) {
+        money->anchoredPosition = m_WidePlaces.money;
+        if (close) close->anchoredPosition = m_WidePlaces.close;
+        return;
+    }
+    const float below = buttons->anchoredPosition.y - buttons->sizeDelta.y - 10;
+    money->anchoredPosition = {buttons->anchoredPosition.x, below};
+    if (close) close->anchoredPosition = {m_WidePlaces.close.x, below - money->sizeDelta.y - 10 - close->sizeDelta.y / 2};
 }
 
 bool IngameUI::ApplySceneKind() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/single.h"
@@ -77,6 +78,13 @@ public:
 private:
     // Which parts show in the running scene; false when the bars (and values) are hidden.
     bool ApplySceneKind();
+    // In a window too narrow for the horse panel, the coins and the round buttons in one row,
+    // the coins move under the round buttons (and the close button of a house below them).
+    void ArrangeForWidth();
+    struct WidePlaces {
+        bool taken = false;
+        engine::Vector2 money{0}, close{0};
+    } m_WidePlaces;
     void RefreshValues(SaveData& save);
     void PlayGainEffects(int level);
     void UpdateCheer();

@@ -75,6 +75,20 @@ void WorldToScreen::Place() {
         }
         at.y = std::min(at.y, height - topMargin - rt->sizeDelta.y * (1 - rt->pivot.y));
     }
+    if (canvas) {
+        // A building beside the window has no sign; one near the edge keeps its sign whole.
+        const engine::Rect root = canvas->rootRect();
+        const engine::Vector2 size{rt->canvasRect().width, rt->canvasRect().height};
+        if (at.x < 0 || at.x > root.width || at.y < 0) {
+            m_OnScreen = false;
+            rt->anchoredPosition = {-10000, -10000};
+            return;
+        }
+        constexpr float kEdge = 6;
+        const float lo = kEdge + size.x * rt->pivot.x, hi = root.width - kEdge - size.x * (1 - rt->pivot.x);
+        at.x = lo <= hi ? std::clamp(at.x, lo, hi) : root.width / 2;
+        at.y = std::max(at.y, kEdge + size.y * rt->pivot.y);
+    }
     rt->anchoredPosition = at;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/data/reflect.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/loca/loca_manager.h"
 
@@ -34,6 +35,8 @@ STALLORA_REFLECT(PimpPopup) {
     t.Field("m_HorseName", &PimpPopup::m_HorseName);
     t.Field("m_HorsePrev", &PimpPopup::m_HorsePrev);
     t.Field("m_HorseNext", &PimpPopup::m_HorseNext);
+    t.Field("m_PrevItem", &PimpPopup::m_PrevItem);
+    t.Field("m_NextItem", &PimpPopup::m_NextItem);
 }
 
 void PimpTabButton::Awake() {
@@ -42,6 +45,32 @@ void PimpTabButton::Awake() {
 
 void PimpTabButton::SetTabSelected(bool selected) {
     if (m_Selection) m_Selection->SetActive(selected);
+}
+
+void PimpPopup::LateUpdate() {
+    ArrangeForWidth();
+}
+
+void PimpPopup::ArrangeForWidth() {
+    auto* equip = m_EquipButton ? m_EquipButton->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    auto* prev = m_PrevItem ? m_PrevItem->GetComponent<engine::RectTransform>() : nullptr;
+    auto* next = m_NextItem ? m_NextItem->GetComponent<engine::RectTransform>() : nullptr;
+    engine::RectTransform* room = equip ? equip->parentRect() : nullptr;
+    if (!equip || !prev || !next || !room) return;
+    if (!m_WideEquip.taken) m_WideEquip = {true, equip->anchorMin, equip->anchorMax, equip->anchoredPosition};
+    const float width = room->canvasRect().width;
+    const float nextRight = width * next->anchorMin.x + next->anchoredPosition.x + next->sizeDelta.x * (1 - next->pivot.x);
+    const float equipLeft = width * m_WideEquip.anchorMin.x + m_WideEquip.position.x - equip->sizeDelta.x * equip->pivot.x;
+    if (equipLeft >= nextRight + 16) {
+        equip->anchorMin = m_WideEquip.anchorMin;
+        equip->anchorMax = m_WideEquip.anchorMax;
+        equip->anchoredPosition = m_WideEquip.position;
+        return;
+    }
+    // Centred over the card between the arrows, clear of them.
+    equip->anchorMin = equip->anchorMax = next->anchorMin;
+    equip->anchoredPosition = {(prev->anchoredPosition.x + next->anchoredPosition.x) / 2,
+                               next->anchoredPosition.y + next->sizeDelta.y / 2 + 28 + equip->sizeDelta.y / 2};
 }
 
 void PimpPopup::SetButtonEnabled() {

@@ -53,7 +53,11 @@ public:
     // The horse being dressed, with the buttons that switch to the neighbouring horses.
     engine::Ref<engine::Text> m_HorseName;
     engine::Ref<engine::GameObject> m_HorsePrev, m_HorseNext;
+    // The arrows beside the item's card: in a window too narrow for the equip button beside
+    // them, it goes above the card.
+    engine::Ref<engine::GameObject> m_PrevItem, m_NextItem;
 
+    void LateUpdate() override;
     void SetButtonEnabled();
     void SetButtonEquipped();
     // Not owned: the price shows, and the button can be pressed only with coins enough.
@@ -63,4 +67,9 @@ public:
 
 private:
     void Apply(const PimpButtonState& look, bool interactable);
+    void ArrangeForWidth();
+    struct WidePlace {
+        bool taken = false;
+        engine::Vector2 anchorMin{0}, anchorMax{0}, position{0};
+    } m_WideEquip;
 };

@@ -17,8 +17,9 @@ public:
     bool closeLastPopup = false;
     // Goes into the newer of the two popup layers.
     bool newUI = false;
-    // Fades out of sight while another popup lies over it (the main menu under its dialogs).
-    bool hideWhenCovered = false;
+    // Fades out of sight while another popup lies over it, so that no banner or close button
+    // of it peeks out around the dialog on top.
+    bool hideWhenCovered = true;
 
     void Start() override;
 };

@@ -6,6 +6,7 @@
 #include "tools/care_gen/care_models.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace care {
 
@@ -72,7 +73,15 @@ Model BodyBrush() {
     Scale(m, vec3(kToolScale));
     m.Blob(wood, vec3(0, 0, -0.05f), vec3(0.1f, 0.045f, 0.018f), 0.01f, 3, 3);
     m.Tint(BristleDark);
-    m.Blob(hair, vec3(0, 0, -0.022f), vec3(0.093f, 0.04f, 0.022f), 0.06f, 4, 3);
+    m.Blob(hair, vec3(0, 0, -0.034f), vec3(0.09f, 0.038f, 0.008f), 0.02f, 4, 2);
+    // Dense short tufts over the oval: a brush face, not a cushion.
+    for (int i = -6; i <= 6; ++i)
+        for (int j = -2; j <= 2; ++j) {
+            const float x = 0.0135f * float(i), y = 0.014f * float(j);
+            if ((x * x) / (0.088f * 0.088f) + (y * y) / (0.037f * 0.037f) > 1) continue;
+            const vec3 a(x, y, -0.032f);
+            m.Rod(hair, a, vec3(x * 1.04f, y * 1.06f, -0.004f), 0.0058f, 5);
+        }
     m.Tint(vec3(1));
     m.Beam(strap, vec3(-0.085f, 0, -0.072f), vec3(0.085f, 0, -0.072f), 0.04f, 0.008f);
     return m;
@@ -162,7 +171,8 @@ Model Hose() {
     return m;
 }
 
-// A hoof pick: a steel hook on a blue handle, the hook's tip at the origin.
+// A hoof pick: a hooked steel blade set in a ribbed blue handle, a stiff brush along the handle's
+// back for the sole; the hook's point at the origin.
 Model HoofPick() {
     Model m("HoofPick");
     m.aoRange = 0.03f;
@@ -172,12 +182,37 @@ Model HoofPick() {
     Part& fibre = m.P("Fibre", mat::Straw);
     auto g = m.Push();
     Scale(m, vec3(kToolScale));
-    m.Rod(metal, vec3(0, 0, 0), vec3(0, 0.03f, -0.025f), 0.005f, 6);
-    m.Rod(metal, vec3(0, 0.03f, -0.025f), vec3(0.0f, 0.035f, -0.06f), 0.005f, 6);
+    // Held turned, so that the hook shows its curl rather than its edge.
+    m.RotateY(-60);
+    // The hook curls from the handle over and down to its point, thinning as it goes.
+    const vec3 hook[] = {{0, 0.05f, -0.062f}, {0, 0.066f, -0.044f}, {0, 0.066f, -0.022f}, {0, 0.052f, -0.006f},
+                         {0, 0.03f, 0.001f},  {0, 0.012f, 0.002f}, {0, 0, 0}};
+    const int n = static_cast<int>(std::size(hook));
+    for (int i = 0; i + 1 < n; ++i) {
+        const float r = 0.0085f - 0.005f * float(i) / float(n - 2);
+        m.Rod(metal, hook[i], hook[i + 1], r, 6);
+        m.Blob(metal, hook[i + 1], vec3(r), 0, uint32_t(170 + i), 1);
+    }
+    const vec3 top(0.004f, 0.04f, -0.072f), end(0.034f, -0.08f, -0.17f);
+    m.Rod(metal, hook[0], top, 0.0115f, 10);
     m.Tint(HandleBlue);
-    m.Rod(grip, vec3(0, 0.035f, -0.06f), vec3(0.03f, -0.04f, -0.16f), 0.016f, 10);
+    m.Rod(grip, top, end, 0.0125f, 10);
+    m.Blob(grip, end, vec3(0.0135f), 0.05f, 177, 1);
+    // Rubber rings where the fingers close.
+    m.Tint(NozzleBlack);
+    for (float f : {0.45f, 0.6f, 0.75f, 0.9f}) {
+        const vec3 a = glm::mix(top, end, f), b = glm::mix(top, end, f + 0.04f);
+        m.Rod(grip, a, b, 0.0145f, 10);
+    }
+    // The brush: stiff tufts standing out sideways from the handle's upper half.
     m.Tint(Fibre);
-    m.Box(fibre, vec3(0.045f, -0.055f, -0.18f), vec3(0.028f, 0.03f, 0.02f), Grain::Z);
+    for (int i = 0; i < 9; ++i) {
+        const vec3 base = glm::mix(top, end, 0.06f + 0.035f * float(i));
+        for (int j = -1; j <= 1; ++j) {
+            const vec3 a = base + vec3(0.009f, 0.004f * float(j), 0.003f * float(j));
+            m.Rod(fibre, a, a + vec3(0.032f, 0.005f * float(j), 0.004f * float(j)), 0.0032f, 4);
+        }
+    }
     return m;
 }
 
@@ -228,25 +263,40 @@ Model FeedBowl() {
     return m;
 }
 
-// A bucket of water tipped forward, pouring into the trough.
+// A blue enamel bucket with a white rim (the trough is grey metal), tipped on its side above the
+// trough so that its open mouth shows, water pouring from the lip down to the origin.
 Model WaterBucket() {
     Model m("WaterBucket");
     m.aoRange = 0.1f;
     m.aoGround = false;
-    Part& metal = m.P("Metal", mat::Metal);
+    Part& enamel = m.P("Enamel", mat::Paint);
     Part& iron = m.P("Iron", mat::Iron);
     Part& water = m.P("Water", mat::Water);
     water.occludes = false;
     auto g = m.Push();
     Scale(m, vec3(kToolScale * 0.9f));
-    m.Translate(vec3(0, 0.02f, -0.18f));
-    m.RotateX(55);
-    m.Lathe(metal, {{0, 0.005f}, {0.11f, 0.005f}, {0.14f, 0.27f}, {0.15f, 0.28f}, {0.135f, 0.26f}, {0.105f, 0.02f}}, 16, false,
-            false);
-    m.Lathe(water, {{0.13f, 0.2f}, {0, 0.2f}}, 16, false, false);
-    auto h = m.Push();
-    m.Translate(vec3(0, 0.27f, 0));
-    m.Arc(iron, vec3(0), 0.145f, 0.006f, 0, 180, 12, 4);
+    {
+        // The lip comes to rest 0.16 above the origin: turned about z to pour to the side, then a
+        // little towards the viewer so that the water inside shows.
+        auto h = m.Push();
+        m.Translate(vec3(-0.246f, 0.233f, 0.115f));
+        m.RotateY(25);
+        m.RotateZ(-105);
+        m.Tint(Enamel);
+        m.Lathe(enamel, {{0, 0.005f}, {0.11f, 0.005f}, {0.14f, 0.27f}, {0.135f, 0.26f}, {0.105f, 0.02f}}, 18, false,
+                false);
+        m.Tint(vec3(0.95f, 0.95f, 0.92f));
+        m.Lathe(enamel, {{0.138f, 0.262f}, {0.152f, 0.28f}, {0.146f, 0.284f}, {0.132f, 0.268f}}, 18, false, false);
+        m.Tint(vec3(1));
+        m.Lathe(water, {{0.128f, 0.24f}, {0, 0.215f}}, 18, false, false);
+        auto k = m.Push();
+        m.Translate(vec3(0, 0.25f, 0));
+        m.Arc(iron, vec3(0), 0.145f, 0.006f, 0, 180, 12, 4);
+    }
+    // The stream: from the lower edge of the mouth, thinning as it falls.
+    m.Tint(vec3(1));
+    m.Rod(water, vec3(0.012f, 0.15f, -0.01f), vec3(0.008f, 0.07f, 0), 0.016f, 8);
+    m.Rod(water, vec3(0.008f, 0.07f, 0), vec3(0, 0, 0), 0.011f, 8);
     return m;
 }
 
@@ -276,7 +326,8 @@ Model Pitchfork(bool straw) {
     return m;
 }
 
-// A gentle open hand, palm towards the horse, fingers up.
+// A gentle open hand, palm on the horse, fingers up and a little spread, the thumb out to the
+// side; a short knitted cuff at the wrist (a long sleeve hid the hand).
 Model Hand() {
     Model m("Hand");
     m.aoRange = 0.04f;
@@ -284,20 +335,33 @@ Model Hand() {
     Part& skin = m.P("Skin", "stable/Skin");
     Part& sleeve = m.P("Sleeve", mat::Paint);
     auto g = m.Push();
-    Scale(m, vec3(kToolScale));
+    Scale(m, vec3(kToolScale * 1.15f));
     m.Tint(Skin);
-    m.Blob(skin, vec3(0, -0.01f, -0.03f), vec3(0.045f, 0.052f, 0.018f), 0.04f, 71, 3);
-    const float fx[4] = {-0.03f, -0.01f, 0.01f, 0.03f}, len[4] = {0.062f, 0.074f, 0.07f, 0.056f};
+    m.Blob(skin, vec3(0, -0.005f, -0.024f), vec3(0.047f, 0.055f, 0.016f), 0.03f, 71, 3);
+    // Four fingers of two joints each, bending a little towards the coat.
+    const float fx[4] = {-0.034f, -0.0115f, 0.0115f, 0.034f};
+    const float l1[4] = {0.04f, 0.047f, 0.045f, 0.034f}, l2[4] = {0.03f, 0.035f, 0.033f, 0.026f};
+    const float spread[4] = {-0.012f, -0.004f, 0.004f, 0.012f};
     for (int i = 0; i < 4; ++i) {
-        vec3 a(fx[i], 0.035f, -0.026f);
-        vec3 b(fx[i] * 1.15f, 0.035f + len[i], -0.018f);
-        m.Rod(skin, a, b, 0.0095f, 8);
-        m.Blob(skin, b, vec3(0.0095f), 0, uint32_t(80 + i), 1);
+        const vec3 a(fx[i], 0.038f, -0.024f);
+        const vec3 b = a + vec3(spread[i], l1[i], 0.004f);
+        const vec3 c = b + vec3(spread[i] * 0.8f, l2[i], 0.008f);
+        m.Rod(skin, a, b, 0.0105f, 8);
+        m.Blob(skin, b, vec3(0.0102f), 0, uint32_t(80 + i), 1);
+        m.Rod(skin, b, c, 0.0094f, 8);
+        m.Blob(skin, c, vec3(0.0094f), 0, uint32_t(90 + i), 1);
     }
-    m.Rod(skin, vec3(0.04f, -0.01f, -0.03f), vec3(0.075f, 0.03f, -0.02f), 0.011f, 8);
-    m.Blob(skin, vec3(0.075f, 0.03f, -0.02f), vec3(0.011f), 0, 85, 1);
-    m.Tint(vec3(0.55f, 0.12f, 0.08f));
-    m.Rod(sleeve, vec3(0, -0.06f, -0.04f), vec3(0.01f, -0.2f, -0.09f), 0.04f, 12);
+    // The thumb from the heel of the hand, out and up.
+    const vec3 t0(0.04f, -0.03f, -0.028f), t1(0.07f, 0.0f, -0.022f), t2(0.085f, 0.03f, -0.014f);
+    m.Rod(skin, t0, t1, 0.0125f, 8);
+    m.Blob(skin, t1, vec3(0.0122f), 0, 85, 1);
+    m.Rod(skin, t1, t2, 0.0112f, 8);
+    m.Blob(skin, t2, vec3(0.0112f), 0, 86, 1);
+    // Wrist and cuff.
+    m.Rod(skin, vec3(0, -0.04f, -0.028f), vec3(0.003f, -0.085f, -0.034f), 0.029f, 12);
+    m.Tint(vec3(0.16f, 0.3f, 0.55f));
+    m.Rod(sleeve, vec3(0.003f, -0.08f, -0.034f), vec3(0.006f, -0.125f, -0.04f), 0.036f, 14);
+    m.Rod(sleeve, vec3(0.003f, -0.078f, -0.034f), vec3(0.0035f, -0.086f, -0.035f), 0.039f, 14);
     return m;
 }
 

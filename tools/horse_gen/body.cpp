@@ -150,19 +150,24 @@ SdfNode Ear(const Ctx& c, int side) {
     vec3 base = bone.pos, tip = bone.end;
     vec3 ax = tip - base;
     float S = c.S;
-    // A leaf that faces forward: broad across, thin front to back, cupped in front.
-    std::vector<Ring> keys = {
-        R(base - ax * 0.12f, 0.026f * S, 0.020f * S, 0.020f * S, b),
-        R(base + ax * 0.32f, 0.034f * S, 0.022f * S, 0.016f * S, b),
-        R(base + ax * 0.72f, 0.022f * S, 0.016f * S, 0.012f * S, b),
-        R(tip, 0.004f * S, 0.004f * S, 0.004f * S, b),
-    };
     float sx = side == 0 ? 1.0f : -1.0f;
-    vec3 front = glm::normalize(vec3(sx * 0.3f, 0, 1));
-    auto ear = TubeOf(keys, front, 0.012f * S, "ear");
-    vec3 cupC = base + ax * 0.50f + front * (0.021f * S);
+    // A leaf that faces forward and a little out: pinched where it grows from the poll, broad
+    // across its middle, thin front to back, its point turned in towards the other ear, and
+    // cupped deep in front.
+    vec3 inward = vec3(-sx * 0.1f, 0, 0.05f) * glm::length(ax);
+    std::vector<Ring> keys = {
+        R(base - ax * 0.12f, 0.024f * S, 0.018f * S, 0.018f * S, b),
+        R(base + ax * 0.12f, 0.030f * S, 0.017f * S, 0.014f * S, b),
+        R(base + ax * 0.38f, 0.037f * S, 0.016f * S, 0.012f * S, b),
+        R(base + ax * 0.64f, 0.030f * S, 0.013f * S, 0.010f * S, b),
+        R(base + ax * 0.86f + inward * 0.5f, 0.015f * S, 0.008f * S, 0.007f * S, b),
+        R(tip + inward, 0.003f * S, 0.003f * S, 0.003f * S, b),
+    };
+    vec3 front = glm::normalize(vec3(sx * 0.35f, 0, 1));
+    auto ear = TubeOf(keys, front, 0.01f * S, "ear");
+    vec3 cupC = base + ax * 0.46f + front * (0.015f * S);
     quat q = RotationBetween(vec3(0, 1, 0), glm::normalize(ax));
-    auto cup = Ell(cupC, vec3(0.019f * S, glm::length(ax) * 0.46f, 0.016f * S), b, q, "earCup");
+    auto cup = Ell(cupC, vec3(0.023f * S, glm::length(ax) * 0.42f, 0.011f * S), b, q, "earCup");
     return SubtractOf(0.005f * S, Leaf(ear), {Leaf(cup)});
 }
 

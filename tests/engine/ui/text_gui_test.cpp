@@ -126,6 +126,21 @@ TEST_F(TextTest, AWordWiderThanItsLabelShrinksRatherThanBreakingInside) {
     }
 }
 
+// Wrapped lines that would run below their box (a longer translation) shrink until they fit,
+// down to a readable floor; what fits keeps its size.
+TEST_F(TextTest, WrappedLinesTooTallForTheirBoxShrink) {
+    auto* label = GameObject::Create("Label")->AddComponent<Text>();
+    label->fontSize = 17;
+    label->text = "Groom, curry, comb or brush your horses a hundred times in the stable";
+    Font& f = label->UsedFont();
+    const Rect box{0, 0, 200, 44};
+    ASSERT_GT(f.Measure(label->text, 17, box.width).y, box.height) << "at its own size it would not fit";
+    EXPECT_LE(label->DrawnSize(box, 1).y, box.height + 0.5f);
+    EXPECT_LE(label->DrawnSize(box, 1).x, box.width + 0.5f);
+    const Rect roomy{0, 0, 200, 400};
+    EXPECT_FLOAT_EQ(label->DrawnSize(roomy, 1).y, f.Measure(label->text, 17, roomy.width).y);
+}
+
 TEST_F(TextTest, RequestCharactersFillsTheAtlas) {
     auto f = Font::Get("Noto Sans", "Bold");
     EXPECT_EQ(f->atlas(31), nullptr);
