@@ -187,21 +187,22 @@ FUN = [
      "Ohrenhaube", "Eine gehäkelte Haube, die beim Turnier Fliegen und Lärm fernhält."),
     ("Fun_UnicornHorn", "UnlockByUnicornInapp", 0, "Unicorn horn", "A spiralled golden horn: any horse can be a unicorn for a day!",
      "Einhorn-Horn", "Ein gedrehtes goldenes Horn: So wird jedes Pferd für einen Tag zum Einhorn!"),
-    ("Fun_StarBrow", "NormalItem", 15, "Star browband", "A row of golden stars across the forehead.",
+    ("Fun_StarBrow", "NormalItem", 60, "Star browband", "A row of golden stars across the forehead.",
      "Sternen-Stirnband", "Eine Reihe goldener Sterne quer über die Stirn."),
-    ("Fun_SantaHat", "NormalItem", 25, "Santa hat", "Red and white with a fluffy bobble. Ho ho ho!",
+    ("Fun_SantaHat", "NormalItem", 125, "Santa hat", "Red and white with a fluffy bobble. Ho ho ho!",
      "Weihnachtsmütze", "Rot und weiß mit flauschigem Bommel. Ho ho ho!"),
-    ("Fun_WitchHat", "NormalItem", 25, "Witch hat", "A pointed black hat with an orange band for spooky nights.",
+    ("Fun_WitchHat", "NormalItem", 150, "Witch hat", "A pointed black hat with an orange band for spooky nights.",
      "Hexenhut", "Ein spitzer schwarzer Hut mit orangem Band für gruselige Nächte."),
-    ("Fun_Crown", "NormalItem", 80, "Golden crown", "For the true queen or king of the stable.",
+    ("Fun_Crown", "NormalItem", 1200, "Golden crown", "For the true queen or king of the stable.",
      "Goldene Krone", "Für die wahre Königin oder den wahren König des Stalls."),
 ]
 
 PRICES = {
-    "SaddleCloth": {"Red": 6, "Green": 10, "Sky": 15, "Purple": 25, "Black": 40},
-    "Saddle": {"Chestnut": 20, "Black": 35, "White": 60},
-    "Bridle": {"Red": 5, "Green": 8, "Sky": 12, "Purple": 20, "Black": 30},
-    "Bandages": {"Red": 3, "Green": 5, "Sky": 8, "Purple": 12, "Black": 18},
+    # A ladder per tab: the first rung within the first minutes, the top one a goal of weeks.
+    "SaddleCloth": {"Red": 8, "Green": 15, "Sky": 40, "Purple": 80, "Black": 225},
+    "Saddle": {"Chestnut": 90, "Black": 300, "White": 600},
+    "Bridle": {"Red": 5, "Green": 10, "Sky": 20, "Purple": 50, "Black": 175},
+    "Bandages": {"Red": 3, "Green": 6, "Sky": 12, "Purple": 30, "Black": 90},
 }
 
 TAB_IDS = {"SaddleCloth": "CLOTH", "Saddle": "SADDLE", "Bridle": "BRIDLE", "Fun": "FUN", "Bandages": "BANDAGES"}

@@ -37,7 +37,7 @@ TEST(GearShopPath, ABridleIsBoughtFromTheHudAndTheBadgeGoes) {
     pugi::xml_document save;
     ASSERT_TRUE(save.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << log;
     pugi::xml_node root = save.child("SaveData");
-    EXPECT_EQ(root.child("m_money").text().as_int(), 18);
+    EXPECT_EQ(root.child("m_money").text().as_int(), 10);
     EXPECT_STREQ(root.child("purchasedDecoIds").child("int").text().get(), "35");
     EXPECT_TRUE(root.child("hasPurchasedDecoItem").text().as_bool());
     EXPECT_EQ(root.child("highestKnownDecoId").text().as_int(), 59) << "the shop was seen";

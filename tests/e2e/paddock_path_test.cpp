@@ -37,8 +37,8 @@ TEST(PaddockPath, FourHorsesOutFedRolledStrokedCoinsFoundAndOneSentHome) {
     pugi::xml_document save;
     ASSERT_TRUE(save.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << run.log;
     pugi::xml_node root = save.child("SaveData");
-    // Three coins of the day.
-    EXPECT_EQ(root.child("m_money").text().as_int(), 3);
+    // Three coins of the day, three horseshoes each.
+    EXPECT_EQ(root.child("m_money").text().as_int(), 9);
     EXPECT_TRUE(root.child("hasSeenPaddockInteractMessage").text().as_bool());
     EXPECT_TRUE(root.child("hasSeenPaddockReturnMessage").text().as_bool());
     auto horses = Horses(root);

@@ -19,10 +19,10 @@ namespace {
 TEST(SaddleHousePath, GearIsBoughtWornAndSeenInTheStable) {
     stallora_test::TempDir dir;
     fs::create_directories(dir.path() / "data");
-    // A farm played a little: its hints read, 22 horseshoes saved up, every horse in default gear.
+    // A farm played a little: its hints read, 69 horseshoes saved up, every horse in default gear.
     SaveData farm;
     farm.name = "Farm 1";
-    farm.m_money = 22;
+    farm.m_money = 69;
     farm.m_xp = 40;
     farm.hasGotLevelMoney = true;
     farm.hasSeenWelcomeMessage = true;
@@ -56,7 +56,7 @@ TEST(SaddleHousePath, GearIsBoughtWornAndSeenInTheStable) {
     pugi::xml_document save;
     ASSERT_TRUE(save.load_file((dir.path() / "data" / "savegame1.xml").c_str())) << log;
     pugi::xml_node root = save.child("SaveData");
-    EXPECT_EQ(root.child("m_money").text().as_int(), 7) << "15 paid once";
+    EXPECT_EQ(root.child("m_money").text().as_int(), 9) << "60 paid once";
     std::vector<int> bought;
     for (auto id : root.child("purchasedDecoIds").children("int"))
         bought.push_back(id.text().as_int());

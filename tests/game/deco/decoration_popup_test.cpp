@@ -87,14 +87,14 @@ TEST_F(GearShop, ListsATabNewestFirstWithTheStateOfEachEntry) {
         EXPECT_EQ(e->starsText->gameObject()->activeSelf(), priced) << c.model;
         EXPECT_EQ(e->iconCheckbox->activeSelf(), !priced) << c.model;
     }
-    EXPECT_EQ(Entry(shop, "Bridle_Green")->starsText->text, "8");
+    EXPECT_EQ(Entry(shop, "Bridle_Green")->starsText->text, "10");
     EXPECT_EQ(Entry(shop, "Bridle_Green")->nameText->text, "Clover green bridle");
     EXPECT_EQ(Entry(shop, "Bridle_Green")->descriptionText->text, "A snaffle bridle in meadow green.");
     EXPECT_TRUE(errorLines().empty()) << errorLines().front();
 }
 
 TEST_F(GearShop, AnAffordableEntryIsBoughtAfterOneQuestionAndOnlyOnce) {
-    save->m_money = 10;
+    save->m_money = 12;
     DecorationPopup* shop = Open();
     ShowTab(shop, DecoTab::Bridle);
     Entry(shop, "Bridle_Green")->OnClicked();

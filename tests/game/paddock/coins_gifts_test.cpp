@@ -79,7 +79,7 @@ TEST_F(CoinsAndGiftsTest, ThreeCoinsADayFoundCoinsStayFoundUntilTheNextDay) {
     Frames(2);
     ASSERT_TRUE(TapObject(shown[1]->gameObject()->name));
     Seconds(1.5f);
-    EXPECT_EQ(save->m_money, money + 2);
+    EXPECT_EQ(save->m_money, money + 2 * drop->m_CoinValue);
     EXPECT_EQ(engine::Prefs::GetInt("CD_PP_DROPED"), 1);
     EXPECT_EQ(ShownCoins().size(), 1u);
     LeaveToFarm();
