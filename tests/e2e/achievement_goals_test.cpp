@@ -27,7 +27,7 @@ std::vector<int> Claimed(const pugi::xml_node& root) {
 TEST(AchievementGoals, CareRideAndGearMeetGoalsThatAreCollectedOnceAcrossARestart) {
     stallora_test::TempDir dir;
     // Each goal one step short: nine cuddles, five correct gates, no star brow yet.
-    SaveData farm = stallora_test::PlayedFarm(20, 50);
+    SaveData farm = stallora_test::PlayedFarm(80, 50);
     farm.hasSeenStable = true;
     farm.activeHorseSlot = 0;
     (*farm.horses)[0].SetEnergyRaw(80);

@@ -536,11 +536,14 @@ std::vector<std::string> Misses(const Report& r) {
     if (r.profile.committed && r.catalogueOwnedDay > 0 && r.catalogueOwnedDay < 14)
         out.push_back(fmt::format("the whole catalogue was owned on day {}, in less than two weeks",
                                   r.catalogueOwnedDay));
-    const double riding = minutes > 0 ? r.coinsFromRides / minutes : 0;
+    // Normal play is all of it: a rider who also rides the long trails earns less a minute on
+    // them than on a short hall course, but the trails open goals the hall course never does.
+    const double riding =
+        minutes > 0 ? (r.coinsFromRides + r.coinsFromPaddock + r.coinsFromLevels + r.coinsFromGoals) / minutes : 0;
     for (auto [id, rate] : RepeatRates())
         if (r.rides > 0 && !r.profile.cares && rate > kMaxLoopOverRiding * riding)
             out.push_back(
-                fmt::format("repeating course {} pays {:.2f} coins a minute, over {} times riding's {:.2f}",
+                fmt::format("repeating course {} pays {:.2f} coins a minute, over {} times normal play's {:.2f}",
                             id, rate, kMaxLoopOverRiding, riding));
     return out;
 }

@@ -83,7 +83,7 @@ Report Play(const Profile& profile);
 // catalogue target is judged only on a report that played long enough to own it.
 std::vector<std::string> Misses(const Report& report);
 // The most coins a minute that repeating one course can pay, over what the profile earned a
-// minute on its rides: at most this much.
+// minute of its play (rides, paddock, levels and goals alike: playing normally): at most this much.
 inline constexpr double kMaxLoopOverRiding = 2.0;
 
 // Coins per minute of riding one course over and over at a good rider's times (the fastest loop a

@@ -26,8 +26,8 @@ inline std::vector<Profile> Profiles() {
     hour.committed = true;
     hour.seed = 22;
 
-    // Half an hour of riding only (apples when the horse is tired). Its courses are the hall's
-    // 24, all open within the first hour; later courses will carry its second hour.
+    // Half an hour of riding only (apples when the horse is tired): the hall's courses open within
+    // the first hour, the trails and the free rides carry the second.
     Profile rider;
     rider.name = "rider";
     rider.minutesPerDay = 30;
@@ -35,7 +35,7 @@ inline std::vector<Profile> Profiles() {
     rider.cares = false;
     rider.skill = Skill::Good;
     rider.committed = true;
-    rider.quietWindowMinutes = 60;
+    rider.quietWindowMinutes = 120;
     rider.seed = 33;
     return {child, hour, rider};
 }
