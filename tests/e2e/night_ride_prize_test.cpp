@@ -45,8 +45,10 @@ TEST(NightRidePrize, TenPumpkinsOverDaysWinThePumpkinHorseKeptAfterTheEvent) {
                          Day{"night_ride_again.txt", "--date 2026-10-20T19:00", 9},
                          Day{"night_ride_tenth.txt", "--date 2026-10-21T17:00", 10}}) {
         SCOPED_TRACE(d.script);
-        auto run = stallora_test::RunE2EScript(dir.path(), d.script, true, d.date);
+        const bool looks = std::string(d.script) == "night_ride_again.txt";
+        auto run = stallora_test::RunE2EScript(dir.path(), d.script, !looks, d.date);
         ASSERT_TRUE(run.ok()) << run.log;
+        if (looks) stallora_test::KeepScreenshots(dir.path(), {"event_card.png"});
         pugi::xml_document doc;
         const pugi::xml_node root = Root(doc, dir.path());
         EXPECT_EQ(root.child("eventCollectedItems").text().as_int(), d.collected);
