@@ -65,7 +65,7 @@ struct Prefetcher {
             job->model = std::move(model);
             job->error = std::move(error);
             job->done = true;
-            job->bytes.clear();
+            std::string().swap(job->bytes); // clear() would keep the capacity
             changed.notify_all();
         }
     }
