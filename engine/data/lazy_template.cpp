@@ -11,6 +11,10 @@ GameObject* LazyTemplate::get() const {
     return m_path.empty() ? nullptr : Resources::Load(m_path);
 }
 
+void LazyTemplate::Release() const {
+    if (!m_path.empty()) Resources::Unload(m_path);
+}
+
 void ReadLazyTemplate(const nlohmann::json& j, LazyTemplate& v, LoadContext& c) {
     if (j.is_null()) {
         v = LazyTemplate();

@@ -19,6 +19,8 @@ public:
     // The template, read now if it has not been (none, logged, when it cannot be).
     GameObject* get() const;
     explicit operator bool() const { return get() != nullptr; }
+    // Lets go of the template once the copies needed are made (see Resources::Unload).
+    void Release() const;
     // The resource path without the leading "@"; empty when none is named.
     const std::string& path() const { return m_path; }
 

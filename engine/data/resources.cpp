@@ -158,6 +158,16 @@ void Resources::UnloadUnusedAssets() {
     }
 }
 
+void Resources::Unload(std::string_view path) {
+    auto& cache = Templates();
+    if (auto it = cache.find(std::string(path)); it != cache.end()) {
+        if (GameObject* g = it->second.get())
+            if (World* w = World::current()) w->DestroyImmediate(g);
+        cache.erase(it);
+    }
+    if (Model::IsModelPath(path)) Model::Forget(path);
+}
+
 void Resources::Clear() { Templates().clear(); }
 
 } // namespace engine

@@ -42,6 +42,9 @@ public:
     static bool Exists(std::string_view path);
     // Forgets templates that nothing refers to any more.
     static void UnloadUnusedAssets();
+    // Forgets one template (and the model it was read from): copies keep what they hold; a later
+    // Load reads it again.
+    static void Unload(std::string_view path);
     static void Clear();
 };
 

@@ -130,6 +130,10 @@ void Model::ClearCache() {
     Cache().clear();
 }
 
+void Model::Forget(std::string_view path) {
+    if (auto it = Cache().find(path); it != Cache().end()) Cache().erase(it);
+}
+
 void Model::Prefetch(const std::vector<std::string>& paths) {
     Prefetcher& p = Workers();
     // Workers of an earlier call that ran out of work are done: join them before starting anew.
