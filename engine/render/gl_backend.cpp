@@ -518,6 +518,32 @@ public:
         return more;
     }
 
+    void Preload(const std::vector<DrawItem>& items) override {
+        auto t0 = Clock::now();
+        CameraView v;
+        v.viewport = {0, 0, 4, 4};
+        v.clear = CameraClearFlags::Depth;
+        v.eye = Vector3(0, 0, -3);
+        v.view = glm::lookAt(v.eye, Vector3(0), Vector3(0, 1, 0));
+        v.projection = glm::perspective(1.0f, 1.0f, 0.1f, 10.0f);
+        for (const DrawItem& d : items) {
+            if (!d.mesh || !d.material) continue;
+            DrawItem item = d;
+            // The mesh fills the little view whatever its size.
+            const float r = std::max(1e-3f, glm::length(d.mesh->boundsExtents));
+            item.model = glm::scale(Matrix4(1), Vector3(1 / r)) * glm::translate(Matrix4(1), -d.mesh->boundsCenter);
+            item.jointBase = -1;
+            (item.material->IsTransparent() || item.material->additive ? v.transparent : v.opaque).push_back(item);
+        }
+        m_sceneOpen = false;
+        OpenScene();
+        if (m_programs3D >= 0) DrawView(v, {LightData{}});
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glFinish();
+        m_sceneOpen = false; // the frame itself starts afresh
+        m_gpuSeconds += Seconds(t0);
+    }
+
     // One material of each kind the scenes use: every shader kind, see-through and additive.
     static std::vector<const Material*> WarmUpMaterials() {
         static const std::vector<std::shared_ptr<Material>> kinds = [] {

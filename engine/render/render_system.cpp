@@ -198,6 +198,17 @@ CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>
     return v;
 }
 
+void RenderSystem::Preload(const std::vector<std::shared_ptr<Mesh>>& meshes,
+                           const std::vector<std::shared_ptr<Material>>& materials) {
+    if (!m_draw || !m_presented || meshes.empty() || materials.empty()) return;
+    std::vector<DrawItem> items;
+    for (const auto& m : meshes)
+        if (m) items.push_back({m.get(), materials.front().get()});
+    for (const auto& m : materials)
+        if (m) items.push_back({meshes.front().get(), m.get()});
+    m_backend->Preload(items);
+}
+
 void RenderSystem::UpdateSkins() {
     m_palette.clear();
     World* w = World::current();
