@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
@@ -590,6 +591,8 @@ public:
         return true;
     }
 
+    size_t TakeTriangles() override { return std::exchange(m_triangles, 0); }
+
     double TakeGpuSeconds() override {
         // Wait for the driver so that the figure holds the drawing, not just its queuing.
         auto t0 = Clock::now();
@@ -1044,6 +1047,7 @@ private:
         p.u.skin.Set(d.jointBase);
         SetFaces(FacesFor(d));
         glBindVertexArray(g.vao);
+        m_triangles += static_cast<size_t>(d.coarse && g.coarseCount > 0 ? g.coarseCount : g.count) / 3;
         if (d.coarse && g.coarseCount > 0)
             glDrawElements(GL_TRIANGLES, g.coarseCount, GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(static_cast<uintptr_t>(g.count) * sizeof(uint32_t)));
@@ -1087,6 +1091,7 @@ private:
             glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CoverInstance, turn)));
             glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CoverInstance, tint)));
             glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(c.count));
+            m_triangles += static_cast<size_t>(gm.count) / 3 * c.count;
         }
     }
 
@@ -1208,6 +1213,7 @@ private:
     bool m_flatOnly = false; // the last frame was flat drawing only, straight into the window
     GLsync m_inFlight[2] = {nullptr, nullptr};
     int m_frameSlot = 0;
+    size_t m_triangles = 0;
     int m_programs3D = 0; // 0 not built yet, 1 built, -1 failed (for the applied quality level)
     int m_warmUpStep = 0;
     std::string m_renderer;

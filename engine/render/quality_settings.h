@@ -22,6 +22,11 @@ struct QualityLevel {
     // Meshes with a coarser set of triangles draw it when their bounding sphere spans less than
     // this share of the view's height: tiny triangles cost as much as large ones to set up.
     float coarseMeshShare = 0;
+    // Meshes whose bounding sphere spans less than this share of the view's height are not
+    // drawn (a few pixels: a bucket across the farm), and shadow casters below the second share
+    // cast none (their shadow would be a smudge of a texel or two).
+    float smallMeshShare = 0;
+    float smallCasterShare = 0;
     // Fine surface detail: the sun's sheen, the ground's mottle, finer clouds, smooth mipmaps.
     bool detail = false;
 };

@@ -83,6 +83,9 @@ public:
     virtual bool ReadPixels(int& /*width*/, int& /*height*/, std::vector<uint8_t>& /*rgb*/) { return false; }
     // Seconds spent in the graphics library, summed since the last call (bench figures).
     virtual double TakeGpuSeconds() { return 0; }
+    // Triangles handed to the driver (every pass, ground cover included), summed since the last
+    // call (bench figures).
+    virtual size_t TakeTriangles() { return 0; }
     // Does one step of getting the driver ready for the frames to come (programs, states and
     // targets of the quality level); false once nothing is left.
     virtual bool WarmUp() { return false; }
