@@ -11,7 +11,8 @@ int g_level = 2;
 
 STALLORA_STATIC_RESET({ QualitySettings::Reset(); });
 
-const std::vector<QualityLevel>& QualitySettings::levels() {
+namespace {
+const std::vector<QualityLevel>& Shipped() {
     static const std::vector<QualityLevel> l = {
         // Low stays cheap for old machines and software drawing: no shadow map, no ground cover.
         // Low always draws the coarse meshes (a long forest belt's sphere spans the whole view
@@ -21,6 +22,20 @@ const std::vector<QualityLevel>& QualitySettings::levels() {
         {"high", 1.0f, 4, 1000, 2048, 70, 8, 1.0f, 42, 8, 0.1f, 0.003f, 0.015f, true},
     };
     return l;
+}
+
+std::vector<QualityLevel>& InUse() {
+    static std::vector<QualityLevel> l = Shipped();
+    return l;
+}
+} // namespace
+
+const std::vector<QualityLevel>& QualitySettings::levels() {
+    return InUse();
+}
+
+void QualitySettings::Customise(int index, const std::function<void(QualityLevel&)>& change) {
+    if (index >= 0 && index < static_cast<int>(InUse().size()) && change) change(InUse()[static_cast<size_t>(index)]);
 }
 
 std::vector<std::string> QualitySettings::names() {
@@ -60,6 +75,7 @@ const QualityLevel& QualitySettings::current() {
 
 void QualitySettings::Reset() {
     g_level = 2;
+    InUse() = Shipped();
 }
 
 } // namespace engine

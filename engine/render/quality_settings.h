@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     // The level of that name; false (logged) when there is none.
     static bool SetQualityLevel(const std::string& name);
     static const QualityLevel& current();
+    // Changes a level in place (benchmarks weigh its parts against each other); Reset undoes it.
+    static void Customise(int index, const std::function<void(QualityLevel&)>& change);
     static void Reset();
 };
 
