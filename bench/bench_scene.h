@@ -35,6 +35,7 @@ inline void AddCameraAndSun(engine::Vector3 position, engine::Vector3 euler, flo
 // time in the graphics library (frame_ms, engine_cpu_ms, gl_ms, fps, draws).
 inline void MeasureFrames(benchmark::State& state, engine::Runtime& runtime, engine::RenderSystem& rs) {
     rs.backend().TakeGpuSeconds();
+    rs.backend().TakeTriangles();
     double total = 0, gl = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -49,6 +50,7 @@ inline void MeasureFrames(benchmark::State& state, engine::Runtime& runtime, eng
     state.counters["engine_cpu_ms"] = (total - gl) / n * 1000;
     state.counters["gl_ms"] = gl / n * 1000;
     state.counters["draws"] = static_cast<double>(rs.lastDrawCount());
+    state.counters["triangles"] = static_cast<double>(rs.backend().TakeTriangles()) / n;
 }
 
 // The game as a player starts it, on a fresh data folder `folder` (in the temporary folder),

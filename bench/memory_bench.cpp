@@ -5,6 +5,7 @@
 // Run: build/bench/memory_bench
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,13 +35,17 @@ double StatusMiB(const char* field) {
 }
 
 // Peak and resident size after the menu, the farm and the stable; -1 where a place was not reached.
+// `heap` is what malloc has handed out (its own large mappings included); the rest of the
+// resident size is the program, its libraries and other mappings (the GL driver's).
 struct Sizes {
-    std::array<double, 3> peak{-1, -1, -1}, resident{-1, -1, -1};
+    std::array<double, 3> peak{-1, -1, -1}, resident{-1, -1, -1}, heap{-1, -1, -1};
 };
 
 void Measure(Sizes& s, int place) {
     s.peak[static_cast<size_t>(place)] = StatusMiB("VmHWM");
     s.resident[static_cast<size_t>(place)] = StatusMiB("VmRSS");
+    const struct mallinfo2 m = mallinfo2();
+    s.heap[static_cast<size_t>(place)] = static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 // One player's way, in this (fresh) process.
@@ -99,7 +104,7 @@ double Median(std::vector<double> v) {
 }
 
 void BM_PeakMemory(benchmark::State& state) {
-    std::array<std::vector<double>, 3> peak, resident;
+    std::array<std::vector<double>, 3> peak, resident, heap;
     for (auto _ : state) {
         const Sizes s = InFreshProcess();
         if (s.peak[2] < 0) {
@@ -109,6 +114,7 @@ void BM_PeakMemory(benchmark::State& state) {
         for (size_t i = 0; i < 3; ++i) {
             peak[i].push_back(s.peak[i]);
             resident[i].push_back(s.resident[i]);
+            heap[i].push_back(s.heap[i]);
         }
     }
     const char* names[] = {"menu", "farm", "stable"};
@@ -118,6 +124,7 @@ void BM_PeakMemory(benchmark::State& state) {
         state.counters[n + "_peak_min"] = *std::min_element(peak[i].begin(), peak[i].end());
         state.counters[n + "_peak_max"] = *std::max_element(peak[i].begin(), peak[i].end());
         state.counters[n + "_rss_MiB"] = Median(resident[i]);
+        state.counters[n + "_heap_MiB"] = Median(heap[i]);
     }
 }
 BENCHMARK(BM_PeakMemory)->Iterations(3)->Unit(benchmark::kSecond);

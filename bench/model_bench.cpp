@@ -5,6 +5,8 @@
 // Run: SDL_VIDEODRIVER=offscreen build/bench/model_bench
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -181,5 +183,53 @@ void BM_LoadAllModels(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_LoadAllModels)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// What one model holds in memory once read, by kind (MiB): pictures, meshes (with their skins)
+// and clips, and the heap it took in all. The first model file (a breed's horse) unless
+// STALLORA_MODEL names one below the content folder.
+void BM_ModelMemory(benchmark::State& state) {
+    Log::SetLevel(LogLevel::Warning);
+    const auto paths = ModelPaths();
+    const char* chosen = std::getenv("STALLORA_MODEL");
+    const std::string path = chosen ? chosen : paths.empty() ? "" : paths.front();
+    auto text = Storage::ReadFile(ContentRoot() / path);
+    if (!text) {
+        state.SkipWithError("no model to read");
+        return;
+    }
+    double pictures = 0, meshes = 0, clips = 0, heap = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        std::string error;
+        auto m = Model::Parse(*text, path, error);
+        if (!m) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        heap = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - before);
+        pictures = meshes = clips = 0;
+        for (const auto& t : m->textures) pictures += static_cast<double>(t->pixels().capacity());
+        for (const auto& x : m->meshes)
+            meshes += static_cast<double>(x->vertices.capacity() * sizeof(Vertex) +
+                                          (x->indices.capacity() + x->coarseIndices.capacity()) * 4 +
+                                          x->colors.capacity() * sizeof(Color) +
+                                          x->boneWeights.capacity() * sizeof(BoneWeight) +
+                                          x->bindposes.capacity() * sizeof(Matrix4));
+        for (const auto& c : m->clips)
+            for (const auto& t : c->tracks)
+                clips += static_cast<double>(t.times.capacity() * sizeof(float) + t.values.capacity() * sizeof(Vector4));
+    }
+    constexpr double MiB = 1024.0 * 1024.0;
+    state.counters["heap_MiB"] = heap / MiB;
+    state.counters["pictures_MiB"] = pictures / MiB;
+    state.counters["meshes_MiB"] = meshes / MiB;
+    state.counters["clips_MiB"] = clips / MiB;
+    state.SetLabel(path);
+}
+BENCHMARK(BM_ModelMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,7 +18,9 @@ using namespace engine;
 
 namespace {
 
-void Stable(benchmark::State& state, bool drawn) {
+// Quality for the frames measured: 0 low, 1 medium, 2 medium without multisampling, 3 medium
+// without the fine detail (what makes medium's frame cost more than low's here).
+void Stable(benchmark::State& state, bool drawn, int quality = 0) {
     bench::WithStartedGame(state, drawn, "stallora-stable-bench", [&](Runtime& runtime, RenderSystem& rs, ScriptDriver& driver) {
         if (!bench::ReachFarm(state, runtime, driver)) return;
         QualitySettings::SetQualityLevel(0);
@@ -38,7 +40,13 @@ void Stable(benchmark::State& state, bool drawn) {
             state.SkipWithError("the stable was not reached");
             return;
         }
+        if (quality > 0) QualitySettings::SetQualityLevel(1);
+        if (quality == 2) QualitySettings::Customise(1, [](QualityLevel& q) { q.antiAliasing = 0; });
+        if (quality == 3) QualitySettings::Customise(1, [](QualityLevel& q) { q.detail = false; });
+        for (int i = 0; i < 5; ++i)
+            runtime.Step(1.0f / 60);
         bench::MeasureFrames(state, runtime, rs);
+        QualitySettings::Reset();
         state.counters["scene_load_ms"] = longest * 1000;
     });
 }
@@ -51,5 +59,9 @@ void BM_StableFrame_SoftwareGlLow(benchmark::State& state) {
 }
 BENCHMARK(BM_StableFrame_Headless)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StableFrame_SoftwareGlLow)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_StableFrame_SoftwareGl(benchmark::State& state) {
+    Stable(state, true, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_StableFrame_SoftwareGl)->DenseRange(1, 3)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

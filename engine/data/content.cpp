@@ -1,5 +1,6 @@
 #include "engine/data/content.h"
 
+#include <set>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -592,6 +593,40 @@ GameObject* Content::BuildTemplate(World& world, const std::string& path) {
     GameObject* root = b.BuildObject(*d, nullptr);
     if (root) b.Finish({root});
     return root;
+}
+
+namespace {
+void ReadAhead(const json& j, LoadContext& ctx, std::set<std::string>& seen,
+               std::vector<std::shared_ptr<const Model>>& models, int depth) {
+    if (depth > 64) return;
+    if (j.is_array()) {
+        for (const auto& v : j) ReadAhead(v, ctx, seen, models, depth + 1);
+        return;
+    }
+    if (!j.is_object()) return;
+    for (const auto& [key, v] : j.items()) {
+        if (!v.is_string() || (key != "template" && key != "model")) {
+            ReadAhead(v, ctx, seen, models, depth + 1);
+            continue;
+        }
+        const std::string path = v.get<std::string>();
+        if (!Content::IsContentPath(path) || !seen.insert(path).second) continue;
+        if (Model::IsModelPath(path))
+            if (auto m = Model::Load(path)) models.push_back(m);
+        if (key == "template")
+            if (const json* d = TemplateDescription(path, ctx)) ReadAhead(*d, ctx, seen, models, depth + 1);
+    }
+}
+} // namespace
+
+std::vector<std::shared_ptr<const Model>> Content::PrepareScene(const std::string& name) {
+    std::vector<std::shared_ptr<const Model>> models;
+    json doc;
+    if (!ParseScene(name, doc)) return models;
+    LoadContext ctx(ScenePath(name).string());
+    std::set<std::string> seen;
+    ReadAhead(doc["objects"], ctx, seen, models, 0);
+    return models;
 }
 
 void Content::ClearCache() {

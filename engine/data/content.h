@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace engine {
 class World;
 class GameObject;
 class LoadContext;
+class Model;
 
 // Where content lives and how scene and template files become object trees.
 //
@@ -49,6 +51,10 @@ public:
     static bool LoadScene(World& world, const std::string& name, const std::function<void()>& clearOld);
     // Builds a template tree (inactive, for Resources). None when it is missing or unreadable.
     static GameObject* BuildTemplate(World& world, const std::string& path);
+    // Reads ahead what loading the scene will read (its file, the templates it and they derive
+    // from, the models they name) into the caches loading reads from; the models, to hand their
+    // parts to the renderer early. Problems are logged as loading logs them.
+    static std::vector<std::shared_ptr<const Model>> PrepareScene(const std::string& name);
     // Builds a scene file's objects and reports every content error (used by the content test).
     static bool CheckScene(World& world, const std::string& name, std::vector<std::string>& errors);
 

@@ -72,20 +72,24 @@ std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
 }
 
 namespace {
-void CollectModels(const nlohmann::json& j, std::vector<std::string>& out, int depth) {
+void CollectModels(const nlohmann::json& j, std::vector<std::string>& out, int depth,
+                   std::initializer_list<std::string_view> later) {
     if (depth > 100) return;
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         if (!s.empty() && s[0] == '@') s.erase(0, 1);
         if (size_t hash = s.find('#'); hash != std::string::npos) s.resize(hash);
         if (Model::IsModelPath(s) && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
-    } else if (j.is_structured()) {
-        for (const auto& v : j) CollectModels(v, out, depth + 1);
+    } else if (j.is_object()) {
+        for (const auto& [key, v] : j.items())
+            if (std::find(later.begin(), later.end(), key) == later.end()) CollectModels(v, out, depth + 1, later);
+    } else if (j.is_array()) {
+        for (const auto& v : j) CollectModels(v, out, depth + 1, later);
     }
 }
 } // namespace
 
-std::vector<std::string> Resources::ModelsOf(std::string_view folder) {
+std::vector<std::string> Resources::ModelsOf(std::string_view folder, std::initializer_list<std::string_view> later) {
     std::vector<std::string> out;
     if (!folder.empty() && !Content::IsContentPath(folder)) return out;
     fs::path dir = Content::root() / "resources" / std::string(folder);
@@ -98,7 +102,7 @@ std::vector<std::string> Resources::ModelsOf(std::string_view folder) {
         auto text = Storage::ReadFile(f);
         if (!text) continue;
         nlohmann::json j = nlohmann::json::parse(*text, nullptr, false, true);
-        if (!j.is_discarded()) CollectModels(j, out, 0);
+        if (!j.is_discarded()) CollectModels(j, out, 0, later);
     }
     return out;
 }
@@ -152,6 +156,16 @@ void Resources::UnloadUnusedAssets() {
         if (g) w->DestroyImmediate(g);
         it = cache.erase(it);
     }
+}
+
+void Resources::Unload(std::string_view path) {
+    auto& cache = Templates();
+    if (auto it = cache.find(std::string(path)); it != cache.end()) {
+        if (GameObject* g = it->second.get())
+            if (World* w = World::current()) w->DestroyImmediate(g);
+        cache.erase(it);
+    }
+    if (Model::IsModelPath(path)) Model::Forget(path);
 }
 
 void Resources::Clear() { Templates().clear(); }

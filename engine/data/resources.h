@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,14 +32,19 @@ public:
         return out;
     }
     // The models (".glb" paths below content/) that the templates directly in a folder name
-    // anywhere in their files, each once, in file order: what building them will load.
-    static std::vector<std::string> ModelsOf(std::string_view folder);
+    // anywhere in their files, each once, in file order: what building them will load. Values of
+    // the keys in `later` (fields read when first used, LazyTemplate) are left out.
+    static std::vector<std::string> ModelsOf(std::string_view folder,
+                                             std::initializer_list<std::string_view> later = {});
     // A text asset: content/resources/<path> with the extension given or one of .xml, .txt, .json.
     static std::optional<std::string> LoadText(std::string_view path);
     // Whether a template exists (no log when it does not).
     static bool Exists(std::string_view path);
     // Forgets templates that nothing refers to any more.
     static void UnloadUnusedAssets();
+    // Forgets one template (and the model it was read from): copies keep what they hold; a later
+    // Load reads it again.
+    static void Unload(std::string_view path);
     static void Clear();
 };
 

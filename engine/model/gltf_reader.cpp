@@ -497,8 +497,8 @@ private:
             totalPixels += size_t(w) * size_t(h);
             REFUSE_UNLESS(totalPixels <= kMaxTotalPixels,
                           "more than " + std::to_string(kMaxTotalPixels) + " pixels");
-            auto t = Texture::Decode(bytes, path + " " + what);
-            REFUSE_UNLESS(t != nullptr, what + ": cannot be decoded");
+            // Kept as read until drawn (see Texture::Encoded); the header was checked above.
+            auto t = Texture::Encoded(std::string(bytes), w, h);
             t->name = path + "#" + CleanName(img.name, "image" + std::to_string(i));
             t->mipmaps = true;
             t->releaseAfterUpload = true;

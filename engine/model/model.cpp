@@ -65,7 +65,7 @@ struct Prefetcher {
             job->model = std::move(model);
             job->error = std::move(error);
             job->done = true;
-            job->bytes.clear();
+            std::string().swap(job->bytes); // clear() would keep the capacity
             changed.notify_all();
         }
     }
@@ -128,6 +128,10 @@ bool Model::IsModelPath(std::string_view path) {
 void Model::ClearCache() {
     Workers().Stop();
     Cache().clear();
+}
+
+void Model::Forget(std::string_view path) {
+    if (auto it = Cache().find(path); it != Cache().end()) Cache().erase(it);
 }
 
 void Model::Prefetch(const std::vector<std::string>& paths) {

@@ -77,6 +77,8 @@ public:
     // Drops the kept models (the world's teardown does this); models still being read are given
     // up (the one a worker is on is finished first).
     static void ClearCache();
+    // Drops one kept model: what was built from it keeps its parts; a later Load reads it again.
+    static void Forget(std::string_view path);
 
 private:
     friend class ModelReader;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
@@ -518,6 +519,32 @@ public:
         return more;
     }
 
+    void Preload(const std::vector<DrawItem>& items) override {
+        auto t0 = Clock::now();
+        CameraView v;
+        v.viewport = {0, 0, 4, 4};
+        v.clear = CameraClearFlags::Depth;
+        v.eye = Vector3(0, 0, -3);
+        v.view = glm::lookAt(v.eye, Vector3(0), Vector3(0, 1, 0));
+        v.projection = glm::perspective(1.0f, 1.0f, 0.1f, 10.0f);
+        for (const DrawItem& d : items) {
+            if (!d.mesh || !d.material) continue;
+            DrawItem item = d;
+            // The mesh fills the little view whatever its size.
+            const float r = std::max(1e-3f, glm::length(d.mesh->boundsExtents));
+            item.model = glm::scale(Matrix4(1), Vector3(1 / r)) * glm::translate(Matrix4(1), -d.mesh->boundsCenter);
+            item.jointBase = -1;
+            (item.material->IsTransparent() || item.material->additive ? v.transparent : v.opaque).push_back(item);
+        }
+        m_sceneOpen = false;
+        OpenScene();
+        if (m_programs3D >= 0) DrawView(v, {LightData{}});
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glFinish();
+        m_sceneOpen = false; // the frame itself starts afresh
+        m_gpuSeconds += Seconds(t0);
+    }
+
     // One material of each kind the scenes use: every shader kind, see-through and additive.
     static std::vector<const Material*> WarmUpMaterials() {
         static const std::vector<std::shared_ptr<Material>> kinds = [] {
@@ -563,6 +590,8 @@ public:
                         row);
         return true;
     }
+
+    size_t TakeTriangles() override { return std::exchange(m_triangles, 0); }
 
     double TakeGpuSeconds() override {
         // Wait for the driver so that the figure holds the drawing, not just its queuing.
@@ -1018,6 +1047,7 @@ private:
         p.u.skin.Set(d.jointBase);
         SetFaces(FacesFor(d));
         glBindVertexArray(g.vao);
+        m_triangles += static_cast<size_t>(d.coarse && g.coarseCount > 0 ? g.coarseCount : g.count) / 3;
         if (d.coarse && g.coarseCount > 0)
             glDrawElements(GL_TRIANGLES, g.coarseCount, GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(static_cast<uintptr_t>(g.count) * sizeof(uint32_t)));
@@ -1061,6 +1091,7 @@ private:
             glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CoverInstance, turn)));
             glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CoverInstance, tint)));
             glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(c.count));
+            m_triangles += static_cast<size_t>(gm.count) / 3 * c.count;
         }
     }
 
@@ -1182,6 +1213,7 @@ private:
     bool m_flatOnly = false; // the last frame was flat drawing only, straight into the window
     GLsync m_inFlight[2] = {nullptr, nullptr};
     int m_frameSlot = 0;
+    size_t m_triangles = 0;
     int m_programs3D = 0; // 0 not built yet, 1 built, -1 failed (for the applied quality level)
     int m_warmUpStep = 0;
     std::string m_renderer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct QualityLevel {
     // Meshes with a coarser set of triangles draw it when their bounding sphere spans less than
     // this share of the view's height: tiny triangles cost as much as large ones to set up.
     float coarseMeshShare = 0;
+    // Meshes whose bounding sphere spans less than this share of the view's height are not
+    // drawn (a few pixels: a bucket across the farm), and shadow casters below the second share
+    // cast none (their shadow would be a smudge of a texel or two).
+    float smallMeshShare = 0;
+    float smallCasterShare = 0;
     // Fine surface detail: the sun's sheen, the ground's mottle, finer clouds, smooth mipmaps.
     bool detail = false;
 };
@@ -37,6 +43,8 @@ public:
     // The level of that name; false (logged) when there is none.
     static bool SetQualityLevel(const std::string& name);
     static const QualityLevel& current();
+    // Changes a level in place (benchmarks weigh its parts against each other); Reset undoes it.
+    static void Customise(int index, const std::function<void(QualityLevel&)>& change);
     static void Reset();
 };
 

@@ -134,14 +134,22 @@ CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>
         float r = mr->WorldRadius();
         static const Material fallback;
         const Material* mat = mr->material ? mr->material.get() : &fallback;
-        bool inView = visible(c, r, layer);
-        bool casts = v.sunShadow && mr->castShadows && (cam.cullingMask & (1 << layer)) && !mat->IsTransparent() &&
-                     mat->shader != ShaderKind::Unlit && mat->shader != ShaderKind::Sky && v.shadow.Touches(c, r);
-        if (!inView && !casts) continue;
         float dist = glm::length(c - v.eye);
+        // Share of the view's height the sphere spans: what size on screen decides.
+        const float span = r / (std::max(dist, 1e-3f) * tanV);
+        bool inView = span >= q.smallMeshShare && visible(c, r, layer);
+        bool casts = v.sunShadow && mr->castShadows && span >= q.smallCasterShare && (cam.cullingMask & (1 << layer)) &&
+                     !mat->IsTransparent() && mat->shader != ShaderKind::Unlit && mat->shader != ShaderKind::Sky &&
+                     v.shadow.Touches(c, r);
+        if (!inView && !casts) continue;
         DrawItem item{mr->mesh.get(), mat, mr->transform().localToWorldMatrix(), dist, mr->jointBase()};
-        item.coarse = mr->mesh->hasCoarse() && r < q.coarseMeshShare * std::max(dist, 1e-3f) * tanV;
-        if (casts) v.shadowCasters.push_back(item);
+        item.coarse = mr->mesh->hasCoarse() && span < q.coarseMeshShare;
+        if (casts) {
+            // The shadow map's texels are coarser than any mesh's fine detail.
+            DrawItem caster = item;
+            caster.coarse = mr->mesh->hasCoarse();
+            v.shadowCasters.push_back(caster);
+        }
         if (!inView) continue;
         (item.material->IsTransparent() ? v.transparent : v.opaque).push_back(item);
         if (mr->blobShadow && !v.sunShadow) {
@@ -196,6 +204,17 @@ CameraView RenderSystem::Prepare(const Camera& cam, const std::vector<LightData>
     for (auto& [d, p] : ps)
         v.particles.push_back(p);
     return v;
+}
+
+void RenderSystem::Preload(const std::vector<std::shared_ptr<Mesh>>& meshes,
+                           const std::vector<std::shared_ptr<Material>>& materials) {
+    if (!m_draw || !m_presented || meshes.empty() || materials.empty()) return;
+    std::vector<DrawItem> items;
+    for (const auto& m : meshes)
+        if (m) items.push_back({m.get(), materials.front().get()});
+    for (const auto& m : materials)
+        if (m) items.push_back({meshes.front().get(), m.get()});
+    m_backend->Preload(items);
 }
 
 void RenderSystem::UpdateSkins() {

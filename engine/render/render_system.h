@@ -83,9 +83,16 @@ public:
     virtual bool ReadPixels(int& /*width*/, int& /*height*/, std::vector<uint8_t>& /*rgb*/) { return false; }
     // Seconds spent in the graphics library, summed since the last call (bench figures).
     virtual double TakeGpuSeconds() { return 0; }
+    // Triangles handed to the driver (every pass, ground cover included), summed since the last
+    // call (bench figures).
+    virtual size_t TakeTriangles() { return 0; }
     // Does one step of getting the driver ready for the frames to come (programs, states and
     // targets of the quality level); false once nothing is left.
     virtual bool WarmUp() { return false; }
+    // Hands these meshes and their materials' pictures to the graphics library now and has the
+    // driver build its code for them (drawn small into a target the next frame overwrites), so
+    // a scene made of them draws its first frame at its usual pace.
+    virtual void Preload(const std::vector<DrawItem>& /*items*/) {}
     // The graphics library draws in software (Mesa's llvmpipe and the like).
     virtual bool softwareRenderer() const { return false; }
     virtual std::string rendererName() const { return {}; }
@@ -107,6 +114,9 @@ public:
     // second frame on (the first scene asks for it while it waits for the resources).
     void RequestWarmUp() { m_warmUp = true; }
     bool warmingUp() const { return m_warmUp; }
+    // The backend's Preload of every mesh with the first material and every material on the
+    // first mesh (what a coming scene's models hold); only once the first frame is shown.
+    void Preload(const std::vector<std::shared_ptr<Mesh>>& meshes, const std::vector<std::shared_ptr<Material>>& materials);
     Window* window() { return m_window.get(); }
     // Whether the coming frames are drawn; undrawn ones do no graphics work (nobody looks at them).
     void SetDrawing(bool draw) { m_draw = draw; }

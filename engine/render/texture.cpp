@@ -46,6 +46,7 @@ Texture::~Texture() {
 }
 
 void Texture::Resize(int width, int height) {
+    std::string().swap(m_encoded);
     m_width = std::max(0, width);
     m_height = std::max(0, height);
     m_pixels.assign(static_cast<size_t>(m_width) * m_height * 4, 0);
@@ -54,18 +55,43 @@ void Texture::Resize(int width, int height) {
 }
 
 void Texture::ReleasePixels() {
+    std::string().swap(m_encoded);
     std::vector<uint8_t>().swap(m_pixels);
     m_released = true;
 }
 
+std::shared_ptr<Texture> Texture::Encoded(std::string bytes, int width, int height) {
+    auto t = std::make_shared<Texture>();
+    t->m_width = std::max(0, width);
+    t->m_height = std::max(0, height);
+    t->m_encoded = std::move(bytes);
+    return t;
+}
+
+void Texture::DecodeKept() const {
+    std::string bytes;
+    bytes.swap(m_encoded);
+    std::string why;
+    auto decoded = DecodeQuiet(bytes, kMaxPixels, why);
+    if (decoded && decoded->m_width == m_width && decoded->m_height == m_height) {
+        m_pixels = std::move(decoded->m_pixels);
+        return;
+    }
+    // The bytes were checked when kept; a picture that still fails shows as a grey one.
+    Log::Errorf("picture {}: {}", name, decoded ? "its size changed on decoding" : why);
+    m_pixels.assign(static_cast<size_t>(m_width) * m_height * 4, 128);
+}
+
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_released) return {0, 0, 0, 0};
+    if (!m_encoded.empty()) DecodeKept();
     const uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_released) return;
+    if (!m_encoded.empty()) DecodeKept();
     uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
     auto b = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     p[0] = b(c.r), p[1] = b(c.g), p[2] = b(c.b), p[3] = b(c.a);

@@ -24,8 +24,14 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
-    std::vector<uint8_t>& pixels() { return m_pixels; }
-    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+    std::vector<uint8_t>& pixels() {
+        if (!m_encoded.empty()) DecodeKept();
+        return m_pixels;
+    }
+    const std::vector<uint8_t>& pixels() const {
+        if (!m_encoded.empty()) DecodeKept();
+        return m_pixels;
+    }
     void Resize(int width, int height);
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
@@ -47,6 +53,11 @@ public:
     bool releaseAfterUpload = false;
     // Lets go of the pixels, keeping the size; reading them gives transparent black after this.
     void ReleasePixels();
+    // A picture kept as its PNG or JPEG bytes (checked, `width` x `height`) and decoded the first
+    // time its pixels are read: a model's pictures that are never drawn (gear nobody wears)
+    // then cost their file size, not four bytes a pixel.
+    static std::shared_ptr<Texture> Encoded(std::string bytes, int width, int height);
+    bool pixelsEncoded() const { return !m_encoded.empty(); }
     bool pixelsReleased() const { return m_released; }
 
     // Pictures larger than this many pixels are refused unless a caller allows more.
@@ -75,8 +86,11 @@ public:
     static inline void (*releaseGpu)(const void* owner, uint32_t handle) = nullptr;
 
 private:
+    void DecodeKept() const;
     int m_width = 0, m_height = 0;
-    std::vector<uint8_t> m_pixels;
+    // Decoding kept bytes is a read: both may change behind a const picture.
+    mutable std::vector<uint8_t> m_pixels;
+    mutable std::string m_encoded;
     uint64_t m_version = 1;
     bool m_released = false;
 };

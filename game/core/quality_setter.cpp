@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/data/content.h"
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/render/quality_settings.h"
+#include "engine/model/model.h"
 #include "engine/render/render_system.h"
+#include "game/ui/popup_type.h"
 
 STALLORA_REFLECT(QualitySetter) {}
 
@@ -49,8 +53,35 @@ void QualitySetter::Awake() {
     StartCoroutine(WaitForResources());
 }
 
+namespace {
+// While the title stands, what the main menu will read and draw first: the main scene, the menu
+// scene and the menu's popup, their models handed to the graphics library.
+void PrepareMenu() {
+    engine::World* w = engine::World::current();
+    if (!w) return;
+    const auto& scenes = w->buildScenes();
+    std::vector<std::shared_ptr<const engine::Model>> models;
+    for (size_t i = 1; i < scenes.size() && i <= 2; ++i)
+        for (auto& m : engine::Content::PrepareScene(scenes[i])) models.push_back(std::move(m));
+    const std::string popup = PopupResourceName(PopupType::MainMenu);
+    if (engine::Resources::Exists(popup)) engine::Resources::Load(popup);
+    auto* render = w->GetSystem<engine::RenderSystem>();
+    if (!render) return;
+    for (const auto& m : models) render->Preload(m->meshes, m->materials);
+}
+} // namespace
+
 engine::Routine QualitySetter::WaitForResources() {
-    co_await engine::WaitForSecondsRealtime{0.5f};
+    // The wait in frame time, as before: a run of fixed frames waits as many frames however
+    // long the preparing takes.
+    const double started = engine::Time::unscaledTime;
+    // The title is shown first (the renderer prepares only after a shown frame).
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    PrepareMenu();
+    co_await engine::NextFrame{};
+    const auto spent = static_cast<float>(engine::Time::unscaledTime - started);
+    if (spent < 0.5f) co_await engine::WaitForSecondsRealtime{0.5f - spent};
     for (;;) {
         engine::Log::Info("waiting for resource");
         if (engine::Resources::Load("test")) break;

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/data/instantiate.h"
 #include "engine/platform/log.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -50,6 +51,15 @@ void GearModel::HideAll(engine::GameObject* model) {
     if (!model) return;
     for (engine::Transform* c : model->transform().children())
         if (IsGearMesh(*c->gameObject())) c->gameObject()->SetActive(false);
+}
+
+void GearModel::DropHidden(engine::GameObject* model) {
+    if (!model) return;
+    std::vector<engine::GameObject*> off;
+    for (engine::Transform* c : model->transform().children())
+        if (IsGearMesh(*c->gameObject()) && !c->gameObject()->activeSelf()) off.push_back(c->gameObject());
+    if (auto* w = engine::World::current())
+        for (engine::GameObject* g : off) w->DestroyImmediate(g);
 }
 
 bool GearModel::ShowChild(engine::GameObject* model, const std::string& name) {

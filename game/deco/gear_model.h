@@ -29,6 +29,9 @@ public:
     // it. Then SyncAnis.
     static void ShowItems(engine::GameObject* model, const std::vector<int>& ids, bool levelIsRiding,
                           engine::Animation* horseAnimation);
+    // For a horse dressed once (nothing changes its gear while the scene runs): destroys the gear
+    // meshes that are off, so the copy holds only what is worn.
+    static void DropHidden(engine::GameObject* model);
     // ShowItems with the active horse's worn gear.
     static void UpdateItems(engine::GameObject* model, bool levelIsRiding, engine::Animation* horseAnimation);
     // Keeps the shown gear on the horse: binds each shown mesh that is not yet bound to the

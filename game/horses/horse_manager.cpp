@@ -42,7 +42,7 @@ std::vector<engine::Ref<HorseTemplate>>& HorseManager::horseTemplates() {
 void HorseManager::FindHorses() {
     s_templates.clear();
     s_pending = true;
-    engine::Model::Prefetch(engine::Resources::ModelsOf("horses"));
+    engine::Model::Prefetch(engine::Resources::ModelsOf("horses", {"pimpItemsTemplate"}));
 }
 
 int HorseManager::GetNumHorses() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/data/lazy_template.h"
 #include "game/save/save_data.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> hideObjects;
     // Template: the stroke game's hit zones (under "hitboxes") and camera targets.
     engine::Ref<engine::GameObject> strokeGameStuff;
-    // Template: the breed's gear model, one child per gear mesh.
-    engine::Ref<engine::GameObject> pimpItemsTemplate;
+    // Template: the breed's gear model, one child per gear mesh. Read when a horse first wears
+    // gear: most breeds in a game never do.
+    engine::LazyTemplate pimpItemsTemplate;
 };

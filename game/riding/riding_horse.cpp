@@ -284,8 +284,12 @@ void RidingHorse::BuildModels() {
     }
     // The horse's worn gear, riding versions, on the horse's own bones.
     if (inRig->pimpItemsTemplate)
-        if ((m_gearModel = GearModel::Build(inRig->pimpItemsTemplate.get(), model, model->transform().parent())))
+        if ((m_gearModel = GearModel::Build(inRig->pimpItemsTemplate.get(), model, model->transform().parent()))) {
             GearModel::UpdateItems(m_gearModel.get(), true, anim.get());
+            // A ride keeps its gear: only what is worn stays.
+            GearModel::DropHidden(m_gearModel.get());
+            inRig->pimpItemsTemplate.Release();
+        }
     // The rider's view looks out from the rider's head.
     if (riderCamera)
         if (engine::GameObject* anchor = MarbisUtils::FindTransformInChildren(model, riderViewAnchor)) {

@@ -239,6 +239,10 @@ void Stable::FillBox(int slot) {
         if (Horse* horse = HorseManager::GetHorseByType(breed))
             if (engine::GameObject* gear = GearModel::Build(inBox->pimpItemsTemplate.get(), model, &copy->transform())) {
                 GearModel::ShowItems(gear, horse->equippedItems, false, model->GetComponent<engine::Animation>());
+                // The box never re-dresses its horse (it is filled again instead): the gear
+                // nobody wears and the breed's whole gear model need not stay in memory.
+                GearModel::DropHidden(gear);
+                inBox->pimpItemsTemplate.Release();
                 std::string ids;
                 for (int id : horse->equippedItems) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
                 Log::Infof("{} wears gear: {}", horse->horseName, ids);

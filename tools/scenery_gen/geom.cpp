@@ -560,9 +560,10 @@ void BakeOcclusion(Model& m) {
     }
 }
 
-// Parts with fewer triangles gain too little from a coarse set to carry one (and single trees
-// and bushes stand close enough for a player to see their blobs turn faceted).
-constexpr size_t kCoarseFromTriangles = 2500;
+// Parts with fewer triangles gain too little from a coarse set to carry one. Single trees and
+// bushes carry one too: it is drawn only where they are small on screen, so their blobs never
+// turn faceted close up.
+constexpr size_t kCoarseFromTriangles = 500;
 
 meshkit::Document ToDocument(const Model& m) {
     meshkit::Document doc;

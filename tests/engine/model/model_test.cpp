@@ -140,6 +140,7 @@ TEST_F(ModelTest, ReadsSpaceSkinMaterialsAndClipsOfAMeshkitModel) {
     EXPECT_EQ(m->textures[0]->width(), 4);
     EXPECT_TRUE(m->textures[0]->mipmaps);
     EXPECT_TRUE(m->textures[0]->repeat);
+    EXPECT_TRUE(m->textures[0]->pixelsEncoded()) << "decoded when first drawn, not when read";
     ASSERT_EQ(m->materials.size(), 1u);
     EXPECT_EQ(m->materials[0]->mainTexture, m->textures[0]);
 

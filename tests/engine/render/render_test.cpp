@@ -1,4 +1,5 @@
 // Cameras, meshes, materials, fog, particles, quality levels and pictures, headless.
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -232,6 +233,20 @@ TEST_F(RenderTest, PicturesEncodeAndDecode) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 3);
     EXPECT_EQ(back->pixels(), t.pixels());
+    // Kept as bytes, decoded when first read, by any reader; bytes that fail then read grey.
+    for (int reader = 0; reader < 2; ++reader) {
+        auto kept = Texture::Encoded(png, 3, 2);
+        EXPECT_TRUE(kept->pixelsEncoded());
+        if (reader == 0)
+            EXPECT_EQ(kept->pixels(), t.pixels());
+        else
+            EXPECT_EQ(kept->GetPixel(2, 1), t.GetPixel(2, 1));
+        EXPECT_FALSE(kept->pixelsEncoded());
+    }
+    auto broken = Texture::Encoded(png.substr(0, 40), 3, 2);
+    broken->name = "cut";
+    EXPECT_EQ(std::as_const(*broken).pixels().size(), 3u * 2 * 4);
+    EXPECT_TRUE(Logged("picture cut: cannot decode"));
     // JPEG is lossy: a flat colour comes back close.
     Texture flat(16, 8, {0.9f, 0.5f, 0.2f, 1});
     auto jpeg = Texture::Decode(Picture::EncodeJpeg(flat), "memory.jpg");
