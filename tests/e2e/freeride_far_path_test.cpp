@@ -10,6 +10,7 @@
 #include "game/save/save_data.h"
 #include "game/save/save_format.h"
 #include "support/e2e_run.h"
+#include "support/played_farm.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
@@ -18,22 +19,10 @@ namespace {
 
 // A farm with every breed and a rested horse.
 void WriteFarm(const fs::path& dir) {
-    fs::create_directories(dir / "data");
-    SaveData farm;
-    farm.name = "Farm 1";
-    farm.m_money = 10;
-    farm.m_xp = 50;
-    farm.hasGotLevelMoney = true;
-    farm.hasSeenWelcomeMessage = true;
-    farm.hasSeenShopMessage = true;
-    for (HorseType t : {HorseType::BigBrownHorse, HorseType::BigWhiteHorse, HorseType::PremiumPony,
-                        HorseType::Appaloosa, HorseType::ShireHorse, HorseType::Quarterhorse, HorseType::Clydesdale,
-                        HorseType::Mustang, HorseType::Knabstrupper, HorseType::Unicorn, HorseType::Tinker,
-                        HorseType::Halloween18, HorseType::Christmas18})
-        farm.AddHorse(t).horseName = "Horse";
+    SaveData farm = stallora_test::PlayedFarm(10, 50);
     farm.activeHorseSlot = 0;
     (*farm.horses)[0].SetEnergyRaw(90);
-    std::ofstream(dir / "data" / "savegame1.xml") << SaveFormat::Write(farm);
+    stallora_test::WriteSlot(dir, farm);
 }
 
 class FreerideFarPath : public testing::TestWithParam<const char*> {};

@@ -10,6 +10,7 @@
 #include "game/save/save_data.h"
 #include "game/save/save_format.h"
 #include "support/e2e_run.h"
+#include "support/played_farm.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
@@ -19,20 +20,10 @@ namespace {
 // A farm of every breed but the prize, with the active horse rested enough for the ride (a new
 // farm's horses start tired: the course refuses them until they are cared for).
 void WriteFarm(const fs::path& dir) {
-    fs::create_directories(dir / "data");
-    SaveData farm;
-    farm.name = "Farm 1";
-    farm.hasGotLevelMoney = true;
-    farm.hasSeenWelcomeMessage = true;
-    farm.hasSeenShopMessage = true;
-    for (HorseType t : {HorseType::BigBrownHorse, HorseType::BigWhiteHorse, HorseType::PremiumPony,
-                        HorseType::Appaloosa, HorseType::ShireHorse, HorseType::Quarterhorse, HorseType::Clydesdale,
-                        HorseType::Mustang, HorseType::Knabstrupper, HorseType::Unicorn, HorseType::Tinker,
-                        HorseType::Christmas18})
-        farm.AddHorse(t).horseName = "Horse";
+    SaveData farm = stallora_test::PlayedFarm(0, 0, HorseType::Halloween18);
     farm.activeHorseSlot = 0;
     (*farm.horses)[0].SetEnergyRaw(80);
-    std::ofstream(dir / "data" / "savegame1.xml") << SaveFormat::Write(farm);
+    stallora_test::WriteSlot(dir, farm);
 }
 
 TEST(NightRidePath, ThePumpkinButtonLeadsToTheNightRideAndTheDaysPumpkinIsCollected) {

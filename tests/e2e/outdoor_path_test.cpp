@@ -10,38 +10,20 @@
 #include "game/save/save_data.h"
 #include "game/save/save_format.h"
 #include "support/e2e_run.h"
+#include "support/played_farm.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Keep(const fs::path& dir, std::initializer_list<const char*> names) {
-    const fs::path keep = fs::current_path() / "screenshots";
-    fs::create_directories(keep);
-    for (const char* name : names)
-        fs::copy_file(dir / name, keep / name, fs::copy_options::overwrite_existing);
-}
-
 // A played farm: every breed, every course open, a rested horse.
 void WriteFarm(const fs::path& dir) {
-    fs::create_directories(dir / "data");
-    SaveData farm;
-    farm.name = "Farm 1";
-    farm.m_money = 10;
-    farm.m_xp = 50;
-    farm.hasGotLevelMoney = true;
-    farm.hasSeenWelcomeMessage = true;
-    farm.hasSeenShopMessage = true;
-    for (HorseType t : {HorseType::BigBrownHorse, HorseType::BigWhiteHorse, HorseType::PremiumPony,
-                        HorseType::Appaloosa, HorseType::ShireHorse, HorseType::Quarterhorse, HorseType::Clydesdale,
-                        HorseType::Mustang, HorseType::Knabstrupper, HorseType::Unicorn, HorseType::Tinker,
-                        HorseType::Halloween18, HorseType::Christmas18})
-        farm.AddHorse(t).horseName = "Horse";
+    SaveData farm = stallora_test::PlayedFarm(10, 50);
     farm.activeHorseSlot = 0;
     (*farm.horses)[0].SetEnergyRaw(100);
     farm.unlockedChallenges = std::vector<bool>(42, true);
-    std::ofstream(dir / "data" / "savegame1.xml") << SaveFormat::Write(farm);
+    stallora_test::WriteSlot(dir, farm);
 }
 
 TEST(OutdoorPath, EveryTrailAndCourseIsReachedAndTheFirstIsRiddenOverTheLand) {
@@ -69,7 +51,7 @@ TEST(OutdoorPath, EveryTrailAndCourseIsReachedAndTheFirstIsRiddenOverTheLand) {
     ASSERT_GE(seen.size(), 13u);
     for (int group : {1, 9, 10, 12}) EXPECT_TRUE(seen[static_cast<size_t>(group)]) << group;
 
-    Keep(dir.path(), {"trail_ride.png", "trail_results.png"});
+    stallora_test::KeepScreenshots(dir.path(), {"trail_ride.png", "trail_results.png"});
     auto ride = engine::Texture::LoadFile(dir.path() / "trail_ride.png");
     ASSERT_TRUE(ride);
 }
