@@ -358,21 +358,24 @@ def loca_block(lang):
     return rows
 
 
+def replace_loca_block(lang, start, end, rows):
+    """Writes the generator's own block of texts (between the marker lines `start` and `end`) as
+    the last block of the language's loca file, in place of the block an earlier run wrote."""
+    path = os.path.join(ROOT, "content", "resources", "xml", f"loca_{lang}.xml")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    if start in text:
+        text = text[:text.index(start)] + text[text.index(end) + len(end):]
+    probe = text.rfind("\n", 0, text.index("</Default>")) + 1
+    block = start + "".join(f'    <{k}>{xml_escape(v)}</{k}>\n' for k, v in rows) + end
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text[:probe] + block + text[probe:])
+
+
 def write_loca():
     for lang in ("en", "de"):
-        path = os.path.join(ROOT, "content", "resources", "xml", f"loca_{lang}.xml")
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        start, end = "    <!-- riding: written by tools/gen_courses.py -->\n", "    <!-- /riding -->\n"
-        if start in text:
-            a = text.index(start)
-            b = text.index(end) + len(end)
-            text = text[:a] + text[b:]
-        probe = text.rfind("\n", 0, text.index("</Default>")) + 1
-        block = start + "".join(f'    <{k}>{xml_escape(v)}</{k}>\n' for k, v in loca_block(lang)) + end
-        text = text[:probe] + block + text[probe:]
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
+        replace_loca_block(lang, "    <!-- riding: written by tools/gen_courses.py -->\n", "    <!-- /riding -->\n",
+                           loca_block(lang))
 
 
 def write_templates():

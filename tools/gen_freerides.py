@@ -575,16 +575,7 @@ def loca_rows(lang):
 
 def write_loca():
     for lang in ("en", "de"):
-        path = os.path.join(ROOT, "content", "resources", "xml", f"loca_{lang}.xml")
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        start, end = "    <!-- free rides: written by tools/gen_freerides.py -->\n", "    <!-- /free rides -->\n"
-        if start in text:
-            text = text[:text.index(start)] + text[text.index(end) + len(end):]
-        probe = text.rfind("\n", 0, text.index("</Default>")) + 1
-        block = start + "".join(f"    <{k}>{gc.xml_escape(v)}</{k}>\n" for k, v in loca_rows(lang)) + end
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text[:probe] + block + text[probe:])
+        gc.replace_loca_block(lang, "    <!-- free rides: written by tools/gen_freerides.py -->\n", "    <!-- /free rides -->\n", loca_rows(lang))
 
 
 def write_all():
