@@ -4,7 +4,6 @@
 #include "engine/data/reflect.h"
 #include "engine/platform/log.h"
 #include "game/achievements/achievement_system.h"
-#include "game/core/menu_controller.h"
 #include "game/menus/info_text_popup.h"
 
 STALLORA_REFLECT(AchievementReadCounter) {
@@ -40,11 +39,7 @@ engine::Routine AchievementReadCounter::RefreshAtEndOfFrame() {
     co_await engine::EndOfFrame{};
     UpdateCounterValue();
     // Goals met away from a ride or a care game (gear bought in the shop) are announced when the
-    // HUD comes back, if no dialog is open then.
+    // HUD comes back, if no dialog is open then (or only one that carries notices).
     AchievementSystem* system = AchievementSystem::GetInstance();
-    if (!system || system->pendingIds.empty()) co_return;
-    // The saddle house's own panel is the scene, not a dialog: the notice goes over it.
-    MenuController* menu = MenuController::instance.get();
-    const Popup* top = menu ? menu->GetPopup() : nullptr;
-    InfoTextPopup::ShowAchievementsIfRequired(top && top->type == PopupType::PimpMyHorse);
+    if (system && !system->pendingIds.empty()) InfoTextPopup::ShowAchievementsIfRequired();
 }

@@ -66,7 +66,7 @@ InfoTextPopup* InfoTextPopup::ShowMinigameMessage() {
     return info;
 }
 
-void InfoTextPopup::ShowAchievementsIfRequired(bool overOtherDialog) {
+void InfoTextPopup::ShowAchievementsIfRequired() {
     AchievementNotices* notices = AchievementNotices::current;
     const std::vector<int> pending = notices ? notices->PendingIds() : std::vector<int>{};
     if (pending.empty() && Waiting().empty()) {
@@ -79,7 +79,7 @@ void InfoTextPopup::ShowAchievementsIfRequired(bool overOtherDialog) {
     if (Popup* top = menu->GetPopup()) {
         // Another kind of dialog is up: the notice waits for a later chance.
         info = top->gameObject()->GetComponent<InfoTextPopup>();
-        if (!info && overOtherDialog) info = ShowPopup();
+        if (!info && top->carriesNotices) info = ShowPopup();
         if (!info) return;
     } else {
         info = ShowPopup();

@@ -48,9 +48,8 @@ public:
     // Announces the achievements met since the last notice, in the info popup on top or a new
     // one, one after another (continue shows the next); nothing when none is pending or another
     // kind of popup is on top (they wait for the next call).
-    // `overOtherDialog`: a screen the player only looks at (the box's care buttons, a ride's
-    // results) may carry the notice on top; otherwise another dialog keeps it waiting.
-    static void ShowAchievementsIfRequired(bool overOtherDialog = false);
+    // Over a popup that carries notices the notice opens on top; another dialog keeps it waiting.
+    static void ShowAchievementsIfRequired();
 
     void Setup(Portrait who, const std::string& locaId);
     // The continue button.

@@ -281,6 +281,8 @@ void ChallengeResultsPopup::SetChallenge(GateChallenge* c, int index) {
         if (m_RewardText) m_RewardText->text = fmt::format("+{}", xp);
         SetActive(m_RewardBanner.get(), m_RewardText.get() != nullptr);
     }
+    // Not before this ride's stars are out (a reopened popup may still say so of the last).
+    if (auto* popup = gameObject()->GetComponent<Popup>()) popup->carriesNotices = false;
     StartCoroutine(AnnounceAfterReveal());
 }
 
@@ -288,8 +290,10 @@ engine::Routine ChallengeResultsPopup::AnnounceAfterReveal() {
     // Stars and medal come one a second; a goal the ride met is announced over the results once
     // they are all out.
     co_await engine::WaitForSecondsRealtime{4.5f};
-    if (MenuController* menu = MenuController::instance.get(); menu && menu->GetPopup() == gameObject()->GetComponent<Popup>())
-        InfoTextPopup::ShowAchievementsIfRequired(true);
+    auto* popup = gameObject()->GetComponent<Popup>();
+    if (!popup) co_return;
+    popup->carriesNotices = true;
+    InfoTextPopup::ShowAchievementsIfRequired();
 }
 
 void ChallengeResultsPopup::BackToChallengeOverview(const EventInfo&) {

@@ -459,7 +459,7 @@ void Stable::EnterState(StableState s) {
             popup ? popup->gameObject()->GetComponentInChildren<StablePaddockButton>(true) : nullptr;
         if (popup) StartCoroutine(FocusCareButtons(engine::Ref<Popup>(popup)));
         // A goal the last care game met was kept while the game's own overlay was up.
-        InfoTextPopup::ShowAchievementsIfRequired(true);
+        InfoTextPopup::ShowAchievementsIfRequired();
         break;
     }
     case StableState::RenameHorse:

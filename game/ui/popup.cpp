@@ -9,6 +9,7 @@ STALLORA_REFLECT(Popup) {
     t.Field("pauseOnOpen", &Popup::pauseOnOpen);
     t.Field("pauseOnClose", &Popup::pauseOnClose);
     t.Field("hideIngameMenuWhenOpen", &Popup::hideIngameMenuWhenOpen);
+    t.Field("carriesNotices", &Popup::carriesNotices);
     t.Field("closeLastPopup", &Popup::closeLastPopup);
     t.Field("newUI", &Popup::newUI);
     t.Field("hideWhenCovered", &Popup::hideWhenCovered);

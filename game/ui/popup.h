@@ -20,6 +20,9 @@ public:
     // Fades out of sight while another popup lies over it, so that no banner or close button
     // of it peeks out around the dialog on top.
     bool hideWhenCovered = true;
+    // A screen the player only looks at (a box's care buttons, a ride's results, the saddle
+    // house's panel): an achievement notice may open over it instead of waiting.
+    bool carriesNotices = false;
 
     void Start() override;
 };
