@@ -281,8 +281,10 @@ void RideSelectionTNG::Update() {
     using engine::Input;
     using engine::KeyCode;
     const bool free = !PopupOpen();
-    // The carousel owns the arrows while no dialog is open.
+    // The carousel owns the arrows, Enter and the pad's A while no dialog is open: a HUD button
+    // that kept the focus from the farm must not take the press that chooses the ride.
     engine::Navigation::SetArrowNavigation(!free);
+    engine::Navigation::SetSceneFocus(free);
     if (free && !m_LevelSelected) {
         if (Input::GetKeyDown(KeyCode::Left) || Input::GetButtonDown(GamepadButton::DpadLeft)) SwipePrev();
         if (Input::GetKeyDown(KeyCode::Right) || Input::GetButtonDown(GamepadButton::DpadRight)) SwipeNext();
@@ -325,4 +327,5 @@ void RideSelectionTNG::OnEnable() {
 void RideSelectionTNG::OnDisable() {
     m_gestures.reset();
     engine::Navigation::SetArrowNavigation(true);
+    engine::Navigation::SetSceneFocus(false);
 }

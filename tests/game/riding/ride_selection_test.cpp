@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/data/content.h"
 #include "engine/ui/image.h"
+#include "engine/ui/navigation.h"
 #include "game/core/game.h"
 #include "game/core/menu_controller.h"
 #include "game/farm/house.h"
@@ -85,6 +86,25 @@ TEST_F(RideSelectionTest, AChosenRideFadesAndLoadsOnce) {
     Seconds(1);
     EXPECT_EQ(Loads("Freeride"), 1);
     EXPECT_NE(dynamic_cast<RideSelectionTNG*>(Game::level.get()), s);
+}
+
+// Fault: a HUD button that kept the focus from the farm took Enter and the pad's A, so choosing a
+// ride opened the trophies instead. With no dialog up the press is the carousel's.
+TEST_F(RideSelectionTest, EnterChoosesTheRideEvenWhenTheFarmLeftAHudButtonFocused) {
+    for (int i = 0; i < 4 && MenuController::instance->GetPopup(); ++i) {
+        MenuController::ClosePopup();
+        Seconds(0.5f);
+    }
+    Key("Tab");
+    Frames(2);
+    ASSERT_NE(engine::Navigation::selected(), nullptr) << "the farm's focus ring is on the HUD";
+    RideSelectionTNG* s = Open();
+    ASSERT_NE(s, nullptr);
+    ClearLog();
+    Key("Return");
+    Seconds(1.5f);
+    EXPECT_EQ(Loads("Freeride"), 1);
+    EXPECT_FALSE(Logged("open popup: PopupAchievements"));
 }
 
 // Fault: a page whose landscape is not there faded to black and stayed black with the choice
